@@ -15,7 +15,8 @@ inline QTextStream &out()
 }
 
 // Median time of `work` in milliseconds, each run after an untimed `prepare`.
-inline double medianMs(int repeat, const std::function<void()> &work, const std::function<void()> &prepare = [] {})
+inline double medianMs(
+    int repeat, const std::function<void()> &work, const std::function<void()> &prepare = [] {})
 {
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) {

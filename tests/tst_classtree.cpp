@@ -10,7 +10,8 @@
 #include <QtTest>
 
 namespace {
-class GoodsClassTree : public TfrmListTree {
+class GoodsClassTree : public TfrmListTree
+{
 public:
     GoodsClassTree()
         : TfrmListTree(QStringLiteral("商品"), QStringLiteral("frmTestTree"),
@@ -37,19 +38,24 @@ std::function<int(QDialog *)> saveClass(const QString &name)
 }
 } // namespace
 
-class TestClassTree : public QObject {
+class TestClassTree : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
     QString codeOf(const QString &name)
     {
-        return fx->scalar(QStringLiteral("select class_no from tb_goods_class where class_name='%1'").arg(name)).toString();
+        return fx->scalar(QStringLiteral("select class_no from tb_goods_class where class_name='%1'").arg(name))
+            .toString();
     }
     int idOf(const QString &name)
     {
         return fx->scalar(QStringLiteral("select id from tb_goods_class where class_name='%1'").arg(name)).toInt();
     }
-    void selectClass(GoodsClassTree &t, const QString &name) { QVERIFY(t.FDQuery2.locate(QStringLiteral("id"), idOf(name))); }
+    void selectClass(GoodsClassTree &t, const QString &name)
+    {
+        QVERIFY(t.FDQuery2.locate(QStringLiteral("id"), idOf(name)));
+    }
     // A new class dialog below a root class, opened on an empty row as the tree screen does.
     std::unique_ptr<TfrmEditCustomerClass> newClassDialog()
     {
@@ -63,10 +69,7 @@ class TestClassTree : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init() { fx->reset(); }
     void cleanup() { fx->checkNoUnexpectedDialogs(); }
@@ -170,7 +173,8 @@ private slots:
         selectClass(t, QStringLiteral("B1"));
         fx->ui().dialogs << [](QDialog *d) {
             auto *dialog = static_cast<TfrmEditCustomerClass *>(d);
-            if (dialog->cxTextEdit2->text() != QStringLiteral("B1") || dialog->parentInfo.code != QStringLiteral("000002"))
+            if (dialog->cxTextEdit2->text() != QStringLiteral("B1") ||
+                dialog->parentInfo.code != QStringLiteral("000002"))
                 return int(QDialog::Rejected);
             dialog->cxTextEdit2->setText(QStringLiteral("B1新"));
             dialog->btnsaveClick();
@@ -200,9 +204,11 @@ private slots:
 
     void renameSaveNewAddsASiblingAndReloadsTheTree()
     {
-        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
-        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001001','A1',%1)")
-                     .arg(idOf(QStringLiteral("A"))));
+        fx->exec(
+            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
+        fx->exec(
+            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001001','A1',%1)")
+                .arg(idOf(QStringLiteral("A"))));
         GoodsClassTree t;
         t.show();
         selectClass(t, QStringLiteral("A1"));
@@ -226,7 +232,8 @@ private slots:
 
     void treeWaitsWhileARowIsEdited()
     {
-        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
+        fx->exec(
+            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
         GoodsClassTree t;
         t.show();
         t.btnNewClick();

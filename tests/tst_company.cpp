@@ -12,17 +12,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class TestCompany : public QObject {
+class TestCompany : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
     QLineEdit *text(TfrmCompany &d, const QString &field) { return qobject_cast<QLineEdit *>(d.editorOf(field)); }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init() { fx->reset(); }
     void cleanup() { fx->checkNoUnexpectedDialogs(); }
@@ -113,7 +111,8 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(fx->scalar(QStringLiteral("select amount_size from tb_company")).toInt(), 0);
         QCOMPARE(fx->scalar(QStringLiteral("select XSCH_mark from tb_company")).toString(), QStringLiteral("XSCHX"));
-        QCOMPARE(fx->scalar(QStringLiteral("select company_name from tb_company")).toString(), QStringLiteral("ACME Ltd"));
+        QCOMPARE(fx->scalar(QStringLiteral("select company_name from tb_company")).toString(),
+                 QStringLiteral("ACME Ltd"));
         // The data module rounds with the new places without restarting.
         QCOMPARE(fx->dm().formatFloat(7.5, 3), 8.0);
         QCOMPARE(fx->dm().fdCompany.value(QStringLiteral("company_name")).toString(), QStringLiteral("ACME Ltd"));
@@ -123,7 +122,8 @@ private slots:
 
     void refusedSaveKeepsTheDialogOpen()
     {
-        fx->exec(QStringLiteral("alter table tb_company add constraint company_quantity_small check (quantity_size < 5)"));
+        fx->exec(
+            QStringLiteral("alter table tb_company add constraint company_quantity_small check (quantity_size < 5)"));
         TfrmCompany d;
         d.show();
         d.edQuantitySize->setValue(8);

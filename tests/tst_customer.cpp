@@ -13,7 +13,8 @@
 #include <QTableView>
 #include <QtTest>
 
-class TestCustomer : public QObject {
+class TestCustomer : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -64,10 +65,7 @@ class TestCustomer : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init() { fx->reset(); }
     void cleanup() { fx->checkNoUnexpectedDialogs(); }
@@ -82,7 +80,8 @@ private slots:
             auto *e = qobject_cast<TfrmEditCustomer *>(d);
             e->show();
             seen << e->windowTitle() << e->cxDBVerticalGrid1->headings().join(QLatin1Char(','))
-                 << e->cxDBVerticalGrid1->focusedField() << e->cxDBVerticalGrid1->shownText(QStringLiteral("class_name"));
+                 << e->cxDBVerticalGrid1->focusedField()
+                 << e->cxDBVerticalGrid1->shownText(QStringLiteral("class_name"));
             // Without a name: refused, the name row takes the focus, nothing saved.
             type(e->cxDBVerticalGrid1, QStringLiteral("customer_no"), QStringLiteral("C01"));
             e->btnsaveClick();
@@ -93,10 +92,11 @@ private slots:
             return e->result();
         };
         s->btnNewClick();
-        QCOMPARE(seen, QStringList({QStringLiteral("新增往来单位"), QStringLiteral("基本信息,财务,系统"),
-                                    QStringLiteral("customer_no"), QStringLiteral("华东"),
-                                    QStringLiteral("customer_name")}));
-        QCOMPARE(fx->ui().texts(), QStringList({QStringLiteral("保存|请输入往来单位名称!"), QStringLiteral("保存|保存成功!")}));
+        QCOMPARE(seen,
+                 QStringList({QStringLiteral("新增往来单位"), QStringLiteral("基本信息,财务,系统"),
+                              QStringLiteral("customer_no"), QStringLiteral("华东"), QStringLiteral("customer_name")}));
+        QCOMPARE(fx->ui().texts(),
+                 QStringList({QStringLiteral("保存|请输入往来单位名称!"), QStringLiteral("保存|保存成功!")}));
         QCOMPARE(fx->scalar(QStringLiteral("select concat_ws('|', customer_no, pym, tax_num, class_id, is_stop, del) "
                                            "from tb_customer"))
                      .toString(),
@@ -131,10 +131,11 @@ private slots:
         QVERIFY(s->FDQuery2.locate(QStringLiteral("id"), classId(QStringLiteral("客户"))));
         s->FDQuery1.append();
         s->btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_customer where customer_name is null and class_id=%1")
-                                .arg(classId(QStringLiteral("客户"))))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_customer where customer_name is null and class_id=%1")
+                           .arg(classId(QStringLiteral("客户"))))
+                .toInt(),
+            1);
         QCOMPARE(fx->ui().texts(), QStringList({QStringLiteral("提示|往来单位【乙】保存成功!"),
                                                 QStringLiteral("提示|往来单位【】保存成功!")}));
     }
@@ -212,7 +213,8 @@ private slots:
         QCOMPARE(offered, QStringList({QStringLiteral("停用"), QStringLiteral("在用")}));
         QVERIFY(choice.has_value());
         QCOMPARE(choice->customer_name, QStringLiteral("停用"));
-        QCOMPARE(choice->id, fx->scalar(QStringLiteral("select id from tb_customer where customer_name='停用'")).toInt());
+        QCOMPARE(choice->id,
+                 fx->scalar(QStringLiteral("select id from tb_customer where customer_name='停用'")).toInt());
     }
 };
 

@@ -25,7 +25,8 @@ struct Line {
 };
 
 // Slices of a pie chart as "label=value", sorted (the server sets no order).
-QStringList pieSlices(QChartView *view) {
+QStringList pieSlices(QChartView *view)
+{
     QStringList out;
     const auto series = view->chart()->series();
     if (series.isEmpty())
@@ -37,7 +38,8 @@ QStringList pieSlices(QChartView *view) {
 }
 
 // Points of a week chart as "month-day:quantity".
-QStringList weekPoints(QChartView *view) {
+QStringList weekPoints(QChartView *view)
+{
     QStringList out;
     const auto axes = view->chart()->axes(Qt::Horizontal);
     const QStringList days = static_cast<QBarCategoryAxis *>(axes.first())->categories();
@@ -49,47 +51,50 @@ QStringList weekPoints(QChartView *view) {
 
 } // namespace
 
-class TestDashboard : public QObject {
+class TestDashboard : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
-    void goods(int id, const QString &name, const QString &high, const QString &low) {
+    void goods(int id, const QString &name, const QString &high, const QString &low)
+    {
         fx->exec(QStringLiteral("insert into tb_goods (id, goods_no, goods_name, high_limit, low_limit) "
                                 "values (%1, 'G%1', '%2', %3, %4)")
                      .arg(id)
                      .arg(name, high, low));
     }
     // One bill; every line is priced at 2.
-    void bill(int sign, int inStore, int outStore, const QString &dateExpr, const QList<Line> &lines) {
+    void bill(int sign, int inStore, int outStore, const QString &dateExpr, const QList<Line> &lines)
+    {
         const QString guid = newGuidText();
         fx->exec(
-            QStringLiteral(
-                "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid, bill_no) "
-                "values (%1, %2, %3, %4, '%5', left('%5', 16))")
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, guid, bill_no) "
+                           "values (%1, %2, %3, %4, '%5', left('%5', 16))")
                 .arg(dateExpr)
                 .arg(sign)
                 .arg(inStore)
                 .arg(outStore)
                 .arg(guid));
         for (const Line &l : lines)
-            fx->db().exec(
-                QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount, "
-                               "in_reason, out_reason) values (?, ?, ?, 2, ?, ?, ?)"),
-                DbConnection::Kind::Write,
-                {guid, l.goods, l.quantity, l.quantity * 2, l.inReason.isEmpty() ? QVariant() : l.inReason,
-                 l.outReason.isEmpty() ? QVariant() : l.outReason});
+            fx->db().exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount, "
+                                         "in_reason, out_reason) values (?, ?, ?, 2, ?, ?, ?)"),
+                          DbConnection::Kind::Write,
+                          {guid, l.goods, l.quantity, l.quantity * 2, l.inReason.isEmpty() ? QVariant() : l.inReason,
+                           l.outReason.isEmpty() ? QVariant() : l.outReason});
     }
 
 private slots:
     void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
-    void init() {
+    void init()
+    {
         fx->reset();
         fx->exec(QStringLiteral("insert into tb_store (id, store_no, store_name) values (1, '01', '总仓'), "
                                 "(2, '02', '分仓')"));
     }
 
-    void emptyStockShowsEmptyFigures() {
+    void emptyStockShowsEmptyFigures()
+    {
         THomeDashboard dash;
         dash.initData();
         QCOMPARE(dash.tileValue(QStringLiteral("TotalQuantity")), QString());
@@ -103,7 +108,8 @@ private slots:
         QCOMPARE(pieSlices(dash.cxGrid5), QStringList());
     }
 
-    void limitsTotalsAndRanking() {
+    void limitsTotalsAndRanking()
+    {
         goods(1, QStringLiteral("甲"), QStringLiteral("10"), QStringLiteral("1"));      // at its upper limit
         goods(2, QStringLiteral("乙"), QStringLiteral("NULL"), QStringLiteral("NULL")); // no limits
         goods(3, QStringLiteral("丙"), QStringLiteral("10"), QStringLiteral("1"));      // above
@@ -124,8 +130,7 @@ private slots:
         QCOMPARE(dash.tileValue(QStringLiteral("TotalYK")), QString());
 
         const QStringList names =
-            static_cast<QBarCategoryAxis *>(dash.cxGrid1->chart()->axes(Qt::Horizontal).first())
-                ->categories();
+            static_cast<QBarCategoryAxis *>(dash.cxGrid1->chart()->axes(Qt::Horizontal).first())->categories();
         QCOMPARE(names, QStringList({"丙", "甲", "乙", "戊", "丁", "庚"}));
         auto *ranking = static_cast<QBarSeries *>(dash.cxGrid1->chart()->series().first());
         QCOMPARE(ranking->barSets().at(0)->label(), QStringLiteral("数量"));
@@ -134,18 +139,16 @@ private slots:
         QCOMPARE(ranking->barSets().at(0)->at(5), -1.0);
     }
 
-    void todayLeavesTransfersOutOfTheTilesOnly() {
+    void todayLeavesTransfersOutOfTheTilesOnly()
+    {
         goods(1, QStringLiteral("甲"), QStringLiteral("NULL"), QStringLiteral("NULL"));
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 100}});
         bill(0, 1, 0, QStringLiteral("CURDATE() + INTERVAL 1 SECOND"), {{1, 5, QStringLiteral("采购入库")}});
-        bill(11, 0, 1, QStringLiteral("CURDATE() + INTERVAL 2 SECOND"),
-             {{1, 2, {}, QStringLiteral("销售出库")}});
+        bill(11, 0, 1, QStringLiteral("CURDATE() + INTERVAL 2 SECOND"), {{1, 2, {}, QStringLiteral("销售出库")}});
         bill(19, 2, 1, QStringLiteral("CURDATE() + INTERVAL 3 SECOND"),
              {{1, 3, QStringLiteral("调拨入库"), QStringLiteral("调拨出库")}});
-        bill(0, 1, 0, QStringLiteral("CURDATE()"),
-             {{1, 100, QStringLiteral("采购入库")}}); // midnight: not today's
-        bill(2, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 2 DAY)"),
-             {{1, 7, QStringLiteral("生产入库")}});
+        bill(0, 1, 0, QStringLiteral("CURDATE()"), {{1, 100, QStringLiteral("采购入库")}}); // midnight: not today's
+        bill(2, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 2 DAY)"), {{1, 7, QStringLiteral("生产入库")}});
 
         THomeDashboard dash;
         dash.initData();
@@ -161,15 +164,15 @@ private slots:
         QCOMPARE(weekPoints(dash.cxGrid2), QStringList({today.mid(5) + ":5"}));
         // The goods now lies in two warehouses: two bars, both named after it.
         const QStringList ranked =
-            static_cast<QBarCategoryAxis *>(dash.cxGrid1->chart()->axes(Qt::Horizontal).first())
-                ->categories();
+            static_cast<QBarCategoryAxis *>(dash.cxGrid1->chart()->axes(Qt::Horizontal).first())->categories();
         QCOMPARE(ranked.size(), 2);
         QCOMPARE(ranked.at(0).left(1), QStringLiteral("甲"));
         QCOMPARE(ranked.at(1).left(1), QStringLiteral("甲"));
         QCOMPARE(dash.tileValue(QStringLiteral("TotalQuantity")), QStringLiteral("210"));
     }
 
-    void figuresChangeOnlyOnRefresh() {
+    void figuresChangeOnlyOnRefresh()
+    {
         goods(1, QStringLiteral("甲"), QStringLiteral("NULL"), QStringLiteral("NULL"));
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 4}});
         THomeDashboard dash;
@@ -183,7 +186,8 @@ private slots:
         QCOMPARE(dash.tileValue(QStringLiteral("TotalAmount")), QStringLiteral("￥8.5"));
     }
 
-    void failingStatementKeepsWhatWasShown() {
+    void failingStatementKeepsWhatWasShown()
+    {
         goods(1, QStringLiteral("甲"), QStringLiteral("NULL"), QStringLiteral("NULL"));
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 4}});
         THomeDashboard dash;
@@ -192,12 +196,11 @@ private slots:
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 1}});
         QVERIFY_THROWS_EXCEPTION(DbError, dash.initData());
         QCOMPARE(dash.tileValue(QStringLiteral("TotalQuantity")), QStringLiteral("4"));
-        QCOMPARE(
-            static_cast<QBarSeries *>(dash.cxGrid1->chart()->series().first())->barSets().first()->count(),
-            1);
+        QCOMPARE(static_cast<QBarSeries *>(dash.cxGrid1->chart()->series().first())->barSets().first()->count(), 1);
     }
 
-    void valueText_data() {
+    void valueText_data()
+    {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("null") << QVariant() << "";
@@ -207,18 +210,21 @@ private slots:
         QTest::newRow("large") << QVariant(12345678.5) << "12345678.5";
         QTest::newRow("count") << QVariant(qlonglong(3)) << "3";
     }
-    void valueText() {
+    void valueText()
+    {
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QCOMPARE(THomeDashboard::valueText(value), text);
     }
 
-    void proportionsFollowTheSize_data() {
+    void proportionsFollowTheSize_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1366x768 work area") << QSize(1150, 560);
         QTest::newRow("1920x1080 work area") << QSize(1700, 880);
     }
-    void proportionsFollowTheSize() {
+    void proportionsFollowTheSize()
+    {
         QFETCH(QSize, size);
         THomeDashboard dash;
         dash.resize(size);

@@ -8,7 +8,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-class TestData : public QObject {
+class TestData : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -186,9 +187,9 @@ private slots:
         const QString name = QStringLiteral("O'Neil \\ 仓库\\' or 1=1 -- ");
         DbConnection &db = fx->db();
         db.exec(QStringLiteral("insert into tb_store (store_no, store_name) values ('Q1', %1)").arg(db.quote(name)));
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store where store_name=%1").arg(db.quote(name)))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_store where store_name=%1").arg(db.quote(name))).toInt(),
+            1);
         QCOMPARE(fx->scalar(QStringLiteral("select store_name from tb_store where store_no='Q1'")).toString(), name);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store")).toInt(), 1);
     }

@@ -8,7 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TestDataset : public QObject {
+class TestDataset : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -83,9 +84,9 @@ private slots:
         QVERIFY(ds->setValue(QStringLiteral("store_no"), QStringLiteral("01A")));
         QCOMPARE(ds->state(), Dataset::State::Edit);
         QVERIFY(ds->post());
-        QCOMPARE(fx->scalar(QStringLiteral("select concat(store_no,'/',store_name) from tb_store where id=1"))
-                     .toString(),
-                 QStringLiteral("01A/北京一号仓"));
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select concat(store_no,'/',store_name) from tb_store where id=1")).toString(),
+            QStringLiteral("01A/北京一号仓"));
 
         ds->setValue(QStringLiteral("store_name"), QStringLiteral("改名"));
         ds->cancel();
@@ -280,10 +281,10 @@ private slots:
         ds->post();
         auto again = stores();
         QVERIFY(again->locate(QStringLiteral("store_name"), name));
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store where store_name=%1")
-                                .arg(fx->db().quote(name)))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_store where store_name=%1").arg(fx->db().quote(name)))
+                .toInt(),
+            1);
     }
 
     void modelEditsThroughDataset()

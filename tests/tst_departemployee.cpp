@@ -12,7 +12,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestDepartEmployee : public QObject {
+class TestDepartEmployee : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -67,10 +68,7 @@ class TestDepartEmployee : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
@@ -86,10 +84,18 @@ private slots:
         QTest::addColumn<QString>("departNo");
         QTest::addColumn<QString>("departName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing: the number first") << "" << "" << "保存|请输入部门编号!";
-        QTest::newRow("name only") << "" << "生产部" << "保存|请输入部门编号!";
-        QTest::newRow("number only") << "01" << "" << "保存|请输入部门名称!";
-        QTest::newRow("both") << "01" << "生产部" << "提示|部门【生产部】保存成功!";
+        QTest::newRow("nothing: the number first") << ""
+                                                   << ""
+                                                   << "保存|请输入部门编号!";
+        QTest::newRow("name only") << ""
+                                   << "生产部"
+                                   << "保存|请输入部门编号!";
+        QTest::newRow("number only") << "01"
+                                     << ""
+                                     << "保存|请输入部门名称!";
+        QTest::newRow("both") << "01"
+                              << "生产部"
+                              << "提示|部门【生产部】保存成功!";
     }
     void departRequiredFields()
     {
@@ -155,10 +161,14 @@ private slots:
         QTest::addColumn<bool>("withDepart");
         QTest::addColumn<QString>("empName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing: the department first") << false << "" << "保存|请输入所属部门!";
-        QTest::newRow("name only") << false << "张三" << "保存|请输入所属部门!";
-        QTest::newRow("department only") << true << "" << "保存|请输入职员名称!";
-        QTest::newRow("both") << true << "张三" << "提示|职员【张三】保存成功!";
+        QTest::newRow("nothing: the department first") << false << ""
+                                                       << "保存|请输入所属部门!";
+        QTest::newRow("name only") << false << "张三"
+                                   << "保存|请输入所属部门!";
+        QTest::newRow("department only") << true << ""
+                                         << "保存|请输入职员名称!";
+        QTest::newRow("both") << true << "张三"
+                              << "提示|职员【张三】保存成功!";
     }
     void employeeRequiredFields()
     {
@@ -205,12 +215,18 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("departName"); // empty: not found
-        QTest::newRow("in use") << "01" << "生产部";
-        QTest::newRow("stopped") << "02" << "停用部";
-        QTest::newRow("deleted") << "03" << "删除部";
-        QTest::newRow("quote in the number") << "O'1" << "引号部";
-        QTest::newRow("unknown") << "99" << "";
-        QTest::newRow("injection") << "' or '1'='1" << "";
+        QTest::newRow("in use") << "01"
+                                << "生产部";
+        QTest::newRow("stopped") << "02"
+                                 << "停用部";
+        QTest::newRow("deleted") << "03"
+                                 << "删除部";
+        QTest::newRow("quote in the number") << "O'1"
+                                             << "引号部";
+        QTest::newRow("unknown") << "99"
+                                 << "";
+        QTest::newRow("injection") << "' or '1'='1"
+                                   << "";
     }
     void typedDepartmentNumber()
     {
@@ -236,10 +252,11 @@ private slots:
         QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_no")).toString(), typed);
         QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_name")).toString(), departName);
         s.btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select b.depart_name from tb_employee a join tb_depart b on b.id=a.depart_id "
-                                           "where a.emp_name='张三'"))
-                     .toString(),
-                 departName);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select b.depart_name from tb_employee a join tb_depart b on b.id=a.depart_id "
+                                      "where a.emp_name='张三'"))
+                .toString(),
+            departName);
     }
 
     void typedNumberThroughTheGridCell()
@@ -317,7 +334,8 @@ private slots:
         QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_id")).toInt(), sales);
         s.FDQuery1.setValue(QStringLiteral("emp_name"), QStringLiteral("李四"));
         s.btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_employee where depart_id=%1").arg(sales)).toInt(), 2);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_employee where depart_id=%1").arg(sales)).toInt(),
+                 2);
     }
 
     void pickerOfOneDepartment_data()
@@ -362,7 +380,8 @@ private slots:
         addEmployee(QStringLiteral("删除"), gone, false, true);
         TfrmListEmployee s;
         s.show();
-        QCOMPARE(column(s.FDQuery1, QStringLiteral("emp_name")), QStringList({QStringLiteral("甲"), QStringLiteral("停用")}));
+        QCOMPARE(column(s.FDQuery1, QStringLiteral("emp_name")),
+                 QStringList({QStringLiteral("甲"), QStringLiteral("停用")}));
         QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_name")).toString(), QStringLiteral("撤销部"));
     }
 

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestErrors : public QObject {
+class TestErrors : public QObject
+{
     Q_OBJECT
     ScriptedInteraction *ui = nullptr;
 

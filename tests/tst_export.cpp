@@ -28,10 +28,7 @@ Writer writerFor(const QString &format)
     return GridExport::writeXls;
 }
 
-QVariant sqlNull(QMetaType::Type type)
-{
-    return QVariant(QMetaType(type));
-}
+QVariant sqlNull(QMetaType::Type type) { return QVariant(QMetaType(type)); }
 
 // Chinese texts, a text that needs CSV quoting, integers, decimals, negative
 // numbers, dates, date-times, booleans, a code too long for a spreadsheet
@@ -40,26 +37,39 @@ ExportTable sampleTable()
 {
     ExportTable t;
     t.captions = {"编号", "名称", "单价", "数量", "日期", "时间", "备注", "停用", "条码"};
-    t.rows << QVariantList{1, "螺丝刀（十字）", 7.5, -3, QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)),
-                           "含逗号,和\"引号\"\n第二行", true, qlonglong(6901234567892)};
-    t.rows << QVariantList{2, " 扳手 ", 3.33, 1234567.89, QVariant(), sqlNull(QMetaType::QDateTime), QString(""), false,
-                           qlonglong(1234567890123456789)};
-    t.rows << QVariantList{-42, QVariant(), -0.125, 0, QDate(1999, 12, 31), QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
-                           "普通文本", sqlNull(QMetaType::Bool), QVariant()};
+    t.rows << QVariantList{1,
+                           "螺丝刀（十字）",
+                           7.5,
+                           -3,
+                           QDate(2024, 3, 5),
+                           QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)),
+                           "含逗号,和\"引号\"\n第二行",
+                           true,
+                           qlonglong(6901234567892)};
+    t.rows << QVariantList{2,           " 扳手 ",   3.33,
+                           1234567.89,  QVariant(), sqlNull(QMetaType::QDateTime),
+                           QString(""), false,      qlonglong(1234567890123456789)};
+    t.rows << QVariantList{-42,
+                           QVariant(),
+                           -0.125,
+                           0,
+                           QDate(1999, 12, 31),
+                           QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                           "普通文本",
+                           sqlNull(QMetaType::Bool),
+                           QVariant()};
     return t;
 }
 
 const QList<QStringList> sampleCsvTexts = {
     {"编号", "名称", "单价", "数量", "日期", "时间", "备注", "停用", "条码"},
-    {"1", "螺丝刀（十字）", "7.5", "-3", "2024-03-05", "2024-03-05 14:30:15", "含逗号,和\"引号\"\n第二行", "是", "6901234567892"},
+    {"1", "螺丝刀（十字）", "7.5", "-3", "2024-03-05", "2024-03-05 14:30:15", "含逗号,和\"引号\"\n第二行", "是",
+     "6901234567892"},
     {"2", " 扳手 ", "3.33", "1234567.89", "", "", "", "否", "1234567890123456789"},
     {"-42", "", "-0.125", "0", "1999-12-31", "2000-01-01 00:00:00", "普通文本", "", ""},
 };
 
-QJsonObject cell(const QString &type, const QJsonValue &value)
-{
-    return QJsonObject{{"t", type}, {"v", value}};
-}
+QJsonObject cell(const QString &type, const QJsonValue &value) { return QJsonObject{{"t", type}, {"v", value}}; }
 
 // What a workbook reader should find for a value handed to the export.
 QJsonValue workbookCell(const QVariant &v)
@@ -198,7 +208,8 @@ ExportTable singleText(const QString &text)
 
 Q_DECLARE_METATYPE(ExportTable)
 
-class TestExport : public QObject {
+class TestExport : public QObject
+{
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -219,7 +230,8 @@ private slots:
         GridExport::writeCsv(file, sampleTable());
         const QByteArray expected = "\xEF\xBB\xBF"
                                     "编号,名称,单价,数量,日期,时间,备注,停用,条码\r\n"
-                                    "1,螺丝刀（十字）,7.5,-3,2024-03-05,2024-03-05 14:30:15,\"含逗号,和\"\"引号\"\"\n第二行\",是,6901234567892\r\n"
+                                    "1,螺丝刀（十字）,7.5,-3,2024-03-05,2024-03-05 "
+                                    "14:30:15,\"含逗号,和\"\"引号\"\"\n第二行\",是,6901234567892\r\n"
                                     "2, 扳手 ,3.33,1234567.89,,,,否,1234567890123456789\r\n"
                                     "-42,,-0.125,0,1999-12-31,2000-01-01 00:00:00,普通文本,,\r\n";
         QCOMPARE(fileBytes(file), expected);
@@ -262,7 +274,8 @@ private slots:
         QTest::newRow("small, no exponent") << QVariant(1e-7) << QByteArray("0.0000001");
         QTest::newRow("binary noise kept exact") << QVariant(0.1 + 0.2) << QByteArray("0.30000000000000004");
         QTest::newRow("int") << QVariant(-17) << QByteArray("-17");
-        QTest::newRow("unsigned long long") << QVariant(quint64(18446744073709551615ULL)) << QByteArray("18446744073709551615");
+        QTest::newRow("unsigned long long")
+            << QVariant(quint64(18446744073709551615ULL)) << QByteArray("18446744073709551615");
         QTest::newRow("not a number") << QVariant(std::nan("")) << QByteArray("");
         QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << QByteArray("2024-02-29");
         QTest::newRow("old date") << QVariant(QDate(1880, 1, 2)) << QByteArray("1880-01-02");
@@ -452,7 +465,8 @@ private slots:
         writerFor(format)(file, singleText("第二次"));
         QJsonObject read;
         QVERIFY(readBack(file, read));
-        const QString diff = differences({QJsonArray{cell("s", "列")}, QJsonArray{cell("s", "第二次")}}, read["rows"].toArray());
+        const QString diff =
+            differences({QJsonArray{cell("s", "列")}, QJsonArray{cell("s", "第二次")}}, read["rows"].toArray());
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"again." + format});
     }

@@ -15,7 +15,8 @@
 
 using Kind = ScriptedInteraction::Kind;
 
-class TestGoods : public QObject {
+class TestGoods : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -34,12 +35,13 @@ class TestGoods : public QObject {
     }
     void addGoods(const QString &no, const QString &name, const QString &className, int stopped = 0, int deleted = 0)
     {
-        fx->exec(QStringLiteral("insert into tb_goods (create_date, goods_no, goods_name, unit, model, specs, class_id, "
-                                "is_stop, del) values (now(), '%1', '%2', '个', 'M-%1', 'S-%1', %3, %4, %5)")
-                     .arg(no, name)
-                     .arg(classId(className))
-                     .arg(stopped)
-                     .arg(deleted));
+        fx->exec(
+            QStringLiteral("insert into tb_goods (create_date, goods_no, goods_name, unit, model, specs, class_id, "
+                           "is_stop, del) values (now(), '%1', '%2', '个', 'M-%1', 'S-%1', %3, %4, %5)")
+                .arg(no, name)
+                .arg(classId(className))
+                .arg(stopped)
+                .arg(deleted));
     }
     static QStringList listed(const TfrmListGoods &s)
     {
@@ -72,10 +74,7 @@ class TestGoods : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init() { fx->reset(); }
     void cleanup() { fx->checkNoUnexpectedDialogs(); }
@@ -83,7 +82,8 @@ private slots:
     void recordDialogSavesANewGoodsItem()
     {
         addClasses();
-        fx->exec(QStringLiteral("insert into tb_unit (unit_name, is_stop, del) values ('个',0,0),('箱',1,0),('袋',0,1)"));
+        fx->exec(
+            QStringLiteral("insert into tb_unit (unit_name, is_stop, del) values ('个',0,0),('箱',1,0),('袋',0,1)"));
         auto s = openGoods();
         selectClass(*s, classId(QStringLiteral("A1")));
         QStringList seenUnits;
@@ -193,7 +193,8 @@ private slots:
             if (items.size() != 1)
                 return int(QDialog::Rejected);
             emit tree->itemDoubleClicked(items.first(), 0);
-            if (tree->isVisible() || e->cxDBVerticalGrid1->shownText(QStringLiteral("class_name")) != QStringLiteral("A1"))
+            if (tree->isVisible() ||
+                e->cxDBVerticalGrid1->shownText(QStringLiteral("class_name")) != QStringLiteral("A1"))
                 return int(QDialog::Rejected);
             e->btnsaveClick();
             return e->result();
@@ -218,8 +219,9 @@ private slots:
         QCOMPARE(s->FDQuery1.state(), Dataset::State::Insert);
         s->FDQuery1.setValue(QStringLiteral("goods_name"), QStringLiteral("锤子"));
         s->btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select concat(pym, class_id) from tb_goods where goods_name='锤子'")).toString(),
-                 QStringLiteral("CZ%1").arg(classId(QStringLiteral("B"))));
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select concat(pym, class_id) from tb_goods where goods_name='锤子'")).toString(),
+            QStringLiteral("CZ%1").arg(classId(QStringLiteral("B"))));
 
         // Renaming in the grid replaces the pinyin code.
         QVERIFY(s->FDQuery1.locate(QStringLiteral("goods_name"), QStringLiteral("扳手")));
@@ -403,7 +405,9 @@ private slots:
         QVERIFY(browsing);
         QCOMPARE(picked, QStringList({"G1", "G3"}));
         QVERIFY(fx->ui().ofKind(Kind::Warning).isEmpty());
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where module='货品' and action='修改'")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where module='货品' and action='修改'"))
+                     .toInt(),
+                 0);
 
         // Cancelled: nothing, whatever was ticked.
         fx->ui().dialogs << [](QDialog *d) {

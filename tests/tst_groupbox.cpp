@@ -17,7 +17,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestGroupBox : public QObject {
+class TestGroupBox : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -51,7 +52,10 @@ class TestGroupBox : public QObject {
     {
         return {h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2};
     }
-    static QPoint centerIn(QWidget *from, QWidget *to) { return to->mapFromGlobal(from->mapToGlobal(from->rect().center())); }
+    static QPoint centerIn(QWidget *from, QWidget *to)
+    {
+        return to->mapFromGlobal(from->mapToGlobal(from->rect().center()));
+    }
     static QList<int> visualOrder(QHeaderView *h)
     {
         QList<int> order;
@@ -61,10 +65,7 @@ class TestGroupBox : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {

@@ -13,14 +13,15 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using Kind = ScriptedInteraction::Kind;
 
-class TestListStore : public QObject {
+class TestListStore : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -33,8 +34,9 @@ class TestListStore : public QObject {
     }
     int logCount(const QString &module, const QString &action)
     {
-        return fx->scalar(QStringLiteral("select count(*) from tb_user_log where module='%1' and action='%2'")
-                              .arg(module, action))
+        return fx
+            ->scalar(QStringLiteral("select count(*) from tb_user_log where module='%1' and action='%2'")
+                         .arg(module, action))
             .toInt();
     }
     void addStore(const QString &name, bool stopped = false, bool deleted = false)
@@ -69,10 +71,7 @@ class TestListStore : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
@@ -234,8 +233,7 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(s->result(), int(QDialog::Accepted));
-        QCOMPARE(s->selectId(),
-                 fx->scalar(QStringLiteral("select id from tb_store where store_name='乙库'")).toInt());
+        QCOMPARE(s->selectId(), fx->scalar(QStringLiteral("select id from tb_store where store_name='乙库'")).toInt());
 
         auto all = openStores();
         QCOMPARE(all->FDQuery1.recordCount(), 3); // the stopped one is listed here
@@ -289,12 +287,24 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("written"); // the file the grid is written to and opened from; empty: none
         QTest::addColumn<QString>("opened");
-        QTest::newRow("xlsx") << "a.xlsx" << "a.xlsx" << "a.xlsx";
-        QTest::newRow("xls") << "a.xls" << "a.xls" << "a.xls";
-        QTest::newRow("csv") << "a.csv" << "a.csv" << "a.csv";
-        QTest::newRow("no extension takes xls") << "a" << "a.xls" << "a.xls";
-        QTest::newRow("upper case matches nothing") << "a.XLSX" << "" << "a.XLSX";
-        QTest::newRow("other extension") << "a.txt" << "" << "a.txt";
+        QTest::newRow("xlsx") << "a.xlsx"
+                              << "a.xlsx"
+                              << "a.xlsx";
+        QTest::newRow("xls") << "a.xls"
+                             << "a.xls"
+                             << "a.xls";
+        QTest::newRow("csv") << "a.csv"
+                             << "a.csv"
+                             << "a.csv";
+        QTest::newRow("no extension takes xls") << "a"
+                                                << "a.xls"
+                                                << "a.xls";
+        QTest::newRow("upper case matches nothing") << "a.XLSX"
+                                                    << ""
+                                                    << "a.XLSX";
+        QTest::newRow("other extension") << "a.txt"
+                                         << ""
+                                         << "a.txt";
     }
     void exportFlow()
     {
@@ -415,7 +425,8 @@ private slots:
 
     void findPanelWaitsForThePause()
     {
-        fx->exec(QStringLiteral("insert into tb_store (store_name, pym) values ('北京仓库','BJCK'),('上海仓库','SHCK')"));
+        fx->exec(
+            QStringLiteral("insert into tb_store (store_name, pym) values ('北京仓库','BJCK'),('上海仓库','SHCK')"));
         auto s = openStores();
         QTest::keyClicks(s->cxGrid1->findEdit(), QStringLiteral("shck"));
         QCOMPARE(s->cxGrid1->shownRowCount(), 2);
@@ -497,7 +508,8 @@ private slots:
         QAbstractItemModelTester t1(s->cxGrid1->datasetModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester t2(s->cxGrid1->filterModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s->cxGrid1->setGroupField(QStringLiteral("is_stop"));
-        QAbstractItemModelTester t3(s->cxGrid1->table()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t3(s->cxGrid1->table()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
         s->btnNewClick();
         s->FDQuery1.setValue(QStringLiteral("store_name"), QStringLiteral("新库"));
         s->btnSaveClick();

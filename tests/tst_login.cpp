@@ -11,7 +11,8 @@
 #include <QSettings>
 #include <QtTest>
 
-class TestLogin : public QObject {
+class TestLogin : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -19,16 +20,19 @@ class TestLogin : public QObject {
 
 private slots:
     void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         fx.reset();
         removeSettings();
     }
-    void init() {
+    void init()
+    {
         fx->reset();
         removeSettings();
     }
 
-    void verifyLogin_data() {
+    void verifyLogin_data()
+    {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
@@ -69,7 +73,8 @@ private slots:
             << "管理员"
             << "other1" << false << 1;
     }
-    void verifyLogin() {
+    void verifyLogin()
+    {
         QFETCH(QString, setup);
         QFETCH(QString, name);
         QFETCH(QString, password);
@@ -84,8 +89,8 @@ private slots:
         dialog.btnOkClick();
 
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
-        QCOMPARE(dialog.statusText(), accepted ? QStringLiteral("用户验证成功!")
-                                               : QStringLiteral("用户名与密码验证失败，请重新输入!"));
+        QCOMPARE(dialog.statusText(),
+                 accepted ? QStringLiteral("用户验证成功!") : QStringLiteral("用户名与密码验证失败，请重新输入!"));
         // A failed login leaves the administrator of the fixture in place.
         QVERIFY(fx->dm().user);
         QCOMPARE(fx->dm().user->role_id, roleId);
@@ -94,23 +99,23 @@ private slots:
         QVERIFY(fx->ui().messages.isEmpty());
     }
 
-    void listHoldsLiveUsersInServerOrder() {
+    void listHoldsLiveUsersInServerOrder()
+    {
         fx->exec(QStringLiteral(
             "insert into tb_employee (id, emp_no, emp_name) values (3, 'e3', '王五'), (4, 'e4', '赵六')"));
-        fx->exec(QStringLiteral(
-            "insert into tb_user (id, role_id, emp_id, password, del) values (3, 2, 3, 'x', 1), "
-            "(4, 2, 4, 'y', 0)"));
+        fx->exec(QStringLiteral("insert into tb_user (id, role_id, emp_id, password, del) values (3, 2, 3, 'x', 1), "
+                                "(4, 2, 4, 'y', 0)"));
         TfrmLogin dialog;
         QStringList names;
         for (int i = 0; i < dialog.cbUserList->count(); ++i)
             names << dialog.cbUserList->itemText(i);
-        QCOMPARE(names,
-                 QStringList({QStringLiteral("管理员"), QStringLiteral("测试用户"), QStringLiteral("赵六")}));
+        QCOMPARE(names, QStringList({QStringLiteral("管理员"), QStringLiteral("测试用户"), QStringLiteral("赵六")}));
         QCOMPARE(dialog.cbUserList->currentText(), QString());
         QCOMPARE(dialog.statusText(), QStringLiteral("请输入用户名与密码登录系统"));
     }
 
-    void loginLoadsTheRightsOfTheRole() {
+    void loginLoadsTheRightsOfTheRole()
+    {
         fx->exec(QStringLiteral("update tb_role_rights set can_read=0 where role_id=2 and module='货品'"));
         TfrmLogin dialog;
         QVERIFY(dialog.verifyLogin(QStringLiteral("测试用户"), QStringLiteral("123456")));
@@ -124,7 +129,8 @@ private slots:
         QVERIFY(fx->dm().checkUserRight(QStringLiteral("货品"), QStringLiteral("can_del")));
     }
 
-    void rememberedLoginFillsTheNextDialog() {
+    void rememberedLoginFillsTheNextDialog()
+    {
         {
             TfrmLogin dialog;
             dialog.cbUserList->setEditText(QStringLiteral("测试用户"));
@@ -144,7 +150,8 @@ private slots:
         QVERIFY(next.cb->isChecked());
     }
 
-    void uncheckedRememberKeepsOldValuesButShowsNothing() {
+    void uncheckedRememberKeepsOldValuesButShowsNothing()
+    {
         {
             QSettings ini(TfrmLogin::settingsFile(), QSettings::IniFormat);
             ini.setValue(QStringLiteral("login/username"), QStringLiteral("测试用户"));
@@ -170,7 +177,8 @@ private slots:
         QVERIFY(!next.cb->isChecked());
     }
 
-    void failedLoginWritesNoSettings() {
+    void failedLoginWritesNoSettings()
+    {
         TfrmLogin dialog;
         dialog.cbUserList->setEditText(QStringLiteral("管理员"));
         dialog.edPassWord->setText(QStringLiteral("wrong"));
@@ -179,7 +187,8 @@ private slots:
         QVERIFY(!QFile::exists(TfrmLogin::settingsFile()));
     }
 
-    void demoButtonLogsInTheDemoUser() {
+    void demoButtonLogsInTheDemoUser()
+    {
         TfrmLogin dialog;
         dialog.cxButton1Click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -188,7 +197,8 @@ private slots:
         QCOMPARE(fx->dm().user->role_name, QStringLiteral("体验用户"));
     }
 
-    void demoButtonFailsWithoutTheDemoAccount() {
+    void demoButtonFailsWithoutTheDemoAccount()
+    {
         fx->exec(QStringLiteral("update tb_user set password='654321' where id=2"));
         TfrmLogin dialog;
         dialog.cxButton1Click();
@@ -196,7 +206,8 @@ private slots:
         QCOMPARE(fx->dm().user->name, QStringLiteral("管理员"));
     }
 
-    void enterAndEscapeAreOkAndCancel() {
+    void enterAndEscapeAreOkAndCancel()
+    {
         TfrmLogin dialog;
         QVERIFY(dialog.btnOk->isDefault());
         dialog.show();
@@ -206,7 +217,8 @@ private slots:
     }
 
     // Enter in either box is "确定"; a name that fails stays out of the user list.
-    void enterInTheBoxesIsOk() {
+    void enterInTheBoxesIsOk()
+    {
         TfrmLogin dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

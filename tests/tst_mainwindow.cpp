@@ -2,11 +2,11 @@
 // that release their tab, the login step, leaving the program, the clock, the
 // saved navigation group and Enter moving the focus.
 #include "TestFixture.h"
-#include "frames/uBaseList.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
 #include "app/uLogin.h"
 #include "app/uMain.h"
+#include "frames/uBaseList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,12 +14,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QToolBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -27,9 +27,11 @@
 namespace {
 
 // Stands in for a list screen: two edit boxes and a way to close itself.
-class FakeScreen : public QDialog {
+class FakeScreen : public QDialog
+{
 public:
-    explicit FakeScreen(QWidget *owner) : QDialog(owner) {
+    explicit FakeScreen(QWidget *owner) : QDialog(owner)
+    {
         auto *layout = new QVBoxLayout(this);
         first = new QLineEdit(this);
         second = new QLineEdit(this);
@@ -43,20 +45,20 @@ public:
 };
 int FakeScreen::created = 0;
 
-ScreenRegistry testScreens() {
+ScreenRegistry testScreens()
+{
     ScreenRegistry screens = standardScreens();
     screens.add<FakeScreen>(QStringLiteral("actGoods"));
     screens.add<FakeScreen>(QStringLiteral("actStore"));
     return screens;
 }
 
-FakeScreen *screenOf(QWidget *tab) {
-    return tab ? tab->findChild<FakeScreen *>() : nullptr;
-}
+FakeScreen *screenOf(QWidget *tab) { return tab ? tab->findChild<FakeScreen *>() : nullptr; }
 
 // Plays the person in the login dialog: types, presses "确定", then cancels
 // when the login failed.
-std::function<int(QDialog *)> typeLogin(const QString &name, const QString &password) {
+std::function<int(QDialog *)> typeLogin(const QString &name, const QString &password)
+{
     return [name, password](QDialog *d) {
         auto *login = qobject_cast<TfrmLogin *>(d);
         login->cbUserList->setEditText(name);
@@ -68,30 +70,33 @@ std::function<int(QDialog *)> typeLogin(const QString &name, const QString &pass
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     std::unique_ptr<TfrmMain> w;
 
 private slots:
-    void initTestCase() {
-        fx = std::make_unique<TestFixture>();
-    }
-    void cleanupTestCase() {
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
+    void cleanupTestCase()
+    {
         fx.reset();
         QFile::remove(TfrmLogin::settingsFile());
     }
-    void init() {
+    void init()
+    {
         fx->reset();
         fx->dm().setLoginRunner([this] { return TfrmLogin::execute(w.get()); });
         w = std::make_unique<TfrmMain>(testScreens());
     }
-    void cleanup() {
+    void cleanup()
+    {
         w.reset();
         fx->checkNoUnexpectedDialogs();
     }
 
-    void actionsWithoutScreenAreDisabled() {
+    void actionsWithoutScreenAreDisabled()
+    {
         QVERIFY(!w->action(QStringLiteral("actCGYK"))->isEnabled());
         QVERIFY(!w->action(QStringLiteral("act清除数据"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actGoods"))->isEnabled());
@@ -103,12 +108,13 @@ private slots:
         QVERIFY(fx->ui().messages.isEmpty());
     }
 
-    void menusAndToolBarsFollowTheTable() {
+    void menusAndToolBarsFollowTheTable()
+    {
         QStringList titles;
         for (QAction *a : w->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"系统设置", "基础资料", "入库登记", "出库登记", "仓库管理", "报表查询",
-                                      "帮助 "}));
+        QCOMPARE(titles,
+                 QStringList({"系统设置", "基础资料", "入库登记", "出库登记", "仓库管理", "报表查询", "帮助 "}));
 
         QMenu *reports = w->menuBar()->actions().at(5)->menu();
         QMenu *purchase = reports->actions().at(3)->menu();
@@ -127,33 +133,33 @@ private slots:
 
     // The whole menu, every tool bar and every navigation group, in order, as
     // the person sees them ("|" a separator, "name>" a sub-menu).
-    void menuToolBarsAndNavigationInOrder() {
+    void menuToolBarsAndNavigationInOrder()
+    {
         std::function<QStringList(QMenu *)> entries = [&](QMenu *menu) {
             QStringList out;
             for (QAction *a : menu->actions())
                 out << (a->isSeparator() ? QStringLiteral("|")
-                        : a->menu()       ? a->text() + QLatin1Char('>') + entries(a->menu()).join(QLatin1Char(','))
-                                          : a->text());
+                        : a->menu()      ? a->text() + QLatin1Char('>') + entries(a->menu()).join(QLatin1Char(','))
+                                         : a->text());
             return out;
         };
         QStringList menu;
         for (QAction *a : w->menuBar()->actions())
             menu << a->text() + QLatin1Char(':') + entries(a->menu()).join(QLatin1Char(';'));
-        QCOMPARE(menu,
-                 QStringList({
-                     "系统设置:公司信息;用户角色;用户;清除数据",
-                     "基础资料:仓库;部门;职员;计量单位;往来单位;货品;期初库存",
-                     "入库登记:采购入库;销售退货;生产入库;退料入库;借货入库;借出还入",
-                     "出库登记:采购退货;销售出库;生产出库;领料出库;借入还出;借货出库",
-                     "仓库管理:库存盘点;仓库调拨",
-                     "报表查询:查找单据;借进借出>借进货品查询,借出货品查询;"
-                     "仓库报表>货品库存表,货品收发汇总表,货品收发明细表,货品库存报警表;"
-                     "采购报表>供应商采购汇总表,供应商采购明细表,|,货品采购汇总表,货品采购明细表;"
-                     "销售报表>客户销售汇总表,客户销售明细表,|,货品销售汇总表,货品销售明细表;"
-                     "产品报表>部门生产汇总表,部门生产明细表,|,产品入库汇总表,产品入库明细表;"
-                     "领料报表>部门领料汇总表,部门领料明细表,|,货品领用汇总表,货品领用明细表",
-                     "帮助 :关于本系统;访问作者网站",
-                 }));
+        QCOMPARE(menu, QStringList({
+                           "系统设置:公司信息;用户角色;用户;清除数据",
+                           "基础资料:仓库;部门;职员;计量单位;往来单位;货品;期初库存",
+                           "入库登记:采购入库;销售退货;生产入库;退料入库;借货入库;借出还入",
+                           "出库登记:采购退货;销售出库;生产出库;领料出库;借入还出;借货出库",
+                           "仓库管理:库存盘点;仓库调拨",
+                           "报表查询:查找单据;借进借出>借进货品查询,借出货品查询;"
+                           "仓库报表>货品库存表,货品收发汇总表,货品收发明细表,货品库存报警表;"
+                           "采购报表>供应商采购汇总表,供应商采购明细表,|,货品采购汇总表,货品采购明细表;"
+                           "销售报表>客户销售汇总表,客户销售明细表,|,货品销售汇总表,货品销售明细表;"
+                           "产品报表>部门生产汇总表,部门生产明细表,|,产品入库汇总表,产品入库明细表;"
+                           "领料报表>部门领料汇总表,部门领料明细表,|,货品领用汇总表,货品领用明细表",
+                           "帮助 :关于本系统;访问作者网站",
+                       }));
 
         QStringList bars;
         for (QToolBar *bar : w->findChildren<QToolBar *>()) {
@@ -174,23 +180,23 @@ private slots:
                 items << list->item(row)->text();
             groups << w->dxNavBar1->itemText(i) + QLatin1Char(':') + items.join(QLatin1Char(','));
         }
-        QCOMPARE(groups,
-                 QStringList({"入库登记:采购入库,销售退货,生产入库,退料入库,借货入库,借出还入",
-                              "出库登记:采购退货,销售出库,生产出库,领料出库,借入还出,借货出库",
-                              "仓库管理:库存盘点,仓库调拨",
-                              "报表查询:查找单据,借进货品查询,借出货品查询,货品库存表,货品收发汇总表,"
-                              "货品收发明细表,供应商采购汇总表,供应商采购明细表,货品采购汇总表,货品采购明细表,"
-                              "客户销售汇总表,客户销售明细表,货品销售汇总表,货品销售明细表,部门生产汇总表,"
-                              "部门生产明细表,产品入库汇总表,产品入库明细表,部门领料汇总表,部门领料明细表,"
-                              "货品领用汇总表,货品领用明细表,货品库存报警表",
-                              "基础资料:仓库,部门,职员,计量单位,往来单位,货品,期初库存",
-                              "系统设置:公司信息,用户角色,用户,操作日志,清除数据"}));
+        QCOMPARE(groups, QStringList({"入库登记:采购入库,销售退货,生产入库,退料入库,借货入库,借出还入",
+                                      "出库登记:采购退货,销售出库,生产出库,领料出库,借入还出,借货出库",
+                                      "仓库管理:库存盘点,仓库调拨",
+                                      "报表查询:查找单据,借进货品查询,借出货品查询,货品库存表,货品收发汇总表,"
+                                      "货品收发明细表,供应商采购汇总表,供应商采购明细表,货品采购汇总表,货品采购明细表,"
+                                      "客户销售汇总表,客户销售明细表,货品销售汇总表,货品销售明细表,部门生产汇总表,"
+                                      "部门生产明细表,产品入库汇总表,产品入库明细表,部门领料汇总表,部门领料明细表,"
+                                      "货品领用汇总表,货品领用明细表,货品库存报警表",
+                                      "基础资料:仓库,部门,职员,计量单位,往来单位,货品,期初库存",
+                                      "系统设置:公司信息,用户角色,用户,操作日志,清除数据"}));
         // "货位" is opened from the warehouse screens only.
         QVERIFY(!menu.join(QString()).contains(QStringLiteral("货位")));
         QVERIFY(!groups.join(QString()).contains(QStringLiteral("货位")));
     }
 
-    void runningAnActionTwiceKeepsOneTab() {
+    void runningAnActionTwiceKeepsOneTab()
+    {
         const int before = FakeScreen::created;
         w->runAction(QStringLiteral("actStore"));
         QWidget *tab = w->actionTab(QStringLiteral("actStore"));
@@ -205,7 +211,8 @@ private slots:
         QCOMPARE(FakeScreen::created, before + 1);
     }
 
-    void screenThatClosesReleasesItsTab() {
+    void screenThatClosesReleasesItsTab()
+    {
         w->runAction(QStringLiteral("actStore"));
         FakeScreen *first = screenOf(w->actionTab(QStringLiteral("actStore")));
         QPointer<FakeScreen> watch(first);
@@ -219,7 +226,8 @@ private slots:
         QVERIFY(screenOf(w->actionTab(QStringLiteral("actStore"))));
     }
 
-    void listScreenInATabClosesWithItsButtonOnly() {
+    void listScreenInATabClosesWithItsButtonOnly()
+    {
         w->runAction(QStringLiteral("actPosition"));
         QWidget *tab = w->actionTab(QStringLiteral("actPosition"));
         QVERIFY(tab);
@@ -234,17 +242,20 @@ private slots:
         QTRY_VERIFY(!screen);
         QCOMPARE(w->cxPageControl1->count(), 1);
         QCOMPARE(fx->scalar(QStringLiteral("select group_concat(action order by id) from tb_user_log "
-                                           "where module='货位'")).toString(),
+                                           "where module='货位'"))
+                     .toString(),
                  QStringLiteral("浏览,关闭"));
     }
 
-    void refusedReadRightOpensNoTab_data() {
+    void refusedReadRightOpensNoTab_data()
+    {
         QTest::addColumn<QString>("employee");
         QTest::addColumn<bool>("opens");
         QTest::newRow("demo role without can_read") << "测试用户" << false;
         QTest::newRow("role 1 without any rights rows") << "管理员" << true;
     }
-    void refusedReadRightOpensNoTab() {
+    void refusedReadRightOpensNoTab()
+    {
         QFETCH(QString, employee);
         QFETCH(bool, opens);
         fx->exec(QStringLiteral("update tb_role_rights set can_read=0 where module='货品'"));
@@ -254,11 +265,11 @@ private slots:
         w->runAction(QStringLiteral("actGoods"));
         QCOMPARE(w->actionTab(QStringLiteral("actGoods")) != nullptr, opens);
         QCOMPARE(w->cxPageControl1->count(), opens ? 2 : 1);
-        QCOMPARE(fx->ui().texts(),
-                 opens ? QStringList() : QStringList({"权限验证失败|您没有操作此项目的权限！"}));
+        QCOMPARE(fx->ui().texts(), opens ? QStringList() : QStringList({"权限验证失败|您没有操作此项目的权限！"}));
     }
 
-    void aboutAndWebsiteNeedNoRight() {
+    void aboutAndWebsiteNeedNoRight()
+    {
         fx->exec(QStringLiteral("update tb_role_rights set can_read=0 where role_id=2"));
         fx->loginAs(QStringLiteral("测试用户"));
         QString caption, copyright;
@@ -278,7 +289,8 @@ private slots:
         QVERIFY(fx->ui().messages.isEmpty());
     }
 
-    void exitAsksFirst() {
+    void exitAsksFirst()
+    {
         w->show();
         fx->ui().answers.enqueue(false);
         w->runAction(QStringLiteral("actExit"));
@@ -290,7 +302,8 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
-    void loginSetsTheStatusBar() {
+    void loginSetsTheStatusBar()
+    {
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("测试用户"), QStringLiteral("123456")));
         w->runAction(QStringLiteral("actChangeUser"));
         QCOMPARE(w->statusText(1), QStringLiteral("当前用户:测试用户"));
@@ -298,7 +311,8 @@ private slots:
         QCOMPARE(w->statusText(4), QString());
     }
 
-    void cancelledChangeOfUserKeepsThePreviousUser() {
+    void cancelledChangeOfUserKeepsThePreviousUser()
+    {
         fx->exec(QStringLiteral("update tb_role_rights set can_read=0 where role_id=2 and module='货品'"));
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("测试用户"), QStringLiteral("123456")));
         w->runLogin();
@@ -322,7 +336,8 @@ private slots:
         QVERIFY(w->actionTab(QStringLiteral("actGoods")));
     }
 
-    void nobodyLoggedInClosesTheWindow() {
+    void nobodyLoggedInClosesTheWindow()
+    {
         fx->dm().user.reset();
         w->show();
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("wrong")));
@@ -331,7 +346,8 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
-    void clockText() {
+    void clockText()
+    {
         QCOMPARE(TfrmMain::clockText(QDateTime(QDate(2024, 5, 1), QTime(9, 5, 7))),
                  QStringLiteral("2024-05-01 09:05:07"));
         QCOMPARE(TfrmMain::clockText(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))),
@@ -341,7 +357,8 @@ private slots:
                     .hasMatch());
     }
 
-    void navigationGroupIsSavedAndRestored() {
+    void navigationGroupIsSavedAndRestored()
+    {
         QFile::remove(TfrmMain::storeFile());
         QCOMPARE(w->currentNavigationGroup(), QStringLiteral("报表查询"));
         w->restoreLayout(); // no file: the designed state stays
@@ -357,7 +374,8 @@ private slots:
         QCOMPARE(w->currentNavigationGroup(), QStringLiteral("基础资料"));
     }
 
-    void firstShowLogsInAndFillsTheDashboard() {
+    void firstShowLogsInAndFillsTheDashboard()
+    {
         fx->dm().user.reset();
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("测试用户"), QStringLiteral("123456")));
         w->show();
@@ -367,7 +385,8 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    void enterMovesTheFocusAndStillReachesTheControl() {
+    void enterMovesTheFocusAndStillReachesTheControl()
+    {
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

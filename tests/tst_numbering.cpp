@@ -14,7 +14,8 @@ const QDateTime kDay(QDate(2024, 5, 6), QTime(15, 30));
 
 // Another client that reserves a number inside an open transaction, so that
 // our client's insert of the same number waits for it and then collides.
-class RivalClient : public QThread {
+class RivalClient : public QThread
+{
 public:
     RivalClient(QString billNo, QString billDate) : m_billNo(std::move(billNo)), m_billDate(std::move(billDate)) {}
     QSemaphore reserved;
@@ -57,7 +58,8 @@ private:
 
 } // namespace
 
-class TestNumbering : public QObject {
+class TestNumbering : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -105,8 +107,10 @@ private slots:
     void collisionTakesNextSerial()
     {
         // The latest reservation says 0001, but 0002 is already taken.
-        fx->exec(QStringLiteral("insert into tb_bill_no (sign,bill_date,bill_no) values (0,'2024-05-06','CGYK202405060002')"));
-        fx->exec(QStringLiteral("insert into tb_bill_no (sign,bill_date,bill_no) values (0,'2024-05-06','CGYK202405060001')"));
+        fx->exec(QStringLiteral(
+            "insert into tb_bill_no (sign,bill_date,bill_no) values (0,'2024-05-06','CGYK202405060002')"));
+        fx->exec(QStringLiteral(
+            "insert into tb_bill_no (sign,bill_date,bill_no) values (0,'2024-05-06','CGYK202405060001')"));
         QCOMPARE(fx->dm().getBillNo(0, kDay), QStringLiteral("CGYK202405060003"));
     }
 
@@ -121,12 +125,14 @@ private slots:
         const QString ours = fx->dm().getBillNo(0, kDay);
         rival.wait();
         QCOMPARE(ours, QStringLiteral("CGYK202405060002"));
-        QCOMPARE(count(QStringLiteral("select count(distinct bill_no) from tb_bill_no where bill_date='2024-05-06'")), 2);
+        QCOMPARE(count(QStringLiteral("select count(distinct bill_no) from tb_bill_no where bill_date='2024-05-06'")),
+                 2);
     }
 
     void serialLimitIsRefused()
     {
-        fx->exec(QStringLiteral("insert into tb_bill_no (sign,bill_date,bill_no) values (11,'2024-05-06','XSCK202405069999')"));
+        fx->exec(QStringLiteral(
+            "insert into tb_bill_no (sign,bill_date,bill_no) values (11,'2024-05-06','XSCK202405069999')"));
         try {
             fx->dm().getBillNo(11, kDay);
             QFAIL("the 10000th number was handed out");
@@ -149,9 +155,8 @@ private slots:
         // 000001 was deleted: the count says 2, but 000002 is in use.
         QTest::newRow("gap after delete")
             << QStringLiteral("(1,'000002'),(1,'000003')") << 1 << QStringLiteral("000") << QStringLiteral("000004");
-        QTest::newRow("second level")
-            << QStringLiteral("(1,'000001'),(50,'000001001')") << 50 << QStringLiteral("000001")
-            << QStringLiteral("000001002");
+        QTest::newRow("second level") << QStringLiteral("(1,'000001'),(50,'000001001')") << 50
+                                      << QStringLiteral("000001") << QStringLiteral("000001002");
     }
     void classCodes()
     {
@@ -198,7 +203,8 @@ private slots:
                                 "select 2 union all select 3 union all select 4 union all select 5 union all select 6 "
                                 "union all select 7 union all select 8 union all select 9) c) s where seq <= 999"));
         QCOMPARE(count(QStringLiteral("select count(*) from tb_customer_class where parent_id=1")), 999);
-        QVERIFY_THROWS_EXCEPTION(DbError, fx->dm().getMaxCode(1, QStringLiteral("000"), QStringLiteral("tb_customer_class")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 fx->dm().getMaxCode(1, QStringLiteral("000"), QStringLiteral("tb_customer_class")));
         fx->exec(QStringLiteral("delete from tb_customer_class where class_no = '000500'"));
         QCOMPARE(fx->dm().getMaxCode(1, QStringLiteral("000"), QStringLiteral("tb_customer_class")),
                  QStringLiteral("000500"));
@@ -226,11 +232,14 @@ private slots:
         fx->exec(QStringLiteral("delete from tb_in_out_detail"));
         fx->exec(QStringLiteral("delete from tb_in_out_main"));
         fx->exec(QStringLiteral("insert into tb_goods (id, goods_name, in_price) values (1, 'a', 9), (2, 'b', 7.5)"));
-        fx->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (1, 1, 3, 3.3333, 10)"));
+        fx->exec(QStringLiteral(
+            "insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values (1, 1, 3, 3.3333, 10)"));
         // An inbound line into another store: it sets the proposed purchase
         // price but leaves store 1 at 3 units worth 10.
-        fx->exec(QStringLiteral("insert into tb_in_out_main (sign, in_store_id, guid, create_date) values (0, 2, 'P1', now())"));
-        fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values ('P1', 1, 2, 4, 8)"));
+        fx->exec(QStringLiteral(
+            "insert into tb_in_out_main (sign, in_store_id, guid, create_date) values (0, 2, 'P1', now())"));
+        fx->exec(QStringLiteral(
+            "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values ('P1', 1, 2, 4, 8)"));
         QCOMPARE(fx->dm().getPrice(sign, 1, goodsId), expected);
     }
 

@@ -5,7 +5,8 @@
 #include <QtTest>
 #include <cstring>
 
-class TestPinyin : public QObject {
+class TestPinyin : public QObject
+{
     Q_OBJECT
 
 private slots:

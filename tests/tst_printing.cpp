@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsView>
-#include <QRadioButton>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,8 +59,8 @@ QString runTool(const QString &tool, const QStringList &args)
 // folded back to the ordinary character.
 QString pdfText(const QString &path)
 {
-    QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                       .normalized(QString::NormalizationForm_KC);
+    QString text =
+        runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
     text.replace(QChar(0x2EDA), QChar(0x9875)); // ⻚ → 页
     text.remove(QRegularExpression(QStringLiteral("\\s+")));
     return text;
@@ -75,7 +75,8 @@ int pdfPages(const QString &path)
 
 } // namespace
 
-class TestPrinting : public QObject {
+class TestPrinting : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     std::unique_ptr<Dataset> stores;
@@ -195,7 +196,7 @@ private slots:
         // Definition order, hidden column kept, tag-999 column left out.
         QCOMPARE(captions, QStringList({"仓库编号", "仓库名称", "拼音码", "建立日期"}));
         QCOMPARE(rects, QList<QRectF>({QRectF(0, 0, 90, 30), QRectF(90, 0, 160, 30), QRectF(250, 0, 80, 30),
-                                        QRectF(330, 0, 150, 30)}));
+                                       QRectF(330, 0, 150, 30)}));
         const ReportBand *master = t.band(BandType::MasterData);
         QVERIFY(master && master->objects.isEmpty());
         QCOMPARE(master->dataset, QStringLiteral("主表"));
@@ -208,7 +209,8 @@ private slots:
         addGenerated(screen, QStringLiteral("仓库清单"), false, true);
         QVERIFY(screen->pnlAdd->isHidden());
         QCOMPARE(screen->fdReport.recordCount(), 1);
-        QSqlQuery q = fx->db().read(QStringLiteral("select formtype, report_path, print_all, report_file from tb_report"));
+        QSqlQuery q =
+            fx->db().read(QStringLiteral("select formtype, report_path, print_all, report_file from tb_report"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), kModule);
         const QString path = TfrmPrint::workingFolder() + QStringLiteral("仓库清单.fr3");
@@ -374,9 +376,10 @@ private slots:
         ReportTemplate other = generateDefaultTemplate(QStringLiteral("另一个标题"), false, storeColumns());
         const QString source = tmp.filePath(QStringLiteral("other.fr3"));
         saveTemplateFile(source, other);
-        fx->db().exec(QStringLiteral("insert into tb_report (formtype, report_name, report_path, print_all, report_file) "
-                                     "select formtype, report_name, report_path, 1, ? from tb_report"),
-                      DbConnection::Kind::Write, {readWholeFile(source)});
+        fx->db().exec(
+            QStringLiteral("insert into tb_report (formtype, report_name, report_path, print_all, report_file) "
+                           "select formtype, report_name, report_path, 1, ? from tb_report"),
+            DbConnection::Kind::Write, {readWholeFile(source)});
         screen->getMainData();
         screen->fdReport.first();
         QVERIFY(pdfText(exportPdf(screen, QStringLiteral("a"))).contains(QStringLiteral("同名")));
@@ -389,10 +392,14 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text") << QByteArray("hello, this is no report");
         QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>");
-        QTest::newRow("bad number") << QByteArray("<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>");
+        QTest::newRow("bad number") << QByteArray(
+            "<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>");
         QTest::newRow("unknown field") << toXml([] {
             ReportTemplate t = generateDefaultTemplate(QStringLiteral("t"), false, {});
-            t.band(BandType::MasterData)->objects.append(ReportObject{.name = QStringLiteral("m"), .rect = QRectF(0, 0, 50, 20), .text = QStringLiteral("[主表.\"no_such\"]")});
+            t.band(BandType::MasterData)
+                ->objects.append(ReportObject{.name = QStringLiteral("m"),
+                                              .rect = QRectF(0, 0, 50, 20),
+                                              .text = QStringLiteral("[主表.\"no_such\"]")});
             return t;
         }());
     }
@@ -508,7 +515,8 @@ private slots:
         QVERIFY(fx->ui().dialogs.isEmpty());
         if (!right)
             QCOMPARE(fx->ui().texts(), QStringList{QStringLiteral("权限验证失败|您没有操作此项目的权限！")});
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where module='仓库' and action='打印'")).toInt(),
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where module='仓库' and action='打印'"))
+                     .toInt(),
                  print ? 1 : 0);
         // The screen is released after every print action.
         TfrmPrint *fresh = TfrmPrint::getInstance();
@@ -519,21 +527,28 @@ private slots:
     void companyAndDetailDatasets()
     {
         Dataset lines(fx->db());
-        lines.setSql(QStringLiteral("select id as line_no, store_name as goods_name, cast(substring(store_no, 2) as unsigned)*1000.5 as amount from tb_store order by id"));
+        lines.setSql(QStringLiteral("select id as line_no, store_name as goods_name, cast(substring(store_no, 2) as "
+                                    "unsigned)*1000.5 as amount from tb_store order by id"));
         lines.open();
         ReportTemplate t = generateDefaultTemplate(QStringLiteral("单据"), false, {});
         ReportBand detail;
         detail.type = BandType::DetailData;
         detail.dataset = detailName();
         detail.height = 20;
-        detail.objects.append(ReportObject{.name = QStringLiteral("d1"), .rect = QRectF(0, 0, 200, 20),
+        detail.objects.append(ReportObject{.name = QStringLiteral("d1"),
+                                           .rect = QRectF(0, 0, 200, 20),
                                            .text = QStringLiteral("[子表.\"goods_name\"]")});
-        detail.objects.append(ReportObject{.name = QStringLiteral("d2"), .rect = QRectF(200, 0, 100, 20),
-                                           .text = QStringLiteral("[子表.\"amount\"]"), .displayFormat = QStringLiteral("#,##0.00")});
+        detail.objects.append(ReportObject{.name = QStringLiteral("d2"),
+                                           .rect = QRectF(200, 0, 100, 20),
+                                           .text = QStringLiteral("[子表.\"amount\"]"),
+                                           .displayFormat = QStringLiteral("#,##0.00")});
         t.bands.append(detail);
-        t.band(BandType::MasterData)->objects.append(ReportObject{
-            .name = QStringLiteral("m1"), .rect = QRectF(0, 0, 300, 20),
-            .text = QStringLiteral("单位：[企业信息.\"company_name\"] 仓库：[主表.\"store_no\"] 停用：[主表.\"is_stop\"]")});
+        t.band(BandType::MasterData)
+            ->objects.append(ReportObject{
+                .name = QStringLiteral("m1"),
+                .rect = QRectF(0, 0, 300, 20),
+                .text = QStringLiteral(
+                    "单位：[企业信息.\"company_name\"] 仓库：[主表.\"store_no\"] 停用：[主表.\"is_stop\"]")});
         stores->setRecNo(2);
         const ReportData data{stores.get(), false, &lines, &fx->dm().fdCompany};
         const PreparedReport r = prepareReport(t, data);
@@ -541,7 +556,8 @@ private slots:
         const QStringList texts = r.pageTexts(0);
         const int master = texts.indexOf(QStringLiteral("单位：我的公司 仓库：S003 停用：否"));
         QVERIFY2(master >= 0, qPrintable(texts.join(QLatin1Char('|'))));
-        QCOMPARE(texts.mid(master + 1, 6), QStringList({"仓库1号", "1,000.50", "仓库2号", "2,001.00", "仓库3号", "3,001.50"}));
+        QCOMPARE(texts.mid(master + 1, 6),
+                 QStringList({"仓库1号", "1,000.50", "仓库2号", "2,001.00", "仓库3号", "3,001.50"}));
         QCOMPARE(texts.last(), QStringLiteral("第 1 页 / 共 1 页"));
     }
 
@@ -550,10 +566,14 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two places") << QVariant(2.675) << "0.00" << "2.68";
-        QTest::newRow("whole") << QVariant(12.5) << "0" << "13";
-        QTest::newRow("thousands") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
-        QTest::newRow("date") << QVariant(QDate(2024, 3, 9)) << "yyyy-MM-dd" << "2024-03-09";
+        QTest::newRow("two places") << QVariant(2.675) << "0.00"
+                                    << "2.68";
+        QTest::newRow("whole") << QVariant(12.5) << "0"
+                               << "13";
+        QTest::newRow("thousands") << QVariant(1234567.891) << "#,##0.00"
+                                   << "1,234,567.89";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 9)) << "yyyy-MM-dd"
+                              << "2024-03-09";
         QTest::newRow("date time") << QVariant(QDateTime(QDate(2024, 3, 9), QTime(8, 5))) << "yyyy年M月d日 HH:mm"
                                    << "2024年3月9日 08:05";
         QTest::newRow("text with number format") << QVariant(QStringLiteral("abc")) << "0.00" << QString();
@@ -617,7 +637,9 @@ private slots:
     void barcodeObjectPrintsFromField()
     {
         ReportTemplate t = generateDefaultTemplate(QStringLiteral("条码"), false, {});
-        ReportObject code{.kind = ObjectKind::Barcode, .name = QStringLiteral("b"), .rect = QRectF(0, 0, 200, 60),
+        ReportObject code{.kind = ObjectKind::Barcode,
+                          .name = QStringLiteral("b"),
+                          .rect = QRectF(0, 0, 200, 60),
                           .text = QStringLiteral("[主表.\"store_no\"]")};
         t.band(BandType::MasterData)->objects.append(code);
         t.band(BandType::MasterData)->height = 60;

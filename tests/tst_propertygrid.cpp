@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
-class TestPropertyGrid : public QObject {
+class TestPropertyGrid : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     std::unique_ptr<Dataset> ds;
@@ -36,9 +37,13 @@ private slots:
         grid->setCategories({
             {QStringLiteral("一"),
              {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号"), .maxLength = 5},
-              {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位"), .kind = EditorKind::DropDown,
+              {.field = QStringLiteral("unit"),
+               .caption = QStringLiteral("单位"),
+               .kind = EditorKind::DropDown,
                .items = {QStringLiteral("个"), QStringLiteral("箱")}},
-              {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("货名"), .kind = EditorKind::Ellipsis,
+              {.field = QStringLiteral("goods_name"),
+               .caption = QStringLiteral("货名"),
+               .kind = EditorKind::Ellipsis,
                .onButton = [this] { ++buttonPresses; }}}},
             {QStringLiteral("二"),
              {{.field = QStringLiteral("in_price"), .caption = QStringLiteral("入库价"), .kind = EditorKind::Number},
@@ -74,13 +79,20 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << "goods_no" << "unit";
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "unit" << "goods_name";
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << "goods_name" << "in_price";
-        QTest::newRow("Enter wraps") << int(Qt::Key_Return) << "is_stop" << "goods_no";
-        QTest::newRow("Tab wraps") << int(Qt::Key_Tab) << "is_stop" << "goods_no";
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "in_price" << "goods_name";
-        QTest::newRow("Shift+Tab wraps") << int(Qt::Key_Backtab) << "goods_no" << "is_stop";
+        QTest::newRow("Enter") << int(Qt::Key_Return) << "goods_no"
+                               << "unit";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "unit"
+                                      << "goods_name";
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << "goods_name"
+                             << "in_price";
+        QTest::newRow("Enter wraps") << int(Qt::Key_Return) << "is_stop"
+                                     << "goods_no";
+        QTest::newRow("Tab wraps") << int(Qt::Key_Tab) << "is_stop"
+                                   << "goods_no";
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "in_price"
+                                   << "goods_name";
+        QTest::newRow("Shift+Tab wraps") << int(Qt::Key_Backtab) << "goods_no"
+                                         << "is_stop";
     }
     void keysMoveToTheNextRowAndWrap()
     {

@@ -6,7 +6,8 @@
 
 #include <QtTest>
 
-class TestReconnect : public QObject {
+class TestReconnect : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     std::unique_ptr<DbConnection> admin;

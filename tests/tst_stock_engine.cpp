@@ -55,17 +55,19 @@ const char *const kScenario[] = {
     "('B15',1,1,12,12,null,'采购入库',null)",
 };
 
-const QString kStoreGoods = QStringLiteral(
-    "select goods_id, store_id, quantity, amount from temp_store_goods order by goods_id, store_id");
-const QString kSummary = QStringLiteral("select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, "
-                                        "out_quantity, out_amount from temp_store_hz2 order by goods_id, store_id");
+const QString kStoreGoods =
+    QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods order by goods_id, store_id");
+const QString kSummary =
+    QStringLiteral("select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, "
+                   "out_quantity, out_amount from temp_store_hz2 order by goods_id, store_id");
 const QString kDetail = QStringLiteral(
     "select store_id, reason, bill_no, in_quantity, out_quantity, quantity, amount from tb_store_mx order by id");
 const QString kBorrow = QStringLiteral("select goods_id, store_id, quantity, amount from tb_borrow_goods order by id");
 
 } // namespace
 
-class TestStockEngine : public QObject {
+class TestStockEngine : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
@@ -88,13 +90,15 @@ private slots:
     {
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from v_in_out_detail")).toInt(),
                  fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt());
-        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select goods_id, quantity, price, amount, memo, in_reason, out_reason, "
-                                               "bill_no, create_date, sign, in_store_id, out_store_id, customer_id, "
-                                               "customer_name, depart_id, depart_name from v_in_out_detail "
-                                               "where bill_no in ('CGYK1', 'CKDB1') order by id")),
-                 QStringList({QStringLiteral("1 10 12 120 第一批 采购入库 - CGYK1 2024-03-10T09:00:00.000 0 1 - 1 "
-                                             "O'Neil 商店 1 管理部"),
-                              QStringLiteral("1 4 11 44 - 调拨入库 调拨出库 CKDB1 2024-04-05T11:00:00.000 19 2 1 - - - -")}));
+        QCOMPARE(TestFixture::rows(
+                     fx->db(), QStringLiteral("select goods_id, quantity, price, amount, memo, in_reason, out_reason, "
+                                              "bill_no, create_date, sign, in_store_id, out_store_id, customer_id, "
+                                              "customer_name, depart_id, depart_name from v_in_out_detail "
+                                              "where bill_no in ('CGYK1', 'CKDB1') order by id")),
+                 QStringList(
+                     {QStringLiteral("1 10 12 120 第一批 采购入库 - CGYK1 2024-03-10T09:00:00.000 0 1 - 1 "
+                                     "O'Neil 商店 1 管理部"),
+                      QStringLiteral("1 4 11 44 - 调拨入库 调拨出库 CKDB1 2024-04-05T11:00:00.000 19 2 1 - - - -")}));
     }
 
     void stockOnHand_data()
@@ -103,9 +107,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList all{"1 1 12 133", "1 2 5 55", "2 1 3 30", "3 2 4 20", "5 1 1 5"};
         QTest::newRow("everything") << "call sp_store_goods(0,0,0)" << all;
-        QTest::newRow("class 000001 and below") << "call sp_store_goods(0,000001,0)"
-                                                << QStringList{"1 1 12 133", "1 2 5 55", "3 2 4 20"};
-        QTest::newRow("class 000001001") << "call sp_store_goods(0,000001001,0)" << QStringList{"1 1 12 133", "1 2 5 55"};
+        QTest::newRow("class 000001 and below")
+            << "call sp_store_goods(0,000001,0)" << QStringList{"1 1 12 133", "1 2 5 55", "3 2 4 20"};
+        QTest::newRow("class 000001001") << "call sp_store_goods(0,000001001,0)"
+                                         << QStringList{"1 1 12 133", "1 2 5 55"};
         QTest::newRow("class 000010") << "call sp_store_goods(0,000010,0)" << QStringList{"5 1 1 5"};
         QTest::newRow("class 000002") << "call sp_store_goods(0,000002,0)" << QStringList{"2 1 3 30"};
         QTest::newRow("root class 000") << "call sp_store_goods(0,000,0)" << all;
@@ -172,7 +177,8 @@ private slots:
         QCOMPARE(after(call, kSummary), expected);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from temp_store_hz2 where end_quantity <> start_quantity + "
                                            "in_quantity - out_quantity or end_amount <> start_amount + in_amount - "
-                                           "out_amount")).toInt(),
+                                           "out_amount"))
+                     .toInt(),
                  0);
     }
 
@@ -182,10 +188,13 @@ private slots:
                  QStringList({"1 期初结存 - 0 0 20 220", "1 销售出库 XSCK1 0 5 15 165", "1 调拨出库 CKDB1 0 4 11 121",
                               "2 期初结存 - 0 0 0 0", "2 调拨入库 CKDB1 4 0 4 44", "2 库存盘点 KCPD1 0 1 3 33",
                               "2 销售退货 XSTK1 2 0 5 55"}));
-        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select store_name, create_date, original_bill_no, customer, depart, emp_name, "
-                                               "creator, memo, detail_memo, sign, in_amount, out_amount "
-                                               "from tb_store_mx where bill_no = 'XSCK1'")),
-                 QStringList{QStringLiteral("主仓 2024-04-02T10:00:00.000 - O'Neil 商店 管理部 管理员 测试用户 销售 - 11 0 55")});
+        QCOMPARE(TestFixture::rows(
+                     fx->db(),
+                     QStringLiteral("select store_name, create_date, original_bill_no, customer, depart, emp_name, "
+                                    "creator, memo, detail_memo, sign, in_amount, out_amount "
+                                    "from tb_store_mx where bill_no = 'XSCK1'")),
+                 QStringList{QStringLiteral(
+                     "主仓 2024-04-02T10:00:00.000 - O'Neil 商店 管理部 管理员 测试用户 销售 - 11 0 55")});
         // A class filter over the same month, and a later call replaces the rows.
         QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-03-01','2024-04-01',0,000001,0)"), kDetail),
                  QStringList({"1 期初结存 - 0 0 10 100", "1 采购入库 CGYK1 10 0 20 220"}));
@@ -211,9 +220,11 @@ private slots:
         other.exec(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,2)"));
         other.exec(QStringLiteral("call sp_get_borrow_out(0,0,0)"));
 
-        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select distinct goods_id from tb_store_mx")), QStringList{"1"});
+        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select distinct goods_id from tb_store_mx")),
+                 QStringList{"1"});
         QCOMPARE(TestFixture::rows(fx->db(), kBorrow), QStringList{"3 2 4 20"});
-        QCOMPARE(TestFixture::rows(other, QStringLiteral("select distinct goods_id from tb_store_mx")), QStringList{"2"});
+        QCOMPARE(TestFixture::rows(other, QStringLiteral("select distinct goods_id from tb_store_mx")),
+                 QStringList{"2"});
         QCOMPARE(TestFixture::rows(other, kBorrow), QStringList{"2 1 2 20"});
 
         DbConnection third(QStringLiteral("third client"));
@@ -225,8 +236,10 @@ private slots:
 
     void periodNeedsBothDates()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, fx->dm().execSQL(QStringLiteral("call sp_store_hz(null,'2024-05-01',0,0,0)")));
-        QVERIFY_THROWS_EXCEPTION(DbError, fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01',null,0,0,0)")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 fx->dm().execSQL(QStringLiteral("call sp_store_hz(null,'2024-05-01',0,0,0)")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01',null,0,0,0)")));
     }
 };
 

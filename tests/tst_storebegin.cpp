@@ -15,7 +15,8 @@
 
 using Kind = ScriptedInteraction::Kind;
 
-class TestStoreBegin : public QObject {
+class TestStoreBegin : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     int storeA = 0, storeB = 0, stoppedStore = 0, deletedStore = 0;
@@ -31,11 +32,12 @@ class TestStoreBegin : public QObject {
     }
     int addGoods(const QString &no, const QString &name, bool stopped = false, bool deleted = false)
     {
-        fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_no, goods_name, unit, model, specs, is_stop, del) "
-                                "values (1, %1, %2, '个', 'M-%3', 'S-%3', %4, %5)")
-                     .arg(fx->db().quote(no), fx->db().quote(name), no)
-                     .arg(stopped ? 1 : 0)
-                     .arg(deleted ? 1 : 0));
+        fx->exec(
+            QStringLiteral("insert into tb_goods (class_id, goods_no, goods_name, unit, model, specs, is_stop, del) "
+                           "values (1, %1, %2, '个', 'M-%3', 'S-%3', %4, %5)")
+                .arg(fx->db().quote(no), fx->db().quote(name), no)
+                .arg(stopped ? 1 : 0)
+                .arg(deleted ? 1 : 0));
         return fx->scalar(QStringLiteral("select max(id) from tb_goods")).toInt();
     }
     void addBegin(int store, int goods, double quantity = 1, double price = 1)
@@ -69,10 +71,7 @@ class TestStoreBegin : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
@@ -93,10 +92,18 @@ private slots:
         QTest::addColumn<QString>("storeNo");
         QTest::addColumn<QString>("goodsNo");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing: the warehouse first") << "" << "" << "保存|请输入仓库!";
-        QTest::newRow("goods only") << "" << "G01" << "保存|请输入仓库!";
-        QTest::newRow("warehouse only") << "A1" << "" << "保存|请输入货品!";
-        QTest::newRow("both") << "A1" << "G01" << "提示|期初库存【螺丝】保存成功!";
+        QTest::newRow("nothing: the warehouse first") << ""
+                                                      << ""
+                                                      << "保存|请输入仓库!";
+        QTest::newRow("goods only") << ""
+                                    << "G01"
+                                    << "保存|请输入仓库!";
+        QTest::newRow("warehouse only") << "A1"
+                                        << ""
+                                        << "保存|请输入货品!";
+        QTest::newRow("both") << "A1"
+                              << "G01"
+                              << "提示|期初库存【螺丝】保存成功!";
     }
     void requiredInOrder()
     {
@@ -119,9 +126,12 @@ private slots:
         QTest::addColumn<QString>("storeNo");
         QTest::addColumn<QString>("goodsNo");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("same warehouse, same goods") << "A1" << "G01" << true;
-        QTest::newRow("other warehouse, same goods") << "B2" << "G01" << false;
-        QTest::newRow("same warehouse, other goods") << "A1" << "G02" << false;
+        QTest::newRow("same warehouse, same goods") << "A1"
+                                                    << "G01" << true;
+        QTest::newRow("other warehouse, same goods") << "B2"
+                                                     << "G01" << false;
+        QTest::newRow("same warehouse, other goods") << "A1"
+                                                     << "G02" << false;
     }
     void duplicateWithinOneWarehouseOnly()
     {
@@ -149,7 +159,8 @@ private slots:
         s->FDQuery1.setValue(QStringLiteral("create_date"), QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
         s->btnSaveClick();
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|期初库存【螺丝】保存成功!")));
-        QCOMPARE(fx->scalar(QStringLiteral("select date(create_date) from tb_store_begin")).toDate(), QDate(2026, 1, 2));
+        QCOMPARE(fx->scalar(QStringLiteral("select date(create_date) from tb_store_begin")).toDate(),
+                 QDate(2026, 1, 2));
         // Moved onto a row that exists, it is refused.
         addBegin(storeB, screw);
         fx->ui().clear();
@@ -230,11 +241,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("storeName"); // empty: not found
-        QTest::newRow("in use") << "B2" << "二号库";
-        QTest::newRow("stopped") << "T9" << "停用库";
-        QTest::newRow("deleted") << "D9" << "删除库";
-        QTest::newRow("unknown") << "Z0" << "";
-        QTest::newRow("injection") << "' or '1'='1" << "";
+        QTest::newRow("in use") << "B2"
+                                << "二号库";
+        QTest::newRow("stopped") << "T9"
+                                 << "停用库";
+        QTest::newRow("deleted") << "D9"
+                                 << "删除库";
+        QTest::newRow("unknown") << "Z0"
+                                 << "";
+        QTest::newRow("injection") << "' or '1'='1"
+                                   << "";
     }
     void typedWarehouseNumber()
     {
@@ -259,18 +275,23 @@ private slots:
         s->btnNewClick();
         QCOMPARE(s->FDQuery1.value(QStringLiteral("store_name")).toString(), storeName);
         QCOMPARE(s->storeNo, typed);
-        QCOMPARE(s->FDQuery1.value(QStringLiteral("store_id")).toInt(),
-                 fx->scalar(QStringLiteral("select id from tb_store where store_no=%1").arg(fx->db().quote(typed))).toInt());
+        QCOMPARE(
+            s->FDQuery1.value(QStringLiteral("store_id")).toInt(),
+            fx->scalar(QStringLiteral("select id from tb_store where store_no=%1").arg(fx->db().quote(typed))).toInt());
     }
 
     void typedGoodsNumber_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("goodsName"); // empty: not found
-        QTest::newRow("in use") << "G02" << "螺母";
-        QTest::newRow("stopped") << "G08" << "停用货";
-        QTest::newRow("deleted") << "G09" << "删除货";
-        QTest::newRow("unknown") << "X" << "";
+        QTest::newRow("in use") << "G02"
+                                << "螺母";
+        QTest::newRow("stopped") << "G08"
+                                 << "停用货";
+        QTest::newRow("deleted") << "G09"
+                                 << "删除货";
+        QTest::newRow("unknown") << "X"
+                                 << "";
     }
     void typedGoodsNumber()
     {
@@ -290,9 +311,10 @@ private slots:
         QCOMPARE(s->FDQuery1.value(QStringLiteral("model")).toString(), QStringLiteral("M-") + typed);
         QCOMPARE(s->FDQuery1.value(QStringLiteral("specs")).toString(), QStringLiteral("S-") + typed);
         s->btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select c.goods_name from tb_store_begin a join tb_goods c on c.id=a.goods_id"))
-                     .toString(),
-                 goodsName);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select c.goods_name from tb_store_begin a join tb_goods c on c.id=a.goods_id"))
+                .toString(),
+            goodsName);
     }
 
     void pickersFillTheRow()
@@ -373,7 +395,8 @@ private slots:
         QCOMPARE(rows(), 2);
         fx->ui().answers.enqueue(true);
         s->btnDelClick();
-        QCOMPARE(fx->ui().texts(), QStringList({QStringLiteral("删除|确定要删除吗？"), QStringLiteral("删除|确定要删除吗？")}));
+        QCOMPARE(fx->ui().texts(),
+                 QStringList({QStringLiteral("删除|确定要删除吗？"), QStringLiteral("删除|确定要删除吗？")}));
         QCOMPARE(rows(), 1);
         QCOMPARE(rows(QStringLiteral("del=1")), 0);
         QCOMPARE(s->FDQuery1.recordCount(), 1);

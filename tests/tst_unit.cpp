@@ -6,15 +6,13 @@
 
 #include <QtTest>
 
-class TestUnit : public QObject {
+class TestUnit : public QObject
+{
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
 private slots:
-    void initTestCase()
-    {
-        fx = std::make_unique<TestFixture>();
-    }
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
     void init() { fx->reset(); }
     void cleanup() { fx->checkNoUnexpectedDialogs(); }

@@ -7,10 +7,12 @@
 #include <QWidget>
 #include <QtTest>
 
-class TestWindowCloser : public QObject {
+class TestWindowCloser : public QObject
+{
     Q_OBJECT
 private slots:
-    void closesTheWindowWithThatTitleOnly() {
+    void closesTheWindowWithThatTitleOnly()
+    {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs an X11 display");
         QWidget start, other;
@@ -27,7 +29,8 @@ private slots:
         QVERIFY(!closeTopLevelWindow(QStringLiteral("frmStart")));
     }
 
-    void doesNothingWithoutX11() {
+    void doesNothingWithoutX11()
+    {
         if (QGuiApplication::platformName() == QStringLiteral("xcb"))
             QSKIP("runs on X11");
         QWidget start;

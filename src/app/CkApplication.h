@@ -4,7 +4,8 @@
 
 // The application object: shows any error that reaches the event loop in one
 // "错误" box with its message, so that nothing fails silently.
-class CkApplication : public QApplication {
+class CkApplication : public QApplication
+{
 public:
     CkApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;

@@ -12,7 +12,8 @@
 #include "masterdata/uListUnit.h"
 
 // Connects each screen to its main-window action: one line per screen.
-ScreenRegistry standardScreens() {
+ScreenRegistry standardScreens()
+{
     ScreenRegistry screens;
     screens.add<TfrmAbout>(QStringLiteral("act关于"));
     screens.add<TfrmListStore>(QStringLiteral("actStore"));

@@ -13,16 +13,17 @@ using ScreenFactory = std::function<QDialog *(QWidget *owner)>;
 
 // Which screen each main-window action opens, by action name. An action
 // without an entry has no screen yet and is shown disabled.
-class ScreenRegistry {
+class ScreenRegistry
+{
 public:
-    void add(const QString &actionName, ScreenFactory factory) {
-        m_factories.insert(actionName, std::move(factory));
-    }
+    void add(const QString &actionName, ScreenFactory factory) { m_factories.insert(actionName, std::move(factory)); }
     bool contains(const QString &actionName) const { return m_factories.contains(actionName); }
     // Empty function when the action has no screen.
     ScreenFactory find(const QString &actionName) const { return m_factories.value(actionName); }
 
-    template <class Screen> void add(const QString &actionName) {
+    template <class Screen>
+    void add(const QString &actionName)
+    {
         add(actionName, [](QWidget *owner) -> QDialog * { return new Screen(owner); });
     }
 

@@ -3,7 +3,8 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 
-bool closeTopLevelWindow(const QString &title) {
+bool closeTopLevelWindow(const QString &title)
+{
     const std::wstring text = title.toStdWString();
     HWND window = FindWindowW(nullptr, text.c_str());
     if (!window)
@@ -25,15 +26,18 @@ namespace {
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
-template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <class T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name) {
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
     XcbReply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-QString textProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+QString textProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
     XcbReply<xcb_get_property_reply_t> r(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
     if (!r || r->type == XCB_ATOM_NONE)
@@ -48,8 +52,8 @@ struct Atoms {
 
 // Top-level windows are children of the root, or grandchildren where a window
 // manager puts frames around them; two levels below the root are searched.
-xcb_window_t findWindow(xcb_connection_t *c, const Atoms &a, xcb_window_t parent, const QString &title,
-                        int depth) {
+xcb_window_t findWindow(xcb_connection_t *c, const Atoms &a, xcb_window_t parent, const QString &title, int depth)
+{
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
     if (!tree)
         return XCB_WINDOW_NONE;
@@ -70,7 +74,8 @@ xcb_window_t findWindow(xcb_connection_t *c, const Atoms &a, xcb_window_t parent
 
 } // namespace
 
-bool closeTopLevelWindow(const QString &title) {
+bool closeTopLevelWindow(const QString &title)
+{
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
     if (!c)
@@ -96,8 +101,6 @@ bool closeTopLevelWindow(const QString &title) {
 
 #else
 
-bool closeTopLevelWindow(const QString &) {
-    return false;
-}
+bool closeTopLevelWindow(const QString &) { return false; }
 
 #endif

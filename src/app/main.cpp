@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <memory>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     CkApplication app(argc, argv);
     CkApplication::setApplicationName(QStringLiteral("ck-stock"));
     CkApplication::setOrganizationName(QStringLiteral("ck-stock"));

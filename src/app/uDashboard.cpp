@@ -21,14 +21,16 @@ namespace {
 
 constexpr int kTileStripHeight = 118;
 
-QChartView *newChartView(QWidget *parent, const QString &name) {
+QChartView *newChartView(QWidget *parent, const QString &name)
+{
     auto *view = new QChartView(parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
     return view;
 }
 
-QFont chartFont(int pixels, bool bold = false) {
+QFont chartFont(int pixels, bool bold = false)
+{
     QFont f;
     f.setPixelSize(pixels);
     f.setBold(bold);
@@ -36,7 +38,8 @@ QFont chartFont(int pixels, bool bold = false) {
 }
 
 // A fresh chart for the view, so that old series and axes go together.
-QChart *resetChart(QChartView *view, const QString &title) {
+QChart *resetChart(QChartView *view, const QString &title)
+{
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setTitleFont(chartFont(14, true));
@@ -53,7 +56,8 @@ QChart *resetChart(QChartView *view, const QString &title) {
 
 // A scale from 0 (or the lowest value) to the highest value; an empty or flat
 // series still gets a proper range.
-QValueAxis *valueAxis(const QList<double> &values) {
+QValueAxis *valueAxis(const QList<double> &values)
+{
     double lo = 0, hi = 0;
     for (double v : values) {
         lo = qMin(lo, v);
@@ -69,7 +73,8 @@ QValueAxis *valueAxis(const QList<double> &values) {
     return axis;
 }
 
-QBarCategoryAxis *categoryAxis(const QStringList &categories, const QString &title = {}) {
+QBarCategoryAxis *categoryAxis(const QStringList &categories, const QString &title = {})
+{
     auto *axis = new QBarCategoryAxis;
     axis->setLabelsFont(chartFont(11));
     axis->setTitleFont(chartFont(13, true));
@@ -87,8 +92,9 @@ QBarCategoryAxis *categoryAxis(const QStringList &categories, const QString &tit
     return axis;
 }
 
-void fillPie(QChartView *view, const QString &title, const Dataset *data, const QString &category,
-             const QString &value, const QString &seriesName) {
+void fillPie(QChartView *view, const QString &title, const Dataset *data, const QString &category, const QString &value,
+             const QString &seriesName)
+{
     QChart *chart = resetChart(view, title);
     if (!data)
         return;
@@ -100,7 +106,8 @@ void fillPie(QChartView *view, const QString &title, const Dataset *data, const 
 }
 
 void fillWeek(QChartView *view, const QString &axisTitle, const Dataset *data, const QString &quantity,
-              const QString &amount) {
+              const QString &amount)
+{
     QChart *chart = resetChart(view, QString());
     if (!data)
         return;
@@ -130,7 +137,8 @@ void fillWeek(QChartView *view, const QString &axisTitle, const Dataset *data, c
     }
 }
 
-void fillRanking(QChartView *view, const Dataset *data) {
+void fillRanking(QChartView *view, const Dataset *data)
+{
     QChart *chart = resetChart(view, QStringLiteral("库存排行榜"));
     if (!data)
         return;
@@ -160,15 +168,14 @@ void fillRanking(QChartView *view, const Dataset *data) {
 
 struct THomeDashboard::Sources {
     explicit Sources(DbConnection &db)
-        : tbGoodsStore(db), tbStoreByInReason(db), tbStoreByOutReason(db), tbWeekYK(db), tbWeekCK(db),
-          fdTotal(db) {
-        tbGoodsStore.setSql(
-            QStringLiteral("SELECT a.*,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,"
-                           "c.class_name from temp_store_goods a \n"
-                           "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
-                           "left JOIN tb_goods_class c on (c.id=b.class_id)\n"
-                           "where a.quantity <> 0\n"
-                           "order by quantity desc limit 6 "));
+        : tbGoodsStore(db), tbStoreByInReason(db), tbStoreByOutReason(db), tbWeekYK(db), tbWeekCK(db), fdTotal(db)
+    {
+        tbGoodsStore.setSql(QStringLiteral("SELECT a.*,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,"
+                                           "c.class_name from temp_store_goods a \n"
+                                           "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
+                                           "left JOIN tb_goods_class c on (c.id=b.class_id)\n"
+                                           "where a.quantity <> 0\n"
+                                           "order by quantity desc limit 6 "));
         tbStoreByInReason.setSql(
             QStringLiteral("SELECT in_reason,sum(quantity)  as  入库数量  from v_in_out_detail where "
                            "create_date>curdate() and in_store_id>0  GROUP BY in_reason"));
@@ -195,7 +202,8 @@ struct THomeDashboard::Sources {
     Dataset fdTotal;
 };
 
-THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent) {
+THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("cxTabSheet1"));
     setMinimumSize(400, 300);
 
@@ -240,7 +248,8 @@ THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent) {
 
 THomeDashboard::~THomeDashboard() = default;
 
-void THomeDashboard::addTile(const QString &name, const QString &title, const QString &color) {
+void THomeDashboard::addTile(const QString &name, const QString &title, const QString &color)
+{
     auto *tile = new QFrame(dxTileControl1);
     tile->setObjectName(name);
     tile->setStyleSheet(QStringLiteral("#%1{background:%2;} #%1 QLabel{color:white;}").arg(name, color));
@@ -263,16 +272,16 @@ void THomeDashboard::addTile(const QString &name, const QString &title, const QS
     m_tileValues.insert(name, value);
 }
 
-void THomeDashboard::setTile(const QString &name, const QString &value) {
-    m_tileValues.value(name)->setText(value);
-}
+void THomeDashboard::setTile(const QString &name, const QString &value) { m_tileValues.value(name)->setText(value); }
 
-QString THomeDashboard::tileValue(const QString &tile) const {
+QString THomeDashboard::tileValue(const QString &tile) const
+{
     const QLabel *label = m_tileValues.value(tile);
     return label ? label->text() : QString();
 }
 
-QString THomeDashboard::valueText(const QVariant &value) {
+QString THomeDashboard::valueText(const QVariant &value)
+{
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double)
@@ -280,14 +289,16 @@ QString THomeDashboard::valueText(const QVariant &value) {
     return value.toString();
 }
 
-QVariant THomeDashboard::total(const QString &sql, const QString &column) {
+QVariant THomeDashboard::total(const QString &sql, const QString &column)
+{
     data->fdTotal.close();
     data->fdTotal.setSql(sql);
     data->fdTotal.open();
     return data->fdTotal.value(column);
 }
 
-void THomeDashboard::initData() {
+void THomeDashboard::initData()
+{
     if (!data)
         data = std::make_unique<Sources>(TfrmDM::instance().FDConnection1);
     Sources &d = *data;
@@ -295,44 +306,38 @@ void THomeDashboard::initData() {
          {&d.tbGoodsStore, &d.tbStoreByInReason, &d.tbStoreByOutReason, &d.tbWeekYK, &d.tbWeekCK, &d.fdTotal})
         q->close();
     TfrmDM::instance().execSQL(QStringLiteral("call sp_store_goods(0,0,0)"));
-    for (Dataset *q :
-         {&d.tbGoodsStore, &d.tbStoreByInReason, &d.tbStoreByOutReason, &d.tbWeekYK, &d.tbWeekCK})
+    for (Dataset *q : {&d.tbGoodsStore, &d.tbStoreByInReason, &d.tbStoreByOutReason, &d.tbWeekYK, &d.tbWeekCK})
         q->open();
     fillCharts();
 
-    const QString totals =
-        QStringLiteral("SELECT sum(quantity) as a,sum(amount) as b from temp_store_goods ");
+    const QString totals = QStringLiteral("SELECT sum(quantity) as a,sum(amount) as b from temp_store_goods ");
     setTile(QStringLiteral("TotalQuantity"), valueText(total(totals)));
-    setTile(QStringLiteral("TotalAmount"),
-            QStringLiteral("￥") + valueText(d.fdTotal.value(QStringLiteral("b"))));
+    setTile(QStringLiteral("TotalAmount"), QStringLiteral("￥") + valueText(d.fdTotal.value(QStringLiteral("b"))));
     setTile(QStringLiteral("TotalYK"),
-            valueText(
-                total(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where in_store_id>0 and "
-                                     "sign <> 19 and create_date>CURDATE()"))));
+            valueText(total(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where in_store_id>0 and "
+                                           "sign <> 19 and create_date>CURDATE()"))));
     setTile(QStringLiteral("TotalCK"),
-            valueText(total(
-                QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where out_store_id>0 and "
-                               "sign <> 19 and create_date>CURDATE()"))));
+            valueText(total(QStringLiteral("SELECT sum(quantity) as a from v_in_out_detail where out_store_id>0 and "
+                                           "sign <> 19 and create_date>CURDATE()"))));
     setTile(QStringLiteral("UpLimit"),
-            valueText(total(
-                QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
-                               "b on (b.id=a.goods_id) where ((high_limit<quantity))"))));
+            valueText(total(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
+                                           "b on (b.id=a.goods_id) where ((high_limit<quantity))"))));
     setTile(QStringLiteral("LowLimit"),
-            valueText(total(
-                QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
-                               "b on (b.id=a.goods_id) where ((low_limit>quantity))"))));
+            valueText(total(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
+                                           "b on (b.id=a.goods_id) where ((low_limit>quantity))"))));
 }
 
-void THomeDashboard::fillCharts() {
+void THomeDashboard::fillCharts()
+{
     const Dataset *in = data ? &data->tbStoreByInReason : nullptr;
     const Dataset *out = data ? &data->tbStoreByOutReason : nullptr;
     const Dataset *weekIn = data ? &data->tbWeekYK : nullptr;
     const Dataset *weekOut = data ? &data->tbWeekCK : nullptr;
     const Dataset *ranking = data ? &data->tbGoodsStore : nullptr;
-    fillPie(cxGrid5, QStringLiteral("今日入库类型分析"), in, QStringLiteral("in_reason"),
-            QStringLiteral("入库数量"), QStringLiteral("入库类型分析"));
-    fillPie(cxGrid4, QStringLiteral("今日出库类型分析"), out, QStringLiteral("out_reason"),
-            QStringLiteral("出库数量"), QStringLiteral("出库类型分析"));
+    fillPie(cxGrid5, QStringLiteral("今日入库类型分析"), in, QStringLiteral("in_reason"), QStringLiteral("入库数量"),
+            QStringLiteral("入库类型分析"));
+    fillPie(cxGrid4, QStringLiteral("今日出库类型分析"), out, QStringLiteral("out_reason"), QStringLiteral("出库数量"),
+            QStringLiteral("出库类型分析"));
     fillWeek(cxGrid3, QStringLiteral("一周入库分析"), weekIn, QStringLiteral("in_quantity"),
              QStringLiteral("in_amount"));
     fillWeek(cxGrid2, QStringLiteral("一周出库分析"), weekOut, QStringLiteral("out_quantity"),
@@ -340,14 +345,16 @@ void THomeDashboard::fillCharts() {
     fillRanking(cxGrid1, ranking);
 }
 
-void THomeDashboard::resizeEvent(QResizeEvent *event) {
+void THomeDashboard::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     relayout();
 }
 
 // The four small charts share the strip's width; the strip and the ranking
 // chart share the height left below the title and the tiles.
-void THomeDashboard::relayout() {
+void THomeDashboard::relayout()
+{
     const int w = width();
     pTitle->setGeometry(0, 0, w, pTitle->height());
     dxTileControl1->setGeometry(0, pTitle->height(), w, kTileStripHeight);

@@ -14,7 +14,8 @@ class QPushButton;
 // The home tab "首页": six stock figures as tiles, today's and this week's
 // movements as four small charts, and the goods with the most stock. Filled by
 // initData() after login and on "刷新" only.
-class THomeDashboard : public QWidget {
+class THomeDashboard : public QWidget
+{
     Q_OBJECT
 public:
     explicit THomeDashboard(QWidget *parent = nullptr);

@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPixmap productLogo(int size) {
+QPixmap productLogo(int size)
+{
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -29,10 +30,10 @@ QPixmap productLogo(int size) {
     return pm;
 }
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent) {
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("关于"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     imgLogo = new QLabel(this);
     imgLogo->setPixmap(productLogo(96));

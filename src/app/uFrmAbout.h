@@ -18,7 +18,8 @@ inline const QString chatAccount = QStringLiteral("cenyou-kuguan");
 QPixmap productLogo(int size);
 
 // "关于本系统": product title, version, the maker's contacts and ownership line.
-class TfrmAbout : public QDialog {
+class TfrmAbout : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);

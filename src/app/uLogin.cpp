@@ -21,10 +21,10 @@ namespace {
 const QString kSection = QStringLiteral("login/");
 }
 
-TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance().FDConnection1) {
+TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance().FDConnection1)
+{
     setWindowTitle(QStringLiteral("用户登陆"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *logo = new QLabel(this);
     logo->setPixmap(productLogo(64));
@@ -95,11 +95,10 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
     // the connection failure itself was reported at start-up.
     cbUserList->clear();
     if (TfrmDM::instance().isConnected()) {
-        FDUser.setSql(
-            QStringLiteral("select a.*,b.role_no,b.role_name,c.emp_no,c.emp_name from tb_user a LEFT JOIN "
-                           "tb_role b on (a.role_id=b.id)\n"
-                           "left join tb_employee c on (a.emp_id=c.id)\n"
-                           "where a.del=0"));
+        FDUser.setSql(QStringLiteral("select a.*,b.role_no,b.role_name,c.emp_no,c.emp_name from tb_user a LEFT JOIN "
+                                     "tb_role b on (a.role_id=b.id)\n"
+                                     "left join tb_employee c on (a.emp_id=c.id)\n"
+                                     "where a.del=0"));
         FDUser.open();
         for (int row = 0; row < FDUser.recordCount(); ++row)
             cbUserList->addItem(FDUser.valueAt(row, QStringLiteral("emp_name")).toString());
@@ -117,25 +116,24 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
 
 TfrmLogin::~TfrmLogin() = default;
 
-bool TfrmLogin::execute(QWidget *owner) {
+bool TfrmLogin::execute(QWidget *owner)
+{
     TfrmLogin dialog(owner);
     return interaction().runModal(&dialog) == QDialog::Accepted;
 }
 
-QString TfrmLogin::settingsFile() {
-    return writableAppPath() + QStringLiteral("login.ini");
-}
+QString TfrmLogin::settingsFile() { return writableAppPath() + QStringLiteral("login.ini"); }
 
-QString TfrmLogin::demoPassword() {
-    return QStringLiteral("123456");
-}
+QString TfrmLogin::demoPassword() { return QStringLiteral("123456"); }
 
-void TfrmLogin::showEvent(QShowEvent *event) {
+void TfrmLogin::showEvent(QShowEvent *event)
+{
     QDialog::showEvent(event);
     closeTopLevelWindow(QStringLiteral("frmStart"));
 }
 
-bool TfrmLogin::verifyLogin(const QString &loginName, const QString &password) {
+bool TfrmLogin::verifyLogin(const QString &loginName, const QString &password)
+{
     int found = -1;
     for (int row = 0; row < FDUser.recordCount() && found < 0; ++row)
         if (FDUser.valueAt(row, QStringLiteral("emp_name")).toString() == loginName)
@@ -164,7 +162,8 @@ bool TfrmLogin::verifyLogin(const QString &loginName, const QString &password) {
     return true;
 }
 
-void TfrmLogin::btnOkClick() {
+void TfrmLogin::btnOkClick()
+{
     if (!verifyLogin(cbUserList->currentText(), edPassWord->text())) {
         setStatus(QStringLiteral("用户名与密码验证失败，请重新输入!"));
         return;
@@ -181,16 +180,13 @@ void TfrmLogin::btnOkClick() {
     accept();
 }
 
-void TfrmLogin::cxButton1Click() {
+void TfrmLogin::cxButton1Click()
+{
     cbUserList->setEditText(QStringLiteral("测试用户"));
     edPassWord->setText(demoPassword());
     btnOkClick();
 }
 
-QString TfrmLogin::statusText() const {
-    return m_status->text();
-}
+QString TfrmLogin::statusText() const { return m_status->text(); }
 
-void TfrmLogin::setStatus(const QString &text) {
-    m_status->setText(text);
-}
+void TfrmLogin::setStatus(const QString &text) { m_status->setText(text); }

@@ -16,7 +16,8 @@ class QStatusBar;
 // "用户登陆": picks a user by the name of his employee and checks the password;
 // a successful check makes him the data module's current user with the rights
 // of his role. The name and password can be remembered in login.ini.
-class TfrmLogin : public QDialog {
+class TfrmLogin : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);

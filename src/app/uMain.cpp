@@ -26,17 +26,15 @@
 #include <QVBoxLayout>
 
 // Resources live in the static core library; naming them here keeps the linker from dropping them.
-static void initResources() {
-    Q_INIT_RESOURCE(app);
-}
+static void initResources() { Q_INIT_RESOURCE(app); }
 
 namespace {
 const char *const kActionProperty = "ckAction";
 const QString kNavGroupKey = QStringLiteral("dxNavBar1/ActiveGroup");
 } // namespace
 
-TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent)
-    : QMainWindow(parent), m_screens(std::move(screens)) {
+TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent), m_screens(std::move(screens))
+{
     initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("岑柚库管-普及版"));
@@ -71,7 +69,8 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-TfrmMain::~TfrmMain() {
+TfrmMain::~TfrmMain()
+{
     qApp->removeEventFilter(this);
     saveLayout();
     // Screens leave while the window's bookkeeping still exists.
@@ -80,14 +79,16 @@ TfrmMain::~TfrmMain() {
         delete tab.data();
 }
 
-void TfrmMain::loadTranslation() {
+void TfrmMain::loadTranslation()
+{
     m_translator = new QTranslator(this);
-    if (m_translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (m_translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_translator);
 }
 
-void TfrmMain::createActions() {
+void TfrmMain::createActions()
+{
     for (const ActionDef &def : actionTable()) {
         auto *act = new QAction(def.caption, this);
         act->setObjectName(def.name);
@@ -103,9 +104,9 @@ void TfrmMain::createActions() {
     }
 }
 
-void TfrmMain::createMenu() {
-    std::function<void(QMenu *, const QVector<MenuNode> &)> fill = [&](QMenu *menu,
-                                                                       const QVector<MenuNode> &nodes) {
+void TfrmMain::createMenu()
+{
+    std::function<void(QMenu *, const QVector<MenuNode> &)> fill = [&](QMenu *menu, const QVector<MenuNode> &nodes) {
         for (const MenuNode &node : nodes) {
             if (!node.children.isEmpty())
                 fill(menu->addMenu(node.text), node.children);
@@ -119,7 +120,8 @@ void TfrmMain::createMenu() {
         fill(menuBar()->addMenu(top.text), top.children);
 }
 
-void TfrmMain::createToolBars() {
+void TfrmMain::createToolBars()
+{
     for (const ActionGroup &bar : toolBars()) {
         QToolBar *tb = addToolBar(bar.caption);
         tb->setObjectName(bar.caption);
@@ -135,7 +137,8 @@ void TfrmMain::createToolBars() {
     setContextMenuPolicy(Qt::NoContextMenu); // the bars cannot be switched off or rearranged
 }
 
-QWidget *TfrmMain::createNavigation() {
+QWidget *TfrmMain::createNavigation()
+{
     dxNavBar1 = new QToolBox;
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     dxNavBar1->setMinimumWidth(180);
@@ -149,8 +152,7 @@ QWidget *TfrmMain::createNavigation() {
             if (!def)
                 continue;
             QAction *act = m_actions.value(def->name);
-            auto *item =
-                new QListWidgetItem(act->icon().isNull() ? QIcon(group.icon) : act->icon(), caption, list);
+            auto *item = new QListWidgetItem(act->icon().isNull() ? QIcon(group.icon) : act->icon(), caption, list);
             item->setData(Qt::UserRole, def->name);
             if (!act->isEnabled())
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
@@ -163,7 +165,8 @@ QWidget *TfrmMain::createNavigation() {
     return dxNavBar1;
 }
 
-void TfrmMain::createStatusBar() {
+void TfrmMain::createStatusBar()
+{
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
@@ -176,46 +179,40 @@ void TfrmMain::createStatusBar() {
     }
 }
 
-QString TfrmMain::statusText(int panel) const {
-    return m_panels[panel - 1]->text();
-}
+QString TfrmMain::statusText(int panel) const { return m_panels[panel - 1]->text(); }
 
-QString TfrmMain::currentNavigationGroup() const {
-    return dxNavBar1->itemText(dxNavBar1->currentIndex());
-}
+QString TfrmMain::currentNavigationGroup() const { return dxNavBar1->itemText(dxNavBar1->currentIndex()); }
 
-void TfrmMain::setCurrentNavigationGroup(const QString &caption) {
+void TfrmMain::setCurrentNavigationGroup(const QString &caption)
+{
     for (int i = 0; i < dxNavBar1->count(); ++i)
         if (dxNavBar1->itemText(i) == caption)
             dxNavBar1->setCurrentIndex(i);
 }
 
-QString TfrmMain::storeFile() {
-    return QDir::currentPath() + QStringLiteral("/store/frmMain");
-}
+QString TfrmMain::storeFile() { return QDir::currentPath() + QStringLiteral("/store/frmMain"); }
 
-void TfrmMain::restoreLayout() {
+void TfrmMain::restoreLayout()
+{
     const QSettings store(storeFile(), QSettings::IniFormat);
     const QString group = store.value(kNavGroupKey).toString();
     if (!group.isEmpty())
         setCurrentNavigationGroup(group);
 }
 
-void TfrmMain::saveLayout() const {
+void TfrmMain::saveLayout() const
+{
     QDir().mkpath(QFileInfo(storeFile()).absolutePath());
     QSettings store(storeFile(), QSettings::IniFormat);
     store.setValue(kNavGroupKey, currentNavigationGroup());
 }
 
-QString TfrmMain::clockText(const QDateTime &time) {
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString TfrmMain::clockText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-void TfrmMain::Timer1Timer() {
-    m_panels[1]->setText(clockText(QDateTime::currentDateTime()));
-}
+void TfrmMain::Timer1Timer() { m_panels[1]->setText(clockText(QDateTime::currentDateTime())); }
 
-void TfrmMain::showEvent(QShowEvent *event) {
+void TfrmMain::showEvent(QShowEvent *event)
+{
     QMainWindow::showEvent(event);
     if (m_shown)
         return;
@@ -224,14 +221,16 @@ void TfrmMain::showEvent(QShowEvent *event) {
     QTimer::singleShot(0, this, &TfrmMain::firstShow);
 }
 
-void TfrmMain::firstShow() {
+void TfrmMain::firstShow()
+{
     restoreLayout();
     runLogin();
     if (TfrmDM::instance().user)
         initData();
 }
 
-void TfrmMain::runLogin() {
+void TfrmMain::runLogin()
+{
     TfrmDM &dm = TfrmDM::instance();
     dm.doLogin();
     if (!dm.user) {
@@ -242,11 +241,10 @@ void TfrmMain::runLogin() {
     m_panels[2]->setText(QStringLiteral("用户角色:") + dm.user->role_name);
 }
 
-void TfrmMain::initData() {
-    cxTabSheet1->initData();
-}
+void TfrmMain::initData() { cxTabSheet1->initData(); }
 
-void TfrmMain::runAction(const QString &actionName) {
+void TfrmMain::runAction(const QString &actionName)
+{
     const ActionDef *def = findAction(actionName);
     if (!def)
         return;
@@ -263,14 +261,16 @@ void TfrmMain::runAction(const QString &actionName) {
     }
 }
 
-bool TfrmMain::mayRead(const ActionDef &def) {
+bool TfrmMain::mayRead(const ActionDef &def)
+{
     if (!def.checksRead || TfrmDM::instance().checkUserRight(def.caption, QStringLiteral("can_read")))
         return true;
     showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
     return false;
 }
 
-void TfrmMain::runTabAction(const ActionDef &def) {
+void TfrmMain::runTabAction(const ActionDef &def)
+{
     const ScreenFactory factory = m_screens.find(def.name);
     if (!factory || !mayRead(def))
         return;
@@ -305,7 +305,8 @@ void TfrmMain::runTabAction(const ActionDef &def) {
     cxPageControl1->setCurrentWidget(tab);
 }
 
-void TfrmMain::runModalAction(const ActionDef &def) {
+void TfrmMain::runModalAction(const ActionDef &def)
+{
     const ScreenFactory factory = m_screens.find(def.name);
     if (!factory || !mayRead(def))
         return;
@@ -313,7 +314,8 @@ void TfrmMain::runModalAction(const ActionDef &def) {
     interaction().runModal(dialog.get());
 }
 
-void TfrmMain::runCommand(const ActionDef &def) {
+void TfrmMain::runCommand(const ActionDef &def)
+{
     if (def.name == QStringLiteral("actChangeUser"))
         runLogin();
     else if (def.name == QStringLiteral("actExit"))
@@ -322,12 +324,14 @@ void TfrmMain::runCommand(const ActionDef &def) {
         interaction().openWithDefaultProgram(maker::website);
 }
 
-void TfrmMain::actExitExecute() {
+void TfrmMain::actExitExecute()
+{
     if (askYesNo(this, QStringLiteral("退出"), QStringLiteral("确定要退出系统吗？")))
         close();
 }
 
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);

@@ -20,7 +20,8 @@ class THomeDashboard;
 // The program's main window: menu, tool bars and navigation pane built from
 // the action table, the tabbed work area with the home dashboard as its first
 // tab, and the status bar with the user, the clock and the role.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TfrmMain(ScreenRegistry screens = standardScreens(), QWidget *parent = nullptr);

@@ -506,8 +506,7 @@ void Dataset::deleteRow(const Row &row)
 {
     if (m_updateTable.isEmpty())
         return;
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_updateTable), DbConnection::Kind::Write,
-              {idOf(row)});
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_updateTable), DbConnection::Kind::Write, {idOf(row)});
 }
 
 // --- cached updates ---------------------------------------------------------------

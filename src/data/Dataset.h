@@ -17,7 +17,8 @@ class DbConnection;
 // each post or, in cached mode, all together through applyUpdates() inside the
 // caller's transaction. Only columns that exist in the update table are
 // written; columns from joins and client-only fields never are.
-class Dataset : public QObject {
+class Dataset : public QObject
+{
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };

@@ -43,15 +43,9 @@ void DatasetModel::setColumnReadOnly(const QString &fieldName, bool on)
         m_readOnlyColumns.remove(fieldName);
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_ds->recordCount();
-}
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_ds->recordCount(); }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_columns.size();
-}
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns.size(); }
 
 bool DatasetModel::isBoolean(int column) const
 {

@@ -9,7 +9,8 @@
 // Presents a Dataset to Qt's item views. Columns are dataset fields in the
 // order given; edits go through the dataset, so its before-edit check runs
 // when a cell starts changing and its hooks run as on any other change.
-class DatasetModel : public QAbstractTableModel {
+class DatasetModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);

@@ -21,7 +21,8 @@ struct ConnectionSettings {
 // runs through exec(), which turns failures into DbError and survives a
 // dropped connection: it reconnects once, lets the owner restore per-connection
 // state (temporary tables), and repeats the statement when it only reads.
-class DbConnection {
+class DbConnection
+{
 public:
     enum class Kind { Read, Write };
 
@@ -69,7 +70,8 @@ private:
 };
 
 // Rolls back when it leaves scope without commit(), including by an exception.
-class TransactionGuard {
+class TransactionGuard
+{
 public:
     explicit TransactionGuard(DbConnection &db) : m_db(db) { m_db.beginTransaction(); }
     ~TransactionGuard();

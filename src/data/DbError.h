@@ -5,11 +5,12 @@
 
 // The one error type of the data layer: the server's (or driver's) message and
 // the statement or operation where it happened.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     DbError(const QString &message, const QString &where = {}, const QString &nativeCode = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_where(where),
-          m_nativeCode(nativeCode) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_where(where), m_nativeCode(nativeCode)
+    {}
 
     const QString &message() const { return m_message; }
     const QString &where() const { return m_where; }

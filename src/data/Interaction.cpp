@@ -4,7 +4,8 @@ namespace {
 
 // Used until a real service is installed (for example while the data module is
 // built before the window system is up): answers "no", remembers nothing.
-class SilentInteraction final : public Interaction {
+class SilentInteraction final : public Interaction
+{
 public:
     void showWarning(QWidget *, const QString &, const QString &) override {}
     void showInfo(QWidget *, const QString &, const QString &) override {}

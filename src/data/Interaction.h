@@ -12,7 +12,8 @@ class QDialog;
 // file or address with its default program, modal runs of dialogs and the wait
 // cursor. The program installs the Qt implementation; tests install a scripted
 // one, so that no test can hang on a modal window.
-class Interaction {
+class Interaction
+{
 public:
     virtual ~Interaction() = default;
 
@@ -44,7 +45,8 @@ Interaction &interaction();
 std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> service);
 
 // Shows the wait cursor for its lifetime.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor();
     ~WaitCursor();

@@ -47,10 +47,7 @@ bool askYesNo(QWidget *owner, const QString &caption, const QString &message)
     return interaction().askYesNo(owner, caption, message);
 }
 
-QString newGuidText()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
-}
+QString newGuidText() { return QUuid::createUuid().toString(QUuid::Id128).toUpper(); }
 
 double roundFloat(int places, double value)
 {

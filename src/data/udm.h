@@ -22,7 +22,8 @@ struct TUser {
 // The data module: owns the program's one database connection, the company
 // settings, the logged-in user with the rights of that user's role, the
 // operation log writer and the per-connection temporary tables.
-class TfrmDM : public QObject {
+class TfrmDM : public QObject
+{
     Q_OBJECT
 public:
     explicit TfrmDM(const ConnectionSettings &settings = ConnectionSettings::fixed(), QObject *parent = nullptr);

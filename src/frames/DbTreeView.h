@@ -8,7 +8,8 @@ class Dataset;
 // parent is NULL are top-level nodes). Selecting a node moves the dataset to
 // its row and the tree follows the dataset's current row, unless the dataset's
 // controls are disabled while a caller moves it around.
-class DbTreeView : public QTreeWidget {
+class DbTreeView : public QTreeWidget
+{
     Q_OBJECT
 public:
     explicit DbTreeView(QWidget *parent = nullptr);

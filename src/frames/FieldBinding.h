@@ -12,7 +12,8 @@ class QSpinBox;
 // Plain editors bound to fields of a dataset's current row: they show the row
 // as it is, and a change the person makes goes into the row, which enters edit
 // state as with any other change.
-class FieldBinding : public QObject {
+class FieldBinding : public QObject
+{
     Q_OBJECT
 public:
     explicit FieldBinding(Dataset &dataset, QObject *parent = nullptr);

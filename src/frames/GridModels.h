@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
 #include <QSet>
+#include <QSortFilterProxyModel>
 #include <functional>
 
 class Dataset;
@@ -22,7 +22,8 @@ QList<FindTerm> parseFindText(const QString &text);
 
 // Sort and find filter between the dataset model and the grid; also supplies
 // the row colours: a screen's own rule first, then red text for stopped rows.
-class GridFilterModel : public QSortFilterProxyModel {
+class GridFilterModel : public QSortFilterProxyModel
+{
     Q_OBJECT
 public:
     explicit GridFilterModel(QObject *parent = nullptr);

@@ -62,8 +62,7 @@ QString GridTable::emptyText() { return QStringLiteral("<空空如也>"); }
 
 bool GridTable::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    const bool opensEditor = index.isValid() && (index.flags() & Qt::ItemIsEditable) &&
-                             state() != EditingState &&
+    const bool opensEditor = index.isValid() && (index.flags() & Qt::ItemIsEditable) && state() != EditingState &&
                              (trigger == AllEditTriggers || (trigger & editTriggers()));
     if (opensEditor && trigger != AllEditTriggers && trigger == AnyKeyPressed) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -254,8 +253,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->displayAlignment = Qt::AlignCenter;
 }
 
-QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (!col)
@@ -402,7 +400,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->setFont(opt.font);
     painter->setClipRect(textRect);
     const QFontMetrics fm(opt.font);
-    const QColor normal = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor normal =
+        opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
     const QVariant fg = index.data(Qt::ForegroundRole);
     const QColor textColour = fg.canConvert<QBrush>() && fg.isValid() ? fg.value<QBrush>().color() : normal;
     int x = textRect.left();

@@ -14,7 +14,8 @@ struct FindTerm;
 // The table: asks before an editor opens (the dataset's before-edit check),
 // moves to the next cell on Enter and hands the Insert and Ctrl+Delete keys
 // to the screen.
-class GridTable : public QTableView {
+class GridTable : public QTableView
+{
     Q_OBJECT
 public:
     explicit GridTable(QWidget *parent = nullptr);
@@ -43,7 +44,8 @@ private:
 };
 
 // Indicator column: the current row shows a red "➤", every other row its number.
-class IndicatorHeader : public QHeaderView {
+class IndicatorHeader : public QHeaderView
+{
     Q_OBJECT
 public:
     explicit IndicatorHeader(QTableView *table);
@@ -58,7 +60,8 @@ private:
 
 // A row of captions aligned with the table's columns: the bands above the
 // headers and the footer below the rows.
-class GridStrip : public QWidget {
+class GridStrip : public QWidget
+{
     Q_OBJECT
 public:
     struct Cell {
@@ -78,7 +81,8 @@ private:
 };
 
 // Editors and painting by column kind; highlights the find panel's matches.
-class GridDelegate : public QStyledItemDelegate {
+class GridDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     explicit GridDelegate(QObject *parent = nullptr);
@@ -86,8 +90,7 @@ public:
     std::function<const GridColumn *(int column)> columnAt;
     std::function<const QList<FindTerm> &()> findTerms;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

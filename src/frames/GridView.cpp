@@ -16,10 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-GroupRowsModel *groupModelOf(const QTableView *table)
-{
-    return qobject_cast<GroupRowsModel *>(table->model());
-}
+GroupRowsModel *groupModelOf(const QTableView *table) { return qobject_cast<GroupRowsModel *>(table->model()); }
 } // namespace
 
 GridView::GridView(QWidget *parent) : QWidget(parent)
@@ -251,7 +248,7 @@ void GridView::syncCurrentFromDataset()
         m_table->selectionModel()->clearCurrentIndex();
     } else if (m_table->currentIndex().row() != shown.row()) {
         const int column = m_table->currentIndex().isValid() ? m_table->currentIndex().column()
-                                                              : qMax(0, m_table->horizontalHeader()->logicalIndex(0));
+                                                             : qMax(0, m_table->horizontalHeader()->logicalIndex(0));
         m_table->setCurrentIndex(m_table->model()->index(shown.row(), column));
     }
     m_syncing = false;
@@ -482,7 +479,8 @@ bool GridView::restoreLayout(const QString &path)
         h->moveSection(h->visualIndex(p.second), qBound(0, p.first, h->count() - 1));
     const int sortColumn = columnOf(s.value(QStringLiteral("view/sortField")).toString());
     if (sortColumn >= 0)
-        m_table->sortByColumn(sortColumn, static_cast<Qt::SortOrder>(s.value(QStringLiteral("view/sortOrder")).toInt()));
+        m_table->sortByColumn(sortColumn,
+                              static_cast<Qt::SortOrder>(s.value(QStringLiteral("view/sortOrder")).toInt()));
     m_autoWidth = s.value(QStringLiteral("view/autoWidth"), m_autoWidth).toBool();
     // A field the screen no longer has leaves the grid ungrouped.
     if (s.contains(QStringLiteral("view/groupField")))

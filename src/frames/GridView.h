@@ -25,7 +25,8 @@ class QTableView;
 // counts, grouping by one column and a layout saved per screen.
 // The grid follows the dataset's current row and moves it when the person
 // selects another row.
-class GridView : public QWidget {
+class GridView : public QWidget
+{
     Q_OBJECT
 public:
     explicit GridView(QWidget *parent = nullptr);

@@ -14,13 +14,12 @@
 GroupByBox::GroupByBox(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("groupBox"));
-    setStyleSheet(QStringLiteral(
-        "#groupBox { background: #F3F5F8; border: 1px solid #C8CED8; }"
-        "#groupBox[dropTarget=\"true\"] { background: #DCE8F8; border: 1px dashed #3A78C8; }"
-        "#groupHint { color: #7A8494; }"
-        "#groupChip { background: #FFFFFF; border: 1px solid #9AA8BC; border-radius: 3px; }"
-        "#groupChipClose { border: none; padding: 0 2px; color: #5A6474; }"
-        "#groupChipClose:hover { color: #C02020; }"));
+    setStyleSheet(QStringLiteral("#groupBox { background: #F3F5F8; border: 1px solid #C8CED8; }"
+                                 "#groupBox[dropTarget=\"true\"] { background: #DCE8F8; border: 1px dashed #3A78C8; }"
+                                 "#groupHint { color: #7A8494; }"
+                                 "#groupChip { background: #FFFFFF; border: 1px solid #9AA8BC; border-radius: 3px; }"
+                                 "#groupChipClose { border: none; padding: 0 2px; color: #5A6474; }"
+                                 "#groupChipClose:hover { color: #C02020; }"));
 
     m_hint = new QLabel(QStringLiteral("拖动列标题到此处，按该列分组"), this);
     m_hint->setObjectName(QStringLiteral("groupHint"));
@@ -79,8 +78,7 @@ void GroupByBox::setDropHighlight(bool on)
 
 // --- HeaderGroupDrag -----------------------------------------------------------
 
-HeaderGroupDrag::HeaderGroupDrag(QHeaderView *header, GroupByBox *box)
-    : QObject(header), m_header(header), m_box(box)
+HeaderGroupDrag::HeaderGroupDrag(QHeaderView *header, GroupByBox *box) : QObject(header), m_header(header), m_box(box)
 {
     header->viewport()->installEventFilter(this);
 }
@@ -130,8 +128,8 @@ void HeaderGroupDrag::begin(const QPoint &globalPos)
     cancelHeaderPress();
     QWidget *window = m_box->window();
     m_ghost = new QLabel(m_header->model()->headerData(m_dragColumn, Qt::Horizontal).toString(), window);
-    m_ghost->setStyleSheet(QStringLiteral(
-        "background: #FFFFFF; border: 1px solid #3A78C8; padding: 2px 8px; color: #1E2A3A;"));
+    m_ghost->setStyleSheet(
+        QStringLiteral("background: #FFFFFF; border: 1px solid #3A78C8; padding: 2px 8px; color: #1E2A3A;"));
     m_ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ghost->adjustSize();
     m_ghost->show();

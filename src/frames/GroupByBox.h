@@ -13,7 +13,8 @@ class QToolButton;
 // The strip above the column headers: a hint while nothing is grouped, else a
 // chip with the grouped column's caption, a "×" that ungroups and a context
 // menu that expands or collapses every group.
-class GroupByBox : public QFrame {
+class GroupByBox : public QFrame
+{
     Q_OBJECT
 public:
     explicit GroupByBox(QWidget *parent = nullptr);
@@ -42,7 +43,8 @@ private:
 // moves the column as before.
 // The drag is tracked on the header's own mouse events instead of a platform
 // drag and drop, so it behaves the same on every platform, tests included.
-class HeaderGroupDrag : public QObject {
+class HeaderGroupDrag : public QObject
+{
     Q_OBJECT
 public:
     HeaderGroupDrag(QHeaderView *header, GroupByBox *box);

@@ -6,7 +6,8 @@
 // Flat grouping for a table view: above the rows of each value of the group
 // column comes one group row ("caption: value (count)"); groups follow the
 // order of their values, rows inside a group keep the source order.
-class GroupRowsModel : public QAbstractProxyModel {
+class GroupRowsModel : public QAbstractProxyModel
+{
     Q_OBJECT
 public:
     explicit GroupRowsModel(QObject *parent = nullptr);

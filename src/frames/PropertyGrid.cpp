@@ -158,9 +158,8 @@ QWidget *PropertyGrid::createEditor(Row &row)
         combo->addItems(def.items);
         if (def.maxLength > 0)
             combo->lineEdit()->setMaxLength(def.maxLength);
-        connect(combo, &QComboBox::currentTextChanged, this, [this, field](const QString &text) {
-            write(field, text);
-        });
+        connect(combo, &QComboBox::currentTextChanged, this,
+                [this, field](const QString &text) { write(field, text); });
         row.editor = combo;
         return combo;
     }
@@ -187,7 +186,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setCalendarPopup(true);
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
-                                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         connect(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });

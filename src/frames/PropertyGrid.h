@@ -36,7 +36,8 @@ struct PropertyCategory {
 // typing puts the dataset into edit state. Enter and Tab move to the next
 // row (Shift+Tab to the previous one) and wrap around at the ends; the grid
 // never moves the dataset to another record.
-class PropertyGrid : public QScrollArea {
+class PropertyGrid : public QScrollArea
+{
     Q_OBJECT
 public:
     explicit PropertyGrid(QWidget *parent = nullptr);

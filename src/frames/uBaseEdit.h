@@ -11,7 +11,8 @@ class TfrmDM;
 // after the dialog closed how many saves were made, so it knows whether to
 // reload. A descendant opens its own data in opendata(), which it calls at the
 // end of its constructor when it has any; verifydata() runs before every save.
-class TfrmBaseEdit : public TfrmBaseForm {
+class TfrmBaseEdit : public TfrmBaseForm
+{
     Q_OBJECT
 public:
     explicit TfrmBaseEdit(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 #include "uBaseList.h"
 
 #include "GridExport.h"
-#include "printing/PrintEntry.h"
 #include "data/Interaction.h"
-#include "data/uFunction.h"
 #include "data/UnitConverionPy.h"
+#include "data/uFunction.h"
 #include "data/udm.h"
+#include "printing/PrintEntry.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -23,8 +23,7 @@ const QString kRefusedCaption = QStringLiteral("权限验证失败");
 const QString kRefusedText = QStringLiteral("您没有操作此项目的权限！");
 } // namespace
 
-TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql,
-                           QWidget *parent)
+TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
     : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
 {
     setWindowTitle(caption);
@@ -104,13 +103,17 @@ void TfrmBaseList::buildToolBar()
         return a;
     };
     btnFirst = picture(add(QStringLiteral("btnFirst"), QStringLiteral("第一条"), QStyle::SP_MediaSkipBackward,
-                           &TfrmBaseList::btnFirstClick), QStringLiteral("第一条"));
+                           &TfrmBaseList::btnFirstClick),
+                       QStringLiteral("第一条"));
     btnPrior = picture(add(QStringLiteral("btnPrior"), QStringLiteral("上一条"), QStyle::SP_MediaSeekBackward,
-                           &TfrmBaseList::btnPriorClick), QStringLiteral("上一条"));
+                           &TfrmBaseList::btnPriorClick),
+                       QStringLiteral("上一条"));
     btnNext = picture(add(QStringLiteral("btnNext"), QStringLiteral("下一条"), QStyle::SP_MediaSeekForward,
-                          &TfrmBaseList::btnNextClick), QStringLiteral("下一条"));
+                          &TfrmBaseList::btnNextClick),
+                      QStringLiteral("下一条"));
     btnLast = picture(add(QStringLiteral("btnLast"), QStringLiteral("最后一条"), QStyle::SP_MediaSkipForward,
-                          &TfrmBaseList::btnLastClick), QStringLiteral("最后一条"));
+                          &TfrmBaseList::btnLastClick),
+                      QStringLiteral("最后一条"));
     dxBarManager1Bar1->addSeparator();
     btnNew = add(QStringLiteral("btnNew"), QStringLiteral("新增"), QStyle::SP_FileIcon, &TfrmBaseList::btnNewClick);
     btnEdit = add(QStringLiteral("btnEdit"), QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView,
@@ -122,15 +125,15 @@ void TfrmBaseList::buildToolBar()
     btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton,
                     &TfrmBaseList::btnCancelClick);
     dxBarManager1Bar1->addSeparator();
-    btnexport = add(QStringLiteral("btnexport"), QStringLiteral("导出"), QStyle::SP_DriveFDIcon,
-                    &TfrmBaseList::btnexportClick);
+    btnexport =
+        add(QStringLiteral("btnexport"), QStringLiteral("导出"), QStyle::SP_DriveFDIcon, &TfrmBaseList::btnexportClick);
     btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("打印"), QStyle::SP_FileDialogListView,
                    &TfrmBaseList::btnPrintClick);
     dxBarManager1Bar1->addSeparator();
     btnRefresh = add(QStringLiteral("btnRefresh"), QStringLiteral("刷新"), QStyle::SP_BrowserReload,
                      &TfrmBaseList::btnRefreshClick);
-    btnAutoWidth = add(QStringLiteral("btnAutoWidth"), QStringLiteral("自动宽度"), QStyle::SP_ToolBarHorizontalExtensionButton,
-                       &TfrmBaseList::btnAutoWidthClick);
+    btnAutoWidth = add(QStringLiteral("btnAutoWidth"), QStringLiteral("自动宽度"),
+                       QStyle::SP_ToolBarHorizontalExtensionButton, &TfrmBaseList::btnAutoWidthClick);
     dxBarManager1Bar1->addSeparator();
     btnSelect = add(QStringLiteral("btnSelect"), QStringLiteral("选择"), QStyle::SP_DialogApplyButton,
                     &TfrmBaseList::btnSelectClick);
@@ -202,8 +205,8 @@ void TfrmBaseList::setselectmode(bool on)
 
 void TfrmBaseList::DataSource1StateChange()
 {
-    const QList<QAction *> browseOnly = {btnFirst, btnPrior, btnNext, btnLast, btnNew, btnEdit, btnDel,
-                                         btnexport, btnPrint, btnSelect, btnRefresh, btnclose};
+    const QList<QAction *> browseOnly = {btnFirst, btnPrior,  btnNext,  btnLast,   btnNew,     btnEdit,
+                                         btnDel,   btnexport, btnPrint, btnSelect, btnRefresh, btnclose};
     switch (FDQuery1.state()) {
     case Dataset::State::Browse:
     case Dataset::State::Inactive: {
@@ -302,8 +305,8 @@ void TfrmBaseList::btnSaveClick()
     if (!FDQuery1.isEditing() || !FDQuery1.post())
         return;
     const QString name = FnameField.isEmpty() ? QString() : FDQuery1.value(FnameField).toString();
-    interaction().notify(this, QStringLiteral("提示"), windowTitle() + QStringLiteral("【") + name +
-                                                          QStringLiteral("】保存成功!"));
+    interaction().notify(this, QStringLiteral("提示"),
+                         windowTitle() + QStringLiteral("【") + name + QStringLiteral("】保存成功!"));
     dm().writeLog(windowTitle(), QStringLiteral("保存"));
 }
 
@@ -374,10 +377,7 @@ void TfrmBaseList::btnexportClick()
     interaction().openWithDefaultProgram(fileName);
 }
 
-void TfrmBaseList::btnPrintClick()
-{
-    printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns());
-}
+void TfrmBaseList::btnPrintClick() { printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns()); }
 
 void TfrmBaseList::btnSelectClick()
 {

@@ -15,7 +15,8 @@ class TfrmDM;
 // print, refresh and automatic width, rights checks and log rows, a layout
 // kept per screen, and a select mode in which the screen serves as a picker.
 // The window caption is the module name of rights and log rows.
-class TfrmBaseList : public TfrmBaseForm {
+class TfrmBaseList : public TfrmBaseForm
+{
     Q_OBJECT
 public:
     // formName names the layout file (for example "frmListStore"); designedSql is the

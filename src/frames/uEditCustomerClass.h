@@ -13,7 +13,8 @@ struct Tparent {
 
 // Class-node dialog of the class trees: the name of a new class below
 // parentInfo, or a new name for an existing class (which keeps its code).
-class TfrmEditCustomerClass : public TfrmBaseEdit {
+class TfrmEditCustomerClass : public TfrmBaseEdit
+{
     Q_OBJECT
 public:
     explicit TfrmEditCustomerClass(QWidget *parent = nullptr);

@@ -7,15 +7,16 @@
 #include "uRecordEdit.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <memory>
 
 namespace {
 // Keeps the tree detached from its dataset while a caller moves the dataset around.
-class ControlsDisabled {
+class ControlsDisabled
+{
 public:
     explicit ControlsDisabled(DbTreeView *tree) : m_tree(tree) { m_tree->disableControls(); }
     ~ControlsDisabled() { m_tree->enableControls(); }
@@ -27,7 +28,8 @@ private:
 };
 
 // The tree's Delete key stops the class like the menu's "删除", never removes its row.
-class TreeDeleteKey : public QObject {
+class TreeDeleteKey : public QObject
+{
 public:
     TreeDeleteKey(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
 
@@ -46,8 +48,7 @@ private:
 };
 } // namespace
 
-TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, const QString &designedSql,
-                           QWidget *parent)
+TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
     : TfrmBaseList(caption, formName, designedSql, parent), FDQuery2(FDQuery1.connection())
 {
     cxSplitter1 = new QSplitter(Qt::Horizontal, this);
@@ -71,8 +72,7 @@ TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, cons
     connect(dxDBTreeView1, &DbTreeView::selectionChangedTo, this, &TfrmListTree::treeSelectionChanged);
     // Choosing another class reloads the list, which would drop a row still being edited:
     // the tree waits, like the tool bar, until the row is saved or cancelled.
-    connect(&FDQuery1, &Dataset::stateChanged, this,
-            [this] { dxDBTreeView1->setEnabled(!FDQuery1.isEditing()); });
+    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { dxDBTreeView1->setEnabled(!FDQuery1.isEditing()); });
     dxDBTreeView1->installEventFilter(new TreeDeleteKey(this, [this] {
         if (FDQuery2.recNo() >= 0)
             N4Click();

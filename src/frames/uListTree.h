@@ -15,7 +15,8 @@ class TfrmRecordEdit;
 // the rows of that class and of every class below it; the tree's menu adds,
 // renames and stops classes; new and changed rows go through the screen's
 // record dialog. Descendants set the class table and the statements.
-class TfrmListTree : public TfrmBaseList {
+class TfrmListTree : public TfrmBaseList
+{
     Q_OBJECT
 public:
     TfrmListTree(const QString &caption, const QString &formName, const QString &designedSql,

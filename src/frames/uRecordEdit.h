@@ -10,7 +10,8 @@ class DbTreeView;
 // class table. Descendants set mainSql (ending in "where 1=1", table alias
 // "a") and classSql, place their editors and call showClassPicker() from the
 // button of their class row.
-class TfrmRecordEdit : public TfrmBaseEdit {
+class TfrmRecordEdit : public TfrmBaseEdit
+{
     Q_OBJECT
 public:
     explicit TfrmRecordEdit(QWidget *parent = nullptr);

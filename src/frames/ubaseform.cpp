@@ -3,10 +3,7 @@
 #include <QFont>
 #include <QKeyEvent>
 
-TfrmBaseForm::TfrmBaseForm(QWidget *parent) : QDialog(parent)
-{
-    setFont(defaultFont());
-}
+TfrmBaseForm::TfrmBaseForm(QWidget *parent) : QDialog(parent) { setFont(defaultFont()); }
 
 QFont TfrmBaseForm::defaultFont()
 {

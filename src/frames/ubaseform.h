@@ -4,7 +4,8 @@
 
 // Root of every window of the program: fixes the common font. A dialog, so
 // that one screen can live embedded in a tab or run modally as a picker.
-class TfrmBaseForm : public QDialog {
+class TfrmBaseForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmBaseForm(QWidget *parent = nullptr);

@@ -101,8 +101,8 @@ QWidget *TfrmCompany::buildPrefixPage()
 {
     PropertyCategory prefixes{QStringLiteral("单据前缀"), {}};
     for (const PrefixRow &row : kPrefixRows)
-        prefixes.rows.append({.field = QString::fromLatin1(row.field), .caption = QString::fromUtf8(row.caption),
-                              .maxLength = 10});
+        prefixes.rows.append(
+            {.field = QString::fromLatin1(row.field), .caption = QString::fromUtf8(row.caption), .maxLength = 10});
     cxVerticalGrid1 = new PropertyGrid;
     cxVerticalGrid1->setDataset(&FDQuery1);
     cxVerticalGrid1->setCategories({prefixes});

@@ -13,7 +13,8 @@ class QTabWidget;
 // Company information ("公司信息"): the one row of tb_company with the details
 // printed on reports, the decimal places of quantities, prices and amounts, and
 // a prefix text per bill kind. A save applies the new settings at once.
-class TfrmCompany : public TfrmBaseEdit {
+class TfrmCompany : public TfrmBaseEdit
+{
     Q_OBJECT
 public:
     explicit TfrmCompany(QWidget *parent = nullptr);

@@ -23,10 +23,17 @@ TfrmEditGoods::TfrmEditGoods(QWidget *parent) : TfrmRecordEdit(parent), FDUnit(F
         {QStringLiteral("基本资料"),
          {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号"), .maxLength = 20},
           {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("货名"), .maxLength = 50},
-          {.field = QStringLiteral("class_name"), .caption = QStringLiteral("分类"), .kind = EditorKind::Ellipsis,
-           .onButton = [this] { showClassPickerBelow(cxDBVerticalGrid1->editor(QStringLiteral("class_name"))->parentWidget()); }},
+          {.field = QStringLiteral("class_name"),
+           .caption = QStringLiteral("分类"),
+           .kind = EditorKind::Ellipsis,
+           .onButton =
+               [this] {
+                   showClassPickerBelow(cxDBVerticalGrid1->editor(QStringLiteral("class_name"))->parentWidget());
+               }},
           {.field = QStringLiteral("barcode"), .caption = QStringLiteral("条码"), .maxLength = 30},
-          {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位"), .kind = EditorKind::DropDown,
+          {.field = QStringLiteral("unit"),
+           .caption = QStringLiteral("单位"),
+           .kind = EditorKind::DropDown,
            .maxLength = 10},
           {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注"), .maxLength = 255}}},
         {QStringLiteral("价格"),

@@ -7,7 +7,8 @@ class PropertyGrid;
 // Goods record dialog: one goods item in a property grid under the headings
 // "基本资料", "价格", "型号规格", "库存控制" and "系统"; the unit is chosen
 // from every unit or typed, the class from the class picker.
-class TfrmEditGoods : public TfrmRecordEdit {
+class TfrmEditGoods : public TfrmRecordEdit
+{
     Q_OBJECT
 public:
     explicit TfrmEditGoods(QWidget *parent = nullptr);

@@ -1,6 +1,5 @@
 #include "uListDepart.h"
 
-
 #include <memory>
 
 TfrmListDepart::TfrmListDepart(QWidget *parent)

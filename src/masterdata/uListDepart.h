@@ -6,7 +6,8 @@
 
 // Departments ("部门"), edited in the grid; also the department picker of the
 // employee, bill and report screens.
-class TfrmListDepart : public TfrmBaseList {
+class TfrmListDepart : public TfrmBaseList
+{
     Q_OBJECT
 public:
     explicit TfrmListDepart(QWidget *parent = nullptr);

@@ -7,7 +7,8 @@
 // Employees ("职员") with their department, edited in the grid; also the
 // employee picker of the user and bill screens, which may limit it to one
 // department. A new employee takes the department of the employee saved last.
-class TfrmListEmployee : public TfrmBaseList {
+class TfrmListEmployee : public TfrmBaseList
+{
     Q_OBJECT
 public:
     explicit TfrmListEmployee(QWidget *parent = nullptr);

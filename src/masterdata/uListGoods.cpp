@@ -46,10 +46,7 @@ void TfrmListGoods::setselectmode(bool on)
     showSelectColumn();
 }
 
-void TfrmListGoods::showSelectColumn()
-{
-    cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode());
-}
+void TfrmListGoods::showSelectColumn() { cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode()); }
 
 void TfrmListGoods::showEvent(QShowEvent *event)
 {

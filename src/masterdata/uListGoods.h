@@ -11,7 +11,8 @@
 // flips; "选择" ends the picker with the current row as selectId. A caller
 // reads either selectId and the current row of FDQuery1 (one goods item) or
 // the ticked rows (several at once).
-class TfrmListGoods : public TfrmListTree {
+class TfrmListGoods : public TfrmListTree
+{
     Q_OBJECT
 public:
     explicit TfrmListGoods(QWidget *parent = nullptr);

@@ -16,7 +16,9 @@ TfrmListPosition::TfrmListPosition(QWidget *parent)
     };
     FDStore.setSql(QStringLiteral("select * from tb_store"));
     cxGrid1->setColumns({
-        {.field = QStringLiteral("store_name"), .caption = QStringLiteral("所属仓库名称"), .kind = EditorKind::ReadOnly},
+        {.field = QStringLiteral("store_name"),
+         .caption = QStringLiteral("所属仓库名称"),
+         .kind = EditorKind::ReadOnly},
         {.caption = QString(), .kind = EditorKind::Button, .onButton = [this] { btnStoreClick(); }},
         {.field = QStringLiteral("position_no"), .caption = QStringLiteral("货位编号")},
         {.field = QStringLiteral("position_name"), .caption = QStringLiteral("货位名称")},

@@ -6,7 +6,8 @@
 
 // Storage positions ("货位") inside the warehouses, edited in the grid. A new
 // position takes the warehouse of the position saved last.
-class TfrmListPosition : public TfrmBaseList {
+class TfrmListPosition : public TfrmBaseList
+{
     Q_OBJECT
 public:
     explicit TfrmListPosition(QWidget *parent = nullptr);

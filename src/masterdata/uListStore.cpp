@@ -1,11 +1,10 @@
 #include "uListStore.h"
 
-
 #include <memory>
 
 TfrmListStore::TfrmListStore(QWidget *parent)
-    : TfrmBaseList(QStringLiteral("仓库"), QStringLiteral("frmListStore"), QStringLiteral("select * from tb_store where 1=1"),
-                   parent)
+    : TfrmBaseList(QStringLiteral("仓库"), QStringLiteral("frmListStore"),
+                   QStringLiteral("select * from tb_store where 1=1"), parent)
 {
     FDQuery1.setUpdateTable(QStringLiteral("tb_store"));
     cxGrid1->setColumns({

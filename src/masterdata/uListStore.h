@@ -5,7 +5,8 @@
 #include <optional>
 
 // Warehouses ("仓库"), edited in the grid; also the warehouse picker of other screens.
-class TfrmListStore : public TfrmBaseList {
+class TfrmListStore : public TfrmBaseList
+{
     Q_OBJECT
 public:
     explicit TfrmListStore(QWidget *parent = nullptr);

@@ -27,8 +27,8 @@ TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
     tbStore.setSql(QStringLiteral("select * from tb_store"));
     tbGoods.setSql(QStringLiteral("select * from tb_goods"));
     auto label = [](const char *field, const char *caption) {
-        return GridColumn{.field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption),
-                          .kind = EditorKind::ReadOnly};
+        return GridColumn{
+            .field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = EditorKind::ReadOnly};
     };
     cxGrid1->setColumns({
         {.field = QStringLiteral("store_no"),
@@ -46,9 +46,18 @@ TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
         label("model", "型号"),
         label("specs", "规格"),
         label("unit", "单位"),
-        {.field = QStringLiteral("quantity"), .caption = QStringLiteral("数量"), .kind = EditorKind::Number, .decimalsKind = 1},
-        {.field = QStringLiteral("price"), .caption = QStringLiteral("单价"), .kind = EditorKind::Number, .decimalsKind = 2},
-        {.field = QStringLiteral("amount"), .caption = QStringLiteral("金额"), .kind = EditorKind::Number, .decimalsKind = 3,
+        {.field = QStringLiteral("quantity"),
+         .caption = QStringLiteral("数量"),
+         .kind = EditorKind::Number,
+         .decimalsKind = 1},
+        {.field = QStringLiteral("price"),
+         .caption = QStringLiteral("单价"),
+         .kind = EditorKind::Number,
+         .decimalsKind = 2},
+        {.field = QStringLiteral("amount"),
+         .caption = QStringLiteral("金额"),
+         .kind = EditorKind::Number,
+         .decimalsKind = 3,
          .readOnly = true},
         {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::DateTime},
     });
@@ -177,9 +186,12 @@ bool TfrmListStoreBegin::FDQuery1BeforePost()
     }
     const TfrmDM &module = dm();
     // Rounding the quantity and the price works the amount out again from the rounded values.
-    FDQuery1.setValue(QStringLiteral("quantity"), module.formatFloat(FDQuery1.value(QStringLiteral("quantity")).toDouble(), 1));
-    FDQuery1.setValue(QStringLiteral("price"), module.formatFloat(FDQuery1.value(QStringLiteral("price")).toDouble(), 2));
-    FDQuery1.setValue(QStringLiteral("amount"), module.formatFloat(FDQuery1.value(QStringLiteral("amount")).toDouble(), 3));
+    FDQuery1.setValue(QStringLiteral("quantity"),
+                      module.formatFloat(FDQuery1.value(QStringLiteral("quantity")).toDouble(), 1));
+    FDQuery1.setValue(QStringLiteral("price"),
+                      module.formatFloat(FDQuery1.value(QStringLiteral("price")).toDouble(), 2));
+    FDQuery1.setValue(QStringLiteral("amount"),
+                      module.formatFloat(FDQuery1.value(QStringLiteral("amount")).toDouble(), 3));
     storeID = FDQuery1.value(QStringLiteral("store_id")).toInt();
     storeNo = FDQuery1.value(QStringLiteral("store_no")).toString();
     storeName = FDQuery1.value(QStringLiteral("store_name")).toString();

@@ -7,7 +7,8 @@
 // grid. Warehouse and goods are chosen with their pickers or by typing their
 // numbers; a new row starts in the warehouse of the row saved last (or of the
 // warehouse number typed last). Deleted rows are removed from the table.
-class TfrmListStoreBegin : public TfrmBaseList {
+class TfrmListStoreBegin : public TfrmBaseList
+{
     Q_OBJECT
 public:
     explicit TfrmListStoreBegin(QWidget *parent = nullptr);

@@ -1,6 +1,5 @@
 #include "uListUnit.h"
 
-
 TfrmListUnit::TfrmListUnit(QWidget *parent)
     : TfrmBaseList(QStringLiteral("计量单位"), QStringLiteral("frmListUnit"),
                    QStringLiteral("select * from tb_unit where 1=1"), parent)

@@ -11,9 +11,12 @@ namespace {
 int symbology(BarcodeType type)
 {
     switch (type) {
-    case BarcodeType::Code128: return BARCODE_CODE128;
-    case BarcodeType::QrCode: return BARCODE_QRCODE;
-    case BarcodeType::Ean13: return BARCODE_EANX;
+    case BarcodeType::Code128:
+        return BARCODE_CODE128;
+    case BarcodeType::QrCode:
+        return BARCODE_QRCODE;
+    case BarcodeType::Ean13:
+        return BARCODE_EANX;
     }
     return BARCODE_CODE128;
 }

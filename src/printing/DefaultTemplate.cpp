@@ -16,10 +16,7 @@ constexpr double kMasterTop = 100, kMasterHeight = 20;
 constexpr double kFooterHeight = 24;
 
 // The desktop's colour for inactive window borders: the pale shade of header cells.
-QColor headerShade()
-{
-    return QGuiApplication::palette().color(QPalette::Inactive, QPalette::Window);
-}
+QColor headerShade() { return QGuiApplication::palette().color(QPalette::Inactive, QPalette::Window); }
 
 QString uniqueName(const ReportTemplate &t, const QString &stem)
 {

@@ -62,8 +62,8 @@ void DesignerScene::rebuild()
 
     for (int b = 0; b < t.bands.size(); ++b) {
         const ReportBand &band = t.bands[b];
-        auto *area = addRect(QRectF(bandOrigin(b), QSizeF(content.width(), band.height)), QPen(),
-                             QColor(235, 242, 252, 120));
+        auto *area =
+            addRect(QRectF(bandOrigin(b), QSizeF(content.width(), band.height)), QPen(), QColor(235, 242, 252, 120));
         QString label = bandTypeName(band.type);
         if (!band.dataset.isEmpty())
             label += QStringLiteral("：") + band.dataset;
@@ -109,12 +109,24 @@ void DesignerScene::keyPressEvent(QKeyEvent *event)
             m_designer->moveSelected(dx, dy);
     };
     switch (event->key()) {
-    case Qt::Key_Left: act(-step, 0); break;
-    case Qt::Key_Right: act(step, 0); break;
-    case Qt::Key_Up: act(0, -step); break;
-    case Qt::Key_Down: act(0, step); break;
-    case Qt::Key_Delete: m_designer->removeSelected(); break;
-    default: QGraphicsScene::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        act(-step, 0);
+        break;
+    case Qt::Key_Right:
+        act(step, 0);
+        break;
+    case Qt::Key_Up:
+        act(0, -step);
+        break;
+    case Qt::Key_Down:
+        act(0, step);
+        break;
+    case Qt::Key_Delete:
+        m_designer->removeSelected();
+        break;
+    default:
+        QGraphicsScene::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

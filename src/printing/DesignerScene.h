@@ -13,7 +13,8 @@ class ReportDesigner;
 // The designer's drawing of the page: one item per band and per object.
 // Objects are moved by dragging and resized by their corner grip; fields
 // dropped from the field list become text objects on the band under them.
-class DesignerScene : public QGraphicsScene {
+class DesignerScene : public QGraphicsScene
+{
     Q_OBJECT
 public:
     explicit DesignerScene(ReportDesigner *designer);
@@ -41,7 +42,8 @@ private:
 };
 
 // One template object on the page.
-class ObjectItem : public QGraphicsItem {
+class ObjectItem : public QGraphicsItem
+{
 public:
     ObjectItem(DesignerScene *scene, int band, int object);
     QRectF boundingRect() const override;

@@ -14,8 +14,7 @@ struct PrintScreenRelease {
 
 } // namespace
 
-bool printDataset(QWidget *owner, const QString &module, Dataset *master, const PrintColumns &columns,
-                  Dataset *detail)
+bool printDataset(QWidget *owner, const QString &module, Dataset *master, const PrintColumns &columns, Dataset *detail)
 {
     TfrmDM &dm = TfrmDM::instance();
     if (!dm.checkUserRight(module, QStringLiteral("can_print"))) {

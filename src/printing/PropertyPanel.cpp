@@ -113,8 +113,8 @@ void PropertyPanel::buildObjectGroup()
     connect(edText, &QLineEdit::editingFinished, this, &PropertyPanel::commitObject);
     for (QDoubleSpinBox *s : {m_left, m_top, m_width, m_height, m_fontSize, m_frameWidth})
         connect(s, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitObject);
-    for (QCheckBox *c : {m_center, m_bold, m_italic, m_underline, m_wrap, m_hasFill, m_frame[0], m_frame[1],
-                         m_frame[2], m_frame[3]})
+    for (QCheckBox *c :
+         {m_center, m_bold, m_italic, m_underline, m_wrap, m_hasFill, m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
         connect(c, &QCheckBox::toggled, this, &PropertyPanel::commitObject);
     for (QComboBox *c : {cbHAlign, m_vAlign, cbBarcode})
         connect(c, &QComboBox::currentIndexChanged, this, &PropertyPanel::commitObject);

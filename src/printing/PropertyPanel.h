@@ -17,7 +17,8 @@ class QPushButton;
 // The designer's property panel: the selected object's, band's or (with
 // nothing selected) the page's settings. Every edit goes to the designer as
 // one undoable change.
-class PropertyPanel : public QWidget {
+class PropertyPanel : public QWidget
+{
     Q_OBJECT
 public:
     explicit PropertyPanel(ReportDesigner *designer);

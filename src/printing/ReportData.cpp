@@ -23,8 +23,7 @@ QString formatNumber(double value, const QString &format)
     const int dot = format.indexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : static_cast<int>(format.size()) - dot - 1;
     QLocale c = QLocale::c();
-    c.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions
-                                                          : QLocale::OmitGroupSeparator);
+    c.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     // The program's rounding (half away from zero), as amounts are rounded everywhere else.
     return c.toString(roundFloat(decimals, value), 'f', decimals);
 }
@@ -47,8 +46,7 @@ Dataset *boundDataset(const ExpandContext &ctx, const QString &name, int &row)
     throw TemplateError(QStringLiteral("报表使用了不存在的数据集：%1").arg(name));
 }
 
-QString fieldText(const ExpandContext &ctx, const QString &datasetName, const QString &fieldName,
-                  const QString &format)
+QString fieldText(const ExpandContext &ctx, const QString &datasetName, const QString &fieldName, const QString &format)
 {
     int row = -1;
     Dataset *ds = boundDataset(ctx, datasetName, row);

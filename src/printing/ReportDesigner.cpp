@@ -8,10 +8,10 @@
 #include "data/uFunction.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -31,7 +31,8 @@ constexpr double kBandGap = 20;
 constexpr int kUndoDepth = 100;
 
 // The field list: dragging an entry carries its expression as text.
-class FieldTree : public QTreeWidget {
+class FieldTree : public QTreeWidget
+{
 public:
     using QTreeWidget::QTreeWidget;
 
@@ -49,10 +50,14 @@ protected:
 QString objectStem(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Text: return QStringLiteral("Memo");
-    case ObjectKind::Line: return QStringLiteral("Line");
-    case ObjectKind::Rect: return QStringLiteral("Shape");
-    case ObjectKind::Barcode: return QStringLiteral("Barcode");
+    case ObjectKind::Text:
+        return QStringLiteral("Memo");
+    case ObjectKind::Line:
+        return QStringLiteral("Line");
+    case ObjectKind::Rect:
+        return QStringLiteral("Shape");
+    case ObjectKind::Barcode:
+        return QStringLiteral("Barcode");
     }
     return QStringLiteral("Object");
 }
@@ -235,9 +240,16 @@ void ReportDesigner::addObject(ObjectKind kind)
     o.name = uniqueObjectName(m_template, objectStem(kind));
     const double h = qMin(20.0, m_template.bands[band].height);
     switch (kind) {
-    case ObjectKind::Text: o.rect = QRectF(0, 0, 100, h); o.text = QStringLiteral("文本"); break;
-    case ObjectKind::Line: o.rect = QRectF(0, h / 2, 200, 0); break;
-    case ObjectKind::Rect: o.rect = QRectF(0, 0, 100, h); break;
+    case ObjectKind::Text:
+        o.rect = QRectF(0, 0, 100, h);
+        o.text = QStringLiteral("文本");
+        break;
+    case ObjectKind::Line:
+        o.rect = QRectF(0, h / 2, 200, 0);
+        break;
+    case ObjectKind::Rect:
+        o.rect = QRectF(0, 0, 100, h);
+        break;
     case ObjectKind::Barcode:
         o.rect = QRectF(0, 0, 160, qMax(h, 50.0));
         o.text = QStringLiteral("123456789");

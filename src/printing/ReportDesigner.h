@@ -17,7 +17,8 @@ class PropertyPanel;
 // the mouse or the arrow keys (Shift+arrow resizes), edited in the property
 // panel, and fields are dragged from the field list onto a band. "保存" writes
 // the template back to the file it was loaded from.
-class ReportDesigner : public QDialog {
+class ReportDesigner : public QDialog
+{
     Q_OBJECT
 public:
     // Throws report::TemplateError when the file is not a template.

@@ -14,7 +14,8 @@ namespace report {
 
 // --- layout -------------------------------------------------------------------------
 
-class Layout {
+class Layout
+{
 public:
     Layout(const ReportTemplate &t, const ReportData &data) : m_t(t), m_data(data)
     {
@@ -75,8 +76,8 @@ private:
         QVariant key;
         if (linked) {
             if (!m_data.master || !m_data.master->hasField(band.linkMaster) || !d->hasField(band.linkDetail))
-                throw TemplateError(QStringLiteral("明细数据栏的关联字段 %1 / %2 不存在。")
-                                        .arg(band.linkMaster, band.linkDetail));
+                throw TemplateError(
+                    QStringLiteral("明细数据栏的关联字段 %1 / %2 不存在。").arg(band.linkMaster, band.linkDetail));
             key = m_data.master->valueAt(masterRow, band.linkMaster);
         }
         for (int i = 0; i < d->recordCount(); ++i)
@@ -145,10 +146,7 @@ private:
     bool m_pageHasBody = false;
 };
 
-PreparedReport prepareReport(const ReportTemplate &t, const ReportData &data)
-{
-    return Layout(t, data).run();
-}
+PreparedReport prepareReport(const ReportTemplate &t, const ReportData &data) { return Layout(t, data).run(); }
 
 // --- drawing ------------------------------------------------------------------------
 
@@ -174,7 +172,9 @@ QFont fontFor(const ReportFont &rf, const QPaintDevice *device)
 
 int alignmentFlags(const ReportObject &o)
 {
-    int flags = o.hAlign == HAlign::Left ? Qt::AlignLeft : o.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight;
+    int flags = o.hAlign == HAlign::Left     ? Qt::AlignLeft
+                : o.hAlign == HAlign::Center ? Qt::AlignHCenter
+                                             : Qt::AlignRight;
     flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : o.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
     if (o.wordWrap)
         flags |= Qt::TextWordWrap;

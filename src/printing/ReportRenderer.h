@@ -26,7 +26,8 @@ struct PreparedPage {
 };
 
 // A template laid out over its data, page by page, ready to draw.
-class PreparedReport {
+class PreparedReport
+{
 public:
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     const PreparedPage &pageAt(int index) const { return m_pages.at(index); }

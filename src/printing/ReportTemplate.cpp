@@ -10,26 +10,40 @@ namespace {
 const char *const kRoot = "ckreport";
 constexpr int kFormatVersion = 1;
 
-template <typename E> struct Names;
-template <> struct Names<ObjectKind> {
+template <typename E>
+struct Names;
+template <>
+struct Names<ObjectKind> {
     static QStringList list() { return {"text", "line", "rect", "barcode"}; }
 };
-template <> struct Names<HAlign> {
+template <>
+struct Names<HAlign> {
     static QStringList list() { return {"left", "center", "right"}; }
 };
-template <> struct Names<VAlign> {
+template <>
+struct Names<VAlign> {
     static QStringList list() { return {"top", "center", "bottom"}; }
 };
-template <> struct Names<BarcodeType> {
+template <>
+struct Names<BarcodeType> {
     static QStringList list() { return {"code128", "qrcode", "ean13"}; }
 };
-template <> struct Names<BandType> {
-    static QStringList list() { return {"reportTitle", "pageHeader", "masterData", "detailData", "summary", "pageFooter"}; }
+template <>
+struct Names<BandType> {
+    static QStringList list()
+    {
+        return {"reportTitle", "pageHeader", "masterData", "detailData", "summary", "pageFooter"};
+    }
 };
 
-template <typename E> QString nameOf(E value) { return Names<E>::list().at(static_cast<int>(value)); }
+template <typename E>
+QString nameOf(E value)
+{
+    return Names<E>::list().at(static_cast<int>(value));
+}
 
-template <typename E> E valueOf(const QString &name, const QString &what)
+template <typename E>
+E valueOf(const QString &name, const QString &what)
 {
     const int i = Names<E>::list().indexOf(name);
     if (i < 0)
@@ -47,7 +61,8 @@ QString colour(const QColor &c)
 }
 
 // Attribute access that rejects malformed numbers instead of reading them as 0.
-class Attrs {
+class Attrs
+{
 public:
     explicit Attrs(const QXmlStreamAttributes &a) : m_a(a) {}
     QString text(const char *name, const QString &fallback = {}) const
@@ -63,7 +78,8 @@ public:
         bool ok = false;
         const double v = t.toDouble(&ok);
         if (!ok)
-            throw TemplateError(QStringLiteral("报表模板无效：属性 %1 的值 \"%2\" 不是数字。").arg(QLatin1String(name), t));
+            throw TemplateError(
+                QStringLiteral("报表模板无效：属性 %1 的值 \"%2\" 不是数字。").arg(QLatin1String(name), t));
         return v;
     }
     bool boolean(const char *name, bool fallback) const
@@ -146,7 +162,8 @@ ReportObject readObject(QXmlStreamReader &r)
     o.textColor = a.color("textColor", Qt::black);
     o.displayFormat = a.text("format");
     if (o.kind == ObjectKind::Barcode)
-        o.barcodeType = valueOf<BarcodeType>(a.text("barcodeType", QStringLiteral("code128")), QStringLiteral("条码类型"));
+        o.barcodeType =
+            valueOf<BarcodeType>(a.text("barcodeType", QStringLiteral("code128")), QStringLiteral("条码类型"));
     o.text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     return o;
 }
@@ -195,20 +212,23 @@ ReportBand *ReportTemplate::band(BandType type)
     return nullptr;
 }
 
-const ReportBand *ReportTemplate::band(BandType type) const
-{
-    return const_cast<ReportTemplate *>(this)->band(type);
-}
+const ReportBand *ReportTemplate::band(BandType type) const { return const_cast<ReportTemplate *>(this)->band(type); }
 
 QString bandTypeName(BandType type)
 {
     switch (type) {
-    case BandType::ReportTitle: return QStringLiteral("报表标题");
-    case BandType::PageHeader: return QStringLiteral("页眉");
-    case BandType::MasterData: return QStringLiteral("主数据");
-    case BandType::DetailData: return QStringLiteral("明细数据");
-    case BandType::Summary: return QStringLiteral("报表合计");
-    case BandType::PageFooter: return QStringLiteral("页脚");
+    case BandType::ReportTitle:
+        return QStringLiteral("报表标题");
+    case BandType::PageHeader:
+        return QStringLiteral("页眉");
+    case BandType::MasterData:
+        return QStringLiteral("主数据");
+    case BandType::DetailData:
+        return QStringLiteral("明细数据");
+    case BandType::Summary:
+        return QStringLiteral("报表合计");
+    case BandType::PageFooter:
+        return QStringLiteral("页脚");
     }
     return {};
 }

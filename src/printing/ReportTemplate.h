@@ -35,7 +35,7 @@ struct ReportFont {
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
     QString name;
-    QRectF rect;            // within the band
+    QRectF rect;               // within the band
     bool centerInBand = false; // placed in the middle of the band whatever its left
     // Text: fixed text mixed with [dataset."field"] expressions and [Page#],
     // [TotalPages#], [Date], [Time]; barcode: the data to encode (same syntax).
@@ -49,7 +49,7 @@ struct ReportObject {
     int frame = 0; // FrameSide flags; lines and rectangles are drawn with the frame pen anyway
     double frameWidth = 1;
     QColor frameColor = Qt::black;
-    QColor fill;      // invalid: no fill
+    QColor fill; // invalid: no fill
     QColor textColor = Qt::black;
     // Numbers: "0", "0.00", "#,##0.00"; dates and times: Qt patterns such as "yyyy-MM-dd".
     QString displayFormat;
@@ -110,10 +110,10 @@ bool isDataBand(BandType type);
 QByteArray toXml(const ReportTemplate &t);
 ReportTemplate fromXml(const QByteArray &xml);
 
-class TemplateError : public std::runtime_error {
+class TemplateError : public std::runtime_error
+{
 public:
-    explicit TemplateError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit TemplateError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
 private:

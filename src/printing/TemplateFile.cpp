@@ -29,9 +29,6 @@ ReportTemplate loadTemplateFile(const QString &path)
     }
 }
 
-void saveTemplateFile(const QString &path, const ReportTemplate &t)
-{
-    writeWholeFile(path, toXml(t));
-}
+void saveTemplateFile(const QString &path, const ReportTemplate &t) { writeWholeFile(path, toXml(t)); }
 
 } // namespace report

@@ -179,8 +179,8 @@ void TfrmPrint::createWorkingFolder()
 void TfrmPrint::getMainData()
 {
     fdReport.close();
-    fdReport.setSql(QStringLiteral("select * from tb_report where formtype= %1")
-                        .arg(fdReport.connection().quote(m_module)));
+    fdReport.setSql(
+        QStringLiteral("select * from tb_report where formtype= %1").arg(fdReport.connection().quote(m_module)));
     fdReport.open();
     updateActions();
 }
@@ -247,8 +247,7 @@ void TfrmPrint::btnSaveClick()
     const QString name = edReportName->text().trimmed();
     const QString path = workingFile(name);
     try {
-        report::saveTemplateFile(path,
-                                 report::generateDefaultTemplate(name, rbLandscape->isChecked(), m_columns));
+        report::saveTemplateFile(path, report::generateDefaultTemplate(name, rbLandscape->isChecked(), m_columns));
         appendTemplate(path, report::readWholeFile(path));
     } catch (const report::TemplateError &e) {
         showWarning(this, caption(), e.message());
@@ -271,8 +270,7 @@ void TfrmPrint::btnImportClick()
         return;
     }
     const QString target = workingFolder() + safeFileName(m_module) +
-                           QString::number(QRandomGenerator::global()->bounded(1000, 10000)) +
-                           QStringLiteral(".fr3");
+                           QString::number(QRandomGenerator::global()->bounded(1000, 10000)) + QStringLiteral(".fr3");
     // The working copy is only a cache: the template is used from the database.
     try {
         report::writeWholeFile(target, content);
@@ -365,8 +363,7 @@ void TfrmPrint::btnPreviewClick()
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("预览"));
     dialog.resize(900, 700);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [&prepared](QPrinter *p) { prepared->print(p); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&prepared](QPrinter *p) { prepared->print(p); });
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         bar->addSeparator();
         bar->addAction(QStringLiteral("导出PDF"), this, &TfrmPrint::btnExportPdfClick);
@@ -391,5 +388,6 @@ void TfrmPrint::btnExportPdfClick()
         showWarning(this, caption(), error);
         return;
     }
-    interaction().notify(this, QStringLiteral("提示"), QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)));
+    interaction().notify(this, QStringLiteral("提示"),
+                         QStringLiteral("已导出：%1").arg(QDir::toNativeSeparators(path)));
 }

@@ -21,7 +21,8 @@ class QToolBar;
 // a template from the caller's grid columns or imports a template file,
 // opens a template in the designer, deletes it, previews, prints or exports
 // it as PDF. Exists once at a time (getInstance / freeInstance).
-class TfrmPrint : public QDialog {
+class TfrmPrint : public QDialog
+{
     Q_OBJECT
 public:
     static TfrmPrint *getInstance();

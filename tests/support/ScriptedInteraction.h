@@ -11,7 +11,8 @@
 // file dialogs and modal dialogs from queues. An unexpected question is
 // answered "no", an unexpected modal dialog is rejected; both are recorded so
 // that a test can fail on them.
-class ScriptedInteraction final : public Interaction {
+class ScriptedInteraction final : public Interaction
+{
 public:
     enum class Kind { Warning, Info, Question, Notice };
     struct Message {
@@ -24,10 +25,8 @@ public:
     void showInfo(QWidget *owner, const QString &caption, const QString &message) override;
     bool askYesNo(QWidget *owner, const QString &caption, const QString &message) override;
     void notify(QWidget *owner, const QString &caption, const QString &message) override;
-    QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,
-                            const QString &filter) override;
-    QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
-                            const QString &filter) override;
+    QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+    QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;
     void beginBusy() override { ++busyDepth; }

@@ -15,7 +15,8 @@
 // a data module connected to it, the scripted conversation service and a
 // logged-in administrator. While it lives, the current directory is a
 // temporary folder of its own, so layout files (store/) stay out of the tree.
-class TestFixture {
+class TestFixture
+{
 public:
     // Settings of the test server for the given database.
     static ConnectionSettings settings(const QString &database = databaseName());

@@ -5,7 +5,8 @@
 // A sequence of BIFF8 records: type, length, payload. A record carries at most
 // 8224 bytes of payload; longer data continues in CONTINUE records, which only
 // the shared string table needs here.
-class BiffStream {
+class BiffStream
+{
 public:
     static constexpr qsizetype kMaxRecordData = 8224;
 

@@ -19,10 +19,7 @@ constexpr quint32 kFatSect = 0xFFFFFFFD;
 constexpr quint32 kDifSect = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 
-qsizetype sectorsFor(qsizetype bytes, qsizetype sectorSize)
-{
-    return (bytes + sectorSize - 1) / sectorSize;
-}
+qsizetype sectorsFor(qsizetype bytes, qsizetype sectorSize) { return (bytes + sectorSize - 1) / sectorSize; }
 
 QByteArray padded(QByteArray bytes, qsizetype sectorSize)
 {
@@ -31,7 +28,8 @@ QByteArray padded(QByteArray bytes, qsizetype sectorSize)
 }
 
 // The sectors after the header, with the allocation table entry of each.
-class Sectors {
+class Sectors
+{
 public:
     // Appends data as one chain of sectors; returns its first sector.
     quint32 addChain(const QByteArray &data)
@@ -123,8 +121,8 @@ TableSizes tableSizes(qsizetype dataSectors)
     }
 }
 
-QByteArray header(const MiniStream &mini, quint32 directoryStart, const QList<quint32> &fatSectors,
-                  quint32 difatStart, qsizetype difatSectors)
+QByteArray header(const MiniStream &mini, quint32 directoryStart, const QList<quint32> &fatSectors, quint32 difatStart,
+                  qsizetype difatSectors)
 {
     LittleEndian out;
     out.bytes(QByteArray::fromHex("D0CF11E0A1B11AE1")).zeros(16);
@@ -176,6 +174,6 @@ QByteArray compoundFile(const QString &streamName, const QByteArray &stream)
     sectors.addTable(fat.data());
     sectors.addTable(difatChain(fatSectors, difatStart, sizes.difatSectors));
 
-    return header(mini, directoryStart, fatSectors, sizes.difatSectors ? difatStart : kEndOfChain, sizes.difatSectors)
-        + sectors.body();
+    return header(mini, directoryStart, fatSectors, sizes.difatSectors ? difatStart : kEndOfChain, sizes.difatSectors) +
+           sectors.body();
 }

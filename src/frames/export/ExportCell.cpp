@@ -41,10 +41,7 @@ ExportCell decimal(double value)
 
 // Spreadsheet day numbers count from 1899-12-30 in the 1900 date system; the
 // system's phantom 1900-02-29 makes earlier days ambiguous, so those are text.
-bool hasSerial(QDate date)
-{
-    return date >= QDate(1900, 3, 1) && date.year() <= 9999;
-}
+bool hasSerial(QDate date) { return date >= QDate(1900, 3, 1) && date.year() <= 9999; }
 
 double serial(QDate date, QTime time)
 {

@@ -4,8 +4,7 @@
 
 #include <stdexcept>
 
-ExportFile::ExportFile(const QString &path)
-    : m_file(path)
+ExportFile::ExportFile(const QString &path) : m_file(path)
 {
     if (!m_file.open(QIODevice::WriteOnly))
         fail();
@@ -33,7 +32,4 @@ void ExportFile::fail()
                                  .toStdString());
 }
 
-void refuseExport(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
+void refuseExport(const QString &message) { throw std::runtime_error(message.toStdString()); }

@@ -8,7 +8,8 @@
 // and replaces the target only on commit(), so a failed export never leaves a
 // half-written file or destroys the previous one. Every failure throws
 // std::runtime_error with a message fit to show to the person.
-class ExportFile {
+class ExportFile
+{
 public:
     explicit ExportFile(const QString &path);
 

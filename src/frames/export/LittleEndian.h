@@ -8,7 +8,8 @@
 
 // Appends little-endian binary fields, the byte order of every structure in an
 // Excel 97-2003 file and its compound-file container.
-class LittleEndian {
+class LittleEndian
+{
 public:
     LittleEndian &u8(quint8 v)
     {
@@ -44,7 +45,7 @@ public:
     qsizetype size() const { return m_bytes.size(); }
 
 private:
-    template<typename T>
+    template <typename T>
     LittleEndian &raw(T v)
     {
         m_bytes.append(reinterpret_cast<const char *>(&v), sizeof v);

@@ -7,7 +7,8 @@
 
 // The workbook's shared string table: every text cell refers to its string by
 // index, each distinct string stored once.
-class SharedStrings {
+class SharedStrings
+{
 public:
     quint32 add(const QString &text);
 

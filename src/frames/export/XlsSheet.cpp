@@ -13,7 +13,8 @@ void addColumnWidths(BiffStream &out, const ExportTable &table)
     const QList<int> widths = exportColumnWidths(table);
     for (int c = 0; c < widths.size(); ++c) {
         const auto width = quint16(std::min(widths[c], 255) * 256); // in 1/256 of a character
-        out.add(Biff::ColInfo, LittleEndian().u16(quint16(c)).u16(quint16(c)).u16(width).u16(Biff::XfDefault).u16(0).u16(0));
+        out.add(Biff::ColInfo,
+                LittleEndian().u16(quint16(c)).u16(quint16(c)).u16(width).u16(Biff::XfDefault).u16(0).u16(0));
     }
 }
 

@@ -14,15 +14,9 @@ constexpr int kMaxXlsColumns = 256;
 constexpr quint16 kFormatDate = 164; // first number format index free for the workbook's own
 constexpr quint16 kFormatDateTime = 165;
 
-LittleEndian &shortText(LittleEndian &out, const QString &s)
-{
-    return out.u8(quint8(s.size())).u8(0x01).utf16(s);
-}
+LittleEndian &shortText(LittleEndian &out, const QString &s) { return out.u8(quint8(s.size())).u8(0x01).utf16(s); }
 
-LittleEndian &longText(LittleEndian &out, const QString &s)
-{
-    return out.u16(quint16(s.size())).u8(0x01).utf16(s);
-}
+LittleEndian &longText(LittleEndian &out, const QString &s) { return out.u16(quint16(s.size())).u8(0x01).utf16(s); }
 
 void addFont(BiffStream &out, bool bold)
 {
@@ -77,7 +71,8 @@ void addXfs(BiffStream &out)
 void addWindow1(BiffStream &out)
 {
     // Scroll bars and sheet tabs shown, the first sheet active and selected.
-    out.add(Biff::Window1, LittleEndian().u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(600));
+    out.add(Biff::Window1,
+            LittleEndian().u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(600));
 }
 
 // Writes the globals; returns where BOUNDSHEET keeps the sheet's stream position.
@@ -108,10 +103,11 @@ qsizetype addGlobals(BiffStream &out, const SharedStrings &strings)
 void checkLimits(const ExportTable &table)
 {
     if (table.rows.size() + 1 > kMaxXlsRows)
-        refuseExport(QStringLiteral("共有 %1 行数据，超过了 Excel 97-2003 格式（.xls）每个工作表最多 %2 行（含标题行）的限制。"
-                                    "请改为导出 .xlsx 或 .csv 文件。")
-                         .arg(table.rows.size())
-                         .arg(kMaxXlsRows));
+        refuseExport(
+            QStringLiteral("共有 %1 行数据，超过了 Excel 97-2003 格式（.xls）每个工作表最多 %2 行（含标题行）的限制。"
+                           "请改为导出 .xlsx 或 .csv 文件。")
+                .arg(table.rows.size())
+                .arg(kMaxXlsRows));
     if (exportColumnCount(table) > kMaxXlsColumns)
         refuseExport(QStringLiteral("共有 %1 列，超过了 Excel 97-2003 格式（.xls）最多 %2 列的限制。"
                                     "请改为导出 .xlsx 或 .csv 文件。")

@@ -29,10 +29,10 @@ void check(lxw_error error)
 }
 
 // Owns the open workbook; closing (which also frees it) happens exactly once.
-class Workbook {
+class Workbook
+{
 public:
-    Workbook(const QByteArray &file, QByteArray tmpdir)
-        : m_tmpdir(std::move(tmpdir))
+    Workbook(const QByteArray &file, QByteArray tmpdir) : m_tmpdir(std::move(tmpdir))
     {
         lxw_workbook_options options{};
         options.tmpdir = m_tmpdir.data();
@@ -118,9 +118,10 @@ void fillSheet(lxw_workbook *book, const ExportTable &table)
 void checkLimits(const ExportTable &table)
 {
     if (table.rows.size() + 1 > kMaxXlsxRows)
-        refuseExport(QStringLiteral("共有 %1 行数据，超过了 Excel 工作表最多 %2 行（含标题行）的限制。请改为导出 .csv 文件。")
-                         .arg(table.rows.size())
-                         .arg(kMaxXlsxRows));
+        refuseExport(
+            QStringLiteral("共有 %1 行数据，超过了 Excel 工作表最多 %2 行（含标题行）的限制。请改为导出 .csv 文件。")
+                .arg(table.rows.size())
+                .arg(kMaxXlsxRows));
     if (exportColumnCount(table) > kMaxXlsxColumns)
         refuseExport(QStringLiteral("共有 %1 列，超过了 Excel 工作表最多 %2 列的限制。")
                          .arg(exportColumnCount(table))
