@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseReset.h"
 #include "ScriptedInteraction.h"
 #include "data/DbConnection.h"
 #include "data/udm.h"
@@ -10,10 +11,14 @@
 #include <QVariant>
 #include <memory>
 
+class QLineEdit;
+class QWidget;
+
 // Shared set-up of every test program: a database of its own (named after the
-// program) loaded from database/*.sql on the server that scripts/test started,
-// a data module connected to it, the scripted conversation service and a
-// logged-in administrator. While it lives, the current directory is a
+// program) loaded from database/*.sql on the server that scripts/test started
+// and brought back to that state for every reset, a data module connected to
+// it as the client account, the scripted conversation service and a logged-in
+// administrator. While it lives, the current directory is a
 // temporary folder of its own, so layout files (store/) stay out of the tree.
 class TestFixture
 {
@@ -28,7 +33,7 @@ public:
     TestFixture();
     ~TestFixture();
 
-    // Fresh database and data module, same conversation service (cleared).
+    // Database as freshly loaded, new data module, same conversation service (cleared).
     void reset();
     // Logs in as the user linked to the employee with this name, as the login dialog does.
     void loginAs(const QString &employeeName);
@@ -40,11 +45,19 @@ public:
     // First column of the first row of a statement run on the data module's connection.
     QVariant scalar(const QString &sql);
     void exec(const QString &sql) { db().exec(sql); }
+    // A statement beyond the client account's rights (a schema change), run administratively.
+    void adminExec(const QString &sql) { m_reset->admin().exec(sql); }
 
     // Every row of a result as one line "v1 v2 …": numbers (also numeric texts)
     // in their shortest form up to 15 digits, NULL as "-".
     static QStringList rows(DbConnection &db, const QString &sql);
     QStringList rows(const QString &sql) { return rows(db(), sql); }
+
+    // Types a text into a widget one character at a time, as a keyboard or an
+    // input method would (QTest::keyClicks takes Latin-1 only).
+    static void typeText(QWidget *widget, const QString &text);
+    // The most characters a text box takes (Chinese ones, up to 1000).
+    static int longestAccepted(const QLineEdit *edit);
 
     // A path in the temporary working folder.
     QString workPath(const QString &relative = {}) const { return m_workDir.filePath(relative); }
@@ -55,5 +68,6 @@ private:
     QTemporaryDir m_workDir;
     QString m_previousDir;
     ScriptedInteraction *m_ui = nullptr;
+    std::unique_ptr<DatabaseReset> m_reset;
     std::unique_ptr<TfrmDM> m_dm;
 };
