@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <functional>
 
+class Dataset;
 struct FindTerm;
 
 // The table: asks before an editor opens (the dataset's before-edit check),
@@ -89,6 +90,8 @@ public:
 
     std::function<const GridColumn *(int column)> columnAt;
     std::function<const QList<FindTerm> &()> findTerms;
+    // The dataset the grid shows; editors accept only what its columns hold.
+    std::function<Dataset *()> dataset;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -106,4 +109,5 @@ protected:
 
 private:
     static QRect buttonRect(const QRect &cell);
+    QWidget *editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };

@@ -52,6 +52,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         return column >= 0 && column < m_columns.size() ? &m_columns[column] : nullptr;
     };
     delegate->findTerms = [this]() -> const QList<FindTerm> & { return m_filter->findTerms(); };
+    delegate->dataset = [this] { return m_ds; };
     m_table->setItemDelegate(delegate);
     m_table->mayEdit = [this](const QModelIndex &index) {
         const int row = datasetRow(index.row());
@@ -131,6 +132,7 @@ QTableView *GridView::table() const { return m_table; }
 void GridView::setDataset(Dataset *ds)
 {
     m_ds = ds;
+    tellCaptions();
     m_model = new DatasetModel(ds, this);
     m_filter->setDataset(ds);
     m_filter->setSourceModel(m_model);
@@ -176,9 +178,19 @@ void GridView::setColumns(const QList<GridColumn> &columns)
         else if (columns[i].kind == EditorKind::Button)
             m_table->setColumnWidth(i, 30);
     }
+    tellCaptions();
     updateSearchColumns();
     connect(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &GridView::updateSearchColumns,
             Qt::UniqueConnection);
+}
+
+void GridView::tellCaptions()
+{
+    if (!m_ds)
+        return;
+    for (const GridColumn &c : std::as_const(m_columns))
+        if (!c.field.isEmpty())
+            m_ds->setFieldCaption(c.field, c.caption);
 }
 
 int GridView::columnOf(const QString &field) const

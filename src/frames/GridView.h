@@ -99,6 +99,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The dataset names its fields by the column captions in its messages.
+    void tellCaptions();
     void applyFind();
     void updateSearchColumns();
     void syncCurrentFromDataset();

@@ -21,8 +21,8 @@ TfrmEditGoods::TfrmEditGoods(QWidget *parent) : TfrmRecordEdit(parent), FDUnit(F
     cxDBVerticalGrid1 = new PropertyGrid(Panel2);
     cxDBVerticalGrid1->setCategories({
         {QStringLiteral("基本资料"),
-         {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号"), .maxLength = 20},
-          {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("货名"), .maxLength = 50},
+         {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号")},
+          {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("货名")},
           {.field = QStringLiteral("class_name"),
            .caption = QStringLiteral("分类"),
            .kind = EditorKind::Ellipsis,
@@ -30,26 +30,23 @@ TfrmEditGoods::TfrmEditGoods(QWidget *parent) : TfrmRecordEdit(parent), FDUnit(F
                [this] {
                    showClassPickerBelow(cxDBVerticalGrid1->editor(QStringLiteral("class_name"))->parentWidget());
                }},
-          {.field = QStringLiteral("barcode"), .caption = QStringLiteral("条码"), .maxLength = 30},
-          {.field = QStringLiteral("unit"),
-           .caption = QStringLiteral("单位"),
-           .kind = EditorKind::DropDown,
-           .maxLength = 10},
-          {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注"), .maxLength = 255}}},
+          {.field = QStringLiteral("barcode"), .caption = QStringLiteral("条码")},
+          {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位"), .kind = EditorKind::DropDown},
+          {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注")}}},
         {QStringLiteral("价格"),
          {{.field = QStringLiteral("in_price"), .caption = QStringLiteral("入库价"), .kind = EditorKind::Number},
           {.field = QStringLiteral("out_price"), .caption = QStringLiteral("出库价"), .kind = EditorKind::Number},
           {.field = QStringLiteral("price"), .caption = QStringLiteral("成本价"), .kind = EditorKind::Number}}},
         {QStringLiteral("型号规格"),
-         {{.field = QStringLiteral("model"), .caption = QStringLiteral("型号"), .maxLength = 50},
-          {.field = QStringLiteral("specs"), .caption = QStringLiteral("规格"), .maxLength = 50}}},
+         {{.field = QStringLiteral("model"), .caption = QStringLiteral("型号")},
+          {.field = QStringLiteral("specs"), .caption = QStringLiteral("规格")}}},
         {QStringLiteral("库存控制"),
          {{.field = QStringLiteral("high_limit"), .caption = QStringLiteral("最高库存"), .kind = EditorKind::Number},
           {.field = QStringLiteral("low_limit"), .caption = QStringLiteral("最低库存"), .kind = EditorKind::Number}}},
         {QStringLiteral("系统"),
          {{.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::DateTime},
           {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-          {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .maxLength = 50}}},
+          {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")}}},
     });
     cxDBVerticalGrid1->setDataset(&FDQuery1);
     auto *layout = new QVBoxLayout(Panel2);
