@@ -290,13 +290,16 @@ private slots:
     // row but changes nothing, which is a saved row, not a conflict.
     void aChangeTheColumnRoundsAwayIsNoConflict()
     {
-        addSavedBill();
-        fx->exec(QStringLiteral("update tb_in_out_detail set quantity=1.5"));
-        auto lines = billPart(fx->db(), QStringLiteral("tb_in_out_detail"), QStringLiteral("G1"));
-        lines->setValue(QStringLiteral("quantity"), 1.50000000000001);
-        QVERIFY(lines->post());
-        QVERIFY(saveTogether(fx->db(), {lines.get()}));
-        QVERIFY(!lines->hasPendingUpdates());
+        fx->exec(QStringLiteral("update tb_goods set in_price=1.5"));
+        Dataset goods(fx->db());
+        goods.setSql(QStringLiteral("select * from tb_goods"));
+        goods.setUpdateTable(QStringLiteral("tb_goods"));
+        goods.setCachedUpdates(true);
+        goods.open();
+        goods.setValue(QStringLiteral("in_price"), 1.50000000000001);
+        QVERIFY(goods.post());
+        QVERIFY(saveTogether(fx->db(), {&goods}));
+        QVERIFY(!goods.hasPendingUpdates());
     }
 };
 
