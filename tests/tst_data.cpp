@@ -151,6 +151,25 @@ private slots:
         fx->loginAs(QStringLiteral("管理员"));
     }
 
+    // An employee name may have 30 characters, the log's user name 20: the
+    // person still works, and the log keeps the first 20 characters.
+    void writeLogWithALongEmployeeName()
+    {
+        const QString name = QString::fromUcs4(U"𠀀").repeated(2) + QString(23, QChar(0x4E2D));
+        fx->db().exec(QStringLiteral("insert into tb_employee (emp_name, depart_id) values (?, 1)"),
+                      DbConnection::Kind::Write, {name});
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) "
+                                "select 2, max(id), '1' from tb_employee"));
+        fx->loginAs(name);
+        fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("浏览"));
+        fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("关闭"));
+        fx->loginAs(QStringLiteral("管理员"));
+        QVERIFY(fx->ui().texts().isEmpty());
+        const QString kept = name.left(22); // 20 characters, the first two of two UTF-16 units each
+        QCOMPARE(fx->rows(QStringLiteral("select action, user_name from tb_user_log order by id desc limit 2")),
+                 QStringList({QStringLiteral("关闭 ") + kept, QStringLiteral("浏览 ") + kept}));
+    }
+
     void startupWithoutServerWarnsOnce()
     {
         ConnectionSettings s = TestFixture::settings();

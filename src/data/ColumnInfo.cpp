@@ -11,6 +11,15 @@ int characterCount(const QString &text)
     return count;
 }
 
+QString leftCharacters(const QString &text, int count)
+{
+    qsizetype end = 0;
+    for (int taken = 0; end < text.size() && taken < count; ++taken, ++end)
+        if (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate())
+            ++end;
+    return text.left(end);
+}
+
 double ColumnInfo::minimum() const
 {
     if (kind == Kind::Integer)

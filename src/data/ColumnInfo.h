@@ -45,6 +45,8 @@ struct ColumnInfo {
 // Characters as the server counts them: a character outside the basic plane
 // (four bytes in UTF-8, two UTF-16 units) is one character.
 int characterCount(const QString &text);
+// The first `count` characters of a text, counted the same way.
+QString leftCharacters(const QString &text, int count);
 
 // The columns of one table, in table order.
 class TableColumns

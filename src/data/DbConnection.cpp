@@ -121,6 +121,7 @@ void DbConnection::configure(const ConnectionSettings &s)
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
+    m_columns.clear(); // perhaps another database
     db.setConnectOptions();
     db.setHostName(s.host);
     db.setPort(s.port);
