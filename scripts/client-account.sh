@@ -8,8 +8,8 @@
 CLIENT_PRIVILEGES="SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE TEMPORARY TABLES"
 
 # A host pattern of the account: a host name or address, % patterns such as
-# 192.168.1.%, or a network written 192.168.1.0/24 (given back as
-# address/mask, the form the server understands).
+# 192.168.1.%, or a network written 192.168.1.0/24 or 192.168.1.0/255.255.255.0
+# (given back in the second form, the one the server understands).
 host_pattern() {
   local p=$1 bits mask="" i
   if [[ $p =~ ^([0-9]{1,3}(\.[0-9]{1,3}){3})/([0-9]{1,2})$ ]]; then
@@ -22,7 +22,7 @@ host_pattern() {
       [ $i = 3 ] || mask+=.
     done
     echo "${BASH_REMATCH[1]}/$mask"
-  elif [[ $p =~ ^[A-Za-z0-9.:%_-]+$ ]]; then
+  elif [[ $p =~ ^[A-Za-z0-9.:%_-]+$ || $p =~ ^[0-9]{1,3}(\.[0-9]{1,3}){3}/[0-9]{1,3}(\.[0-9]{1,3}){3}$ ]]; then
     echo "$p"
   else
     return 1

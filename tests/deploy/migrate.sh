@@ -41,7 +41,7 @@ fill() { # two goods, opening stock and a receipt and an issue in store 1
     INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount) VALUES ('H2', 1, 2, 2, 4);"
 }
 drop() { admin -e "DROP DATABASE IF EXISTS \`$1\`"; }
-for d in new old legacy foreign; do cleanups+=("drop ck_t_mig_$d"); drop ck_t_mig_$d; done
+for d in new old legacy broken foreign; do cleanups+=("drop ck_t_mig_$d"); drop ck_t_mig_$d; done
 
 # A new database: the baseline, every migration in order, the routines.
 out=$(migrate ck_t_mig_new) || fail "new database: $out"
@@ -119,6 +119,8 @@ SQL
 migrate ck_t_mig_new >"$work/out" && fail "a failing migration was reported as done"
 check_contains "$(cat "$work/out")" "0003_broken.sql failed" "failing migration"
 check_eq "$(q ck_t_mig_new "SELECT MAX(version) FROM tb_schema_version")" 2 "failing migration: version"
+migrate ck_t_mig_broken >/dev/null && fail "a new database with a failing migration was reported as done"
+check_eq "$(admin -N -e "SHOW DATABASES LIKE 'ck\_t\_mig\_broken'")" "" "a new database made halfway is removed"
 mv "$files/migrations/0003_broken.sql" "$files/migrations/0004_store_note.sql"
 echo "ALTER TABLE tb_store ADD COLUMN note varchar(20) DEFAULT NULL;" >"$files/migrations/0004_store_note.sql"
 migrate ck_t_mig_new >/dev/null || fail "0004"
@@ -141,7 +143,10 @@ admin -e "CREATE DATABASE ck_t_mig_foreign; CREATE TABLE ck_t_mig_foreign.accoun
 migrate ck_t_mig_foreign >"$work/out" && fail "another program's database was accepted"
 check_contains "$(cat "$work/out")" "tables of another program" "foreign database"
 check_eq "$(q ck_t_mig_foreign "SHOW TABLES")" accounts "foreign database: untouched"
-pass "failing, late, doubled, replaced and missing migrations and foreign databases are refused"
+admin -e "CREATE TABLE ck_t_mig_foreign.tb_schema_version (id int)"
+migrate ck_t_mig_foreign >/dev/null && fail "another program's database was accepted"
+check_eq "$(q ck_t_mig_foreign "SHOW TABLES")" $'accounts\ntb_schema_version' "foreign database with a version table: untouched"
+pass "failing, late, doubled, replaced and missing migrations and foreign databases are refused, untouched"
 
 # The baseline is what every database in use was created from: a change
 # there would reach new databases only, so changes go into migrations.
