@@ -75,3 +75,16 @@ done
 check_eq "$(readlink "/proc/$pid/exe")" "$program" "the program the launcher runs"
 check_eq "$(readlink "/proc/$pid/cwd")" "$home/.local/share/ck-stock" "the program's working folder"
 pass "the launcher runs the installed program in the user's data folder"
+
+# A site's settings reach the program's text unchanged, whatever the
+# password's characters; a host that is no host name is refused.
+cfg=$work/cfg
+cmake -S "$root" -B "$cfg" -G Ninja -DCK_DB_HOST=db.office.lan -DCK_DB_PORT=3307 \
+  -DCK_DB_PASSWORD='Pa"ss\word1!' >"$work/cfg.log" 2>&1 || fail "configuring a site: $(cat "$work/cfg.log")"
+printf '%s\n' '#include "dbconfig.h"' '#include <cstdio>' \
+  'int main() { std::printf("%s %d %s", ck::config::kDbHost, ck::config::kDbPort, ck::config::kDbPassword); }' \
+  >"$work/settings.cpp"
+g++ -std=c++20 -Werror -I "$cfg/generated" "$work/settings.cpp" -o "$work/settings" || fail "the settings do not compile"
+check_eq "$("$work/settings")" 'db.office.lan 3307 Pa"ss\word1!' "settings compiled in"
+cmake -S "$root" -B "$cfg" -DCK_DB_HOST='db";x' >/dev/null 2>&1 && fail "a host with a quote was taken"
+pass "the site's settings are compiled in unchanged"
