@@ -132,11 +132,8 @@ void DbConnection::configure(const ConnectionSettings &s)
     // a dead server from freezing the window for long. With found rows an
     // update that changes nothing still counts the row it matched, so a count
     // of 0 means the row is gone or was changed by someone else.
-    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
-                                     "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS");
-    if (!s.unixSocket.isEmpty())
-        options += QStringLiteral(";UNIX_SOCKET=") + s.unixSocket;
-    db.setConnectOptions(options);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS"));
 }
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }

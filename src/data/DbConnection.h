@@ -15,8 +15,6 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString database;
-    // When set, the connection goes through this local socket instead of host and port.
-    QString unixSocket;
 
     // The settings compiled into the program.
     static ConnectionSettings fixed();

@@ -1,5 +1,7 @@
 #include "TestFixture.h"
 
+#include "DatabaseReset.h"
+
 #include "data/DbError.h"
 
 #include <QDir>
@@ -7,10 +9,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QValidator>
 #include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +55,41 @@ void TestFixture::loadDatabase(const QString &database)
                qPrintable(QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput())));
 }
 
+QString TestFixture::adminUser() { return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name); }
+
+QStringList TestFixture::adminClientOptions()
+{
+    return {QStringLiteral("--no-defaults"),
+            QStringLiteral("--socket=") + env("CK_TEST_DB_DIR") + QStringLiteral("/mysqld.sock"), QStringLiteral("-u"),
+            adminUser()};
+}
+
+QSqlQuery TestFixture::adminQuery(const QString &sql, const QString &database)
+{
+    const QString name = QStringLiteral("ck_test_admin");
+    QSqlDatabase admin = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    if (!admin.isOpen()) {
+        admin.setUserName(adminUser());
+        admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + env("CK_TEST_DB_DIR") +
+                                QStringLiteral("/mysqld.sock"));
+        if (!admin.open())
+            qFatal("no administrative connection to the test server: %s", qPrintable(admin.lastError().text()));
+    }
+    QSqlQuery q(admin);
+    if (!q.exec(QStringLiteral("USE `%1`").arg(database)) || !q.exec(sql))
+        qFatal("administrative statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+    return q;
+}
+
+void TestFixture::adminExec(const QString &sql, const QString &database) { adminQuery(sql, database); }
+
+QStringList TestFixture::adminRows(const QString &sql, const QString &database)
+{
+    QSqlQuery q = adminQuery(sql, database);
+    return rows(q);
+}
+
 TestFixture::TestFixture()
 {
     if (env("CK_TEST_DB_DIR").isEmpty())
@@ -60,14 +101,13 @@ TestFixture::TestFixture()
     auto ui = std::make_unique<ScriptedInteraction>();
     m_ui = ui.get();
     setInteraction(std::move(ui));
-    m_reset = std::make_unique<DatabaseReset>(databaseName());
+    prepareTestDatabase(databaseName());
     reset();
 }
 
 TestFixture::~TestFixture()
 {
     m_dm.reset();
-    m_reset.reset();
     setInteraction(nullptr);
     QDir::setCurrent(m_previousDir);
 }
@@ -80,7 +120,7 @@ void TestFixture::checkNoUnexpectedDialogs() const
 void TestFixture::reset()
 {
     m_dm.reset();
-    m_reset->reset();
+    resetTestDatabase(databaseName());
     m_ui->clear();
     m_dm = std::make_unique<TfrmDM>(settings());
     if (!m_ui->messages.isEmpty())
@@ -108,6 +148,12 @@ void TestFixture::loginAs(const QString &employeeName)
 
 QStringList TestFixture::rows(DbConnection &db, const QString &sql)
 {
+    QSqlQuery q = db.read(sql);
+    return rows(q);
+}
+
+QStringList TestFixture::rows(QSqlQuery &q)
+{
     const auto text = [](const QVariant &v) {
         if (v.isNull())
             return QStringLiteral("-");
@@ -116,7 +162,6 @@ QStringList TestFixture::rows(DbConnection &db, const QString &sql)
         return number ? QString::number(d, 'g', 15) : v.toString();
     };
     QStringList out;
-    QSqlQuery q = db.read(sql);
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
