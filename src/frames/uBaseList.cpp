@@ -192,6 +192,16 @@ std::optional<PickedRow> TfrmBaseList::runPicker(TfrmBaseList &picker, const QSt
     return chosen;
 }
 
+bool TfrmBaseList::takePicked(const PickedRow &picked, const QString &idField, const QStringList &fields)
+{
+    if (!FDQuery1.edit())
+        return false;
+    FDQuery1.setValue(idField, picked.id);
+    for (const QString &field : fields)
+        FDQuery1.setValue(field, picked.value(field));
+    return true;
+}
+
 PickedRow PickedRow::fromRow(const Dataset &ds, int row, const QStringList &fieldNames)
 {
     PickedRow picked;

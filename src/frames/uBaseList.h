@@ -147,6 +147,10 @@ protected:
     // `message` and nothing.
     std::optional<PickedRow> lookupTyped(const QString &table, const QString &column, const QString &text,
                                          const QString &message);
+    // Puts a picked or looked-up row into the current row: its id into
+    // `idField`, the named fields into the fields of the same names. False
+    // when the current row may not be edited.
+    bool takePicked(const PickedRow &picked, const QString &idField, const QStringList &fields);
 
     // Removes the current row after "确定要删除吗？": marks del and reloads.
     virtual void deleteCurrentRow();

@@ -39,21 +39,16 @@ void TfrmListEmployee::opendata()
     FDQuery1.open();
 }
 
-void TfrmListEmployee::takeDepartment(const PickedRow &depart)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("depart_id"), depart.id);
-    FDQuery1.setValue(QStringLiteral("depart_no"), depart.value(QStringLiteral("depart_no")));
-    FDQuery1.setValue(QStringLiteral("depart_name"), depart.value(QStringLiteral("depart_name")));
-}
+namespace {
+const QStringList kDepartFields = {QStringLiteral("depart_no"), QStringLiteral("depart_name")};
+} // namespace
 
 void TfrmListEmployee::btnDepartClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    if (const auto depart = pick<TfrmListDepart>(this, {QStringLiteral("depart_no"), QStringLiteral("depart_name")}))
-        takeDepartment(*depart);
+    if (const auto depart = pick<TfrmListDepart>(this, kDepartFields))
+        takePicked(*depart, QStringLiteral("depart_id"), kDepartFields);
 }
 
 bool TfrmListEmployee::departNoValidate(const QString &departNo)
@@ -62,7 +57,7 @@ bool TfrmListEmployee::departNoValidate(const QString &departNo)
     const auto depart = lookupTyped(QStringLiteral("tb_depart"), QStringLiteral("depart_no"), departNo,
                                     QStringLiteral("请输入正确部门编号!"));
     if (depart)
-        takeDepartment(*depart);
+        takePicked(*depart, QStringLiteral("depart_id"), kDepartFields);
     return depart.has_value();
 }
 

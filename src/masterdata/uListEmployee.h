@@ -31,7 +31,5 @@ protected:
     void FDQuery1AfterPost() override;
 
 private:
-    void takeDepartment(const PickedRow &depart);
-
     int FdepartId = 0;
 };

@@ -13,6 +13,7 @@ const QString kDesignedSql = QStringLiteral(
     "left join tb_store b on (b.id=a.store_id)\n"
     "left join tb_goods c on (c.id=a.goods_id)\n"
     "where 1=1");
+const QStringList kStoreFields = {QStringLiteral("store_no"), QStringLiteral("store_name")};
 const QStringList kGoodsFields = {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("model"),
                                   QStringLiteral("specs"), QStringLiteral("unit")};
 } // namespace
@@ -88,21 +89,12 @@ void TfrmListStoreBegin::FDQuery1FieldChanged(const QString &fieldName)
         FDQuery1.setValue(QStringLiteral("amount"), amount);
 }
 
-void TfrmListStoreBegin::takeStore(const PickedRow &store)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("store_id"), store.id);
-    FDQuery1.setValue(QStringLiteral("store_no"), store.value(QStringLiteral("store_no")));
-    FDQuery1.setValue(QStringLiteral("store_name"), store.value(QStringLiteral("store_name")));
-}
-
 void TfrmListStoreBegin::btnStoreClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    if (const auto store = pick<TfrmListStore>(this, {QStringLiteral("store_no"), QStringLiteral("store_name")}))
-        takeStore(*store);
+    if (const auto store = pick<TfrmListStore>(this, kStoreFields))
+        takePicked(*store, QStringLiteral("store_id"), kStoreFields);
 }
 
 bool TfrmListStoreBegin::storeNoValidate(const QString &typed)
@@ -116,17 +108,8 @@ bool TfrmListStoreBegin::storeNoValidate(const QString &typed)
     storeID = store->id;
     storeNo = store->text(QStringLiteral("store_no"));
     storeName = store->text(QStringLiteral("store_name"));
-    takeStore(*store);
+    takePicked(*store, QStringLiteral("store_id"), kStoreFields);
     return true;
-}
-
-void TfrmListStoreBegin::takeGoods(const PickedRow &goods)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("goods_id"), goods.id);
-    for (const QString &field : kGoodsFields)
-        FDQuery1.setValue(field, goods.value(field));
 }
 
 void TfrmListStoreBegin::btnGoodsClick()
@@ -134,7 +117,7 @@ void TfrmListStoreBegin::btnGoodsClick()
     if (FDQuery1.recNo() < 0)
         return;
     if (const auto goods = pick<TfrmListGoods>(this, kGoodsFields, TfrmListGoods::pickerSize()))
-        takeGoods(*goods);
+        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
 }
 
 bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
@@ -143,7 +126,7 @@ bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
     const auto goods = lookupTyped(QStringLiteral("tb_goods"), QStringLiteral("goods_no"), typed,
                                    QStringLiteral("请输入正确货物编号!"));
     if (goods)
-        takeGoods(*goods);
+        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
     return goods.has_value();
 }
 

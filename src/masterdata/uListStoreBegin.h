@@ -36,7 +36,5 @@ protected:
     void FDQuery1FieldChanged(const QString &fieldName) override;
 
 private:
-    void takeStore(const PickedRow &store);
-    void takeGoods(const PickedRow &goods);
     bool isDuplicate();
 };

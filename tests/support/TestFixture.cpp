@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -72,8 +73,16 @@ void TestFixture::checkNoUnexpectedDialogs() const
     QVERIFY2(m_ui->unexpected.isEmpty(), qPrintable(m_ui->unexpected.join(QLatin1Char('\n'))));
 }
 
+void TestFixture::failOnWarnings()
+{
+    // The offscreen platform's remark about size hints says nothing about the program.
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)")));
+}
+
 void TestFixture::reset()
 {
+    failOnWarnings();
     m_dm.reset();
     loadDatabase();
     m_ui->clear();
