@@ -159,6 +159,7 @@ private slots:
     }
     void init()
     {
+        TestFixture::failOnWarnings();
         TfrmPrint::freeInstance();
         fx->ui().clear();
         fx->exec(QStringLiteral("delete from tb_report"));

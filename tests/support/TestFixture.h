@@ -33,8 +33,12 @@ public:
     TestFixture();
     ~TestFixture();
 
-    // Database as freshly loaded, new data module, same conversation service (cleared).
+    // Database as freshly loaded, new data module, same conversation service
+    // (cleared); the running test function fails on any unexpected Qt warning.
     void reset();
+    // Fails the running test function on every Qt warning it did not announce
+    // with QTest::ignoreMessage (a test program's init() calls it, or reset()).
+    static void failOnWarnings();
     // Logs in as the user linked to the employee with this name, as the login dialog does.
     void loginAs(const QString &employeeName);
 
