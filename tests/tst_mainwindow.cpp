@@ -97,6 +97,10 @@ private slots:
 
     void actionsWithoutScreenAreDisabled()
     {
+        // A bill kind taken out of the catalogue stands for an action whose screen is not there.
+        ScreenRegistry screens = testScreens();
+        screens.remove(QStringLiteral("actCGYK"));
+        w = std::make_unique<TfrmMain>(screens);
         QVERIFY(!w->action(QStringLiteral("actCGYK"))->isEnabled());
         QVERIFY(!w->action(QStringLiteral("act清除数据"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actGoods"))->isEnabled());

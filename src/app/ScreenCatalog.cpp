@@ -1,6 +1,8 @@
 #include "ScreenRegistry.h"
 
 #include "app/uFrmAbout.h"
+#include "bills/uBillKinds.h"
+#include "data/BillKinds.h"
 #include "masterdata/uCompany.h"
 #include "masterdata/uListCustomer.h"
 #include "masterdata/uListDepart.h"
@@ -10,6 +12,18 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+
+namespace {
+
+// A bill kind's editor: opened by the kind's action and by whatever opens a bill of the kind.
+template <class Bill>
+void addBill(ScreenRegistry &screens)
+{
+    screens.add<Bill>(findBillKind(Bill::kSign)->actionName());
+    TfrmBaseBill::registerEditor(Bill::kSign, [](QWidget *owner) { return new Bill(owner); });
+}
+
+} // namespace
 
 // Connects each screen to its main-window action: one line per screen.
 ScreenRegistry standardScreens()
@@ -25,5 +39,17 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListGoods>(QStringLiteral("actGoods"));
     screens.add<TfrmListCustomer>(QStringLiteral("actCompanyClass"));
     screens.add<TfrmListStoreBegin>(QStringLiteral("actStoreBegin"));
+    addBill<TfrmBill_CGYK>(screens);
+    addBill<TfrmBill_XSYK>(screens);
+    addBill<TfrmBill_SCYK>(screens);
+    addBill<TfrmBill_LLYK>(screens);
+    addBill<TfrmBill_JHYK>(screens);
+    addBill<TfrmBill_HHYK>(screens);
+    addBill<TfrmBill_CGTK>(screens);
+    addBill<TfrmBill_XSCK>(screens);
+    addBill<TfrmBill_SCCK>(screens);
+    addBill<TfrmBill_LLCK>(screens);
+    addBill<TfrmBill_HHCK>(screens);
+    addBill<TfrmBill_JHCK>(screens);
     return screens;
 }

@@ -47,6 +47,8 @@ struct GridColumn {
     bool readOnly = false;
     // Footer text around the summary value, "%1" standing for it (for example "总共%1笔").
     QString footerFormat;
+    // Caption of a Button column's buttons (empty: "…").
+    QString buttonText;
     // A picture chosen per row, drawn before the cell's text (alone when the column has no field).
     std::function<QIcon(const Dataset &, int row)> icon;
 };

@@ -294,9 +294,10 @@ int GridDelegate::decimalsOf(int decimalsKind)
     return company.value(name).toInt();
 }
 
-QRect GridDelegate::buttonRect(const QRect &cell)
+QRect GridDelegate::buttonRect(const QRect &cell, const GridColumn &column)
 {
-    const int w = qMin(cell.width(), 24);
+    // A captioned button fills its cell; "…" sits at the right.
+    const int w = column.buttonText.isEmpty() ? qMin(cell.width(), 24) : cell.width() - 2;
     return {cell.right() - w + 1, cell.top() + 1, w, cell.height() - 2};
 }
 
@@ -458,8 +459,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         if (style)
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         QStyleOptionButton button;
-        button.rect = buttonRect(opt.rect);
-        button.text = QStringLiteral("…");
+        button.rect = buttonRect(opt.rect, *col);
+        button.text = col->buttonText.isEmpty() ? QStringLiteral("…") : col->buttonText;
         button.state = QStyle::State_Enabled;
         if (style)
             style->drawControl(QStyle::CE_PushButton, &button, painter, w);
@@ -563,7 +564,7 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (col && col->kind == EditorKind::Button && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect, *col).contains(mouse->position().toPoint())) {
             if (buttonClicked)
                 buttonClicked(index, *col);
             return true;

@@ -137,7 +137,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QRect buttonRect(const QRect &cell);
+    static QRect buttonRect(const QRect &cell, const GridColumn &column);
     QWidget *editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool ellipsisTextEvent(QWidget *box, QEvent *event);
 

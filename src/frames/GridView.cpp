@@ -273,6 +273,13 @@ QIcon GridView::iconOf(const QModelIndex &shown, const GridColumn &column) const
     return m_ds && row >= 0 ? column.icon(*m_ds, row) : QIcon();
 }
 
+void GridView::setFindPanelVisible(bool on)
+{
+    if (!on)
+        setFindText(QString());
+    m_find->setVisible(on);
+}
+
 void GridView::setFindText(const QString &text)
 {
     m_find->setText(text);

@@ -55,6 +55,8 @@ public:
     void discardEditor();
 
     // Find panel: the filter follows the text 500 ms after the last keystroke.
+    // Shown unless a screen hides it (a bill's lines).
+    void setFindPanelVisible(bool on);
     QLineEdit *findEdit() const { return m_find; }
     void setFindText(const QString &text); // applied at once
     QString appliedFindText() const { return m_appliedFind; }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
@@ -72,7 +73,7 @@ TfrmBaseList::~TfrmBaseList()
         qWarning("could not write the closing log row: %s", e.what());
     }
     if (m_layoutRestored)
-        cxGrid1->saveLayout(layoutFile());
+        saveLayout();
     FDQuery1.close();
 }
 
@@ -81,6 +82,31 @@ TfrmDM &TfrmBaseList::dm() const { return TfrmDM::instance(); }
 QString TfrmBaseList::layoutFolder() { return QDir::current().absoluteFilePath(QStringLiteral("store")); }
 
 QString TfrmBaseList::layoutFile() const { return layoutFolder() + QLatin1Char('/') + objectName(); }
+
+namespace {
+const QString kScreenGroup = QStringLiteral("screen/");
+} // namespace
+
+void TfrmBaseList::saveLayout() const
+{
+    cxGrid1->saveLayout(layoutFile());
+    if (m_layoutValues.isEmpty())
+        return;
+    QSettings s(layoutFile(), QSettings::IniFormat);
+    for (auto it = m_layoutValues.cbegin(); it != m_layoutValues.cend(); ++it)
+        s.setValue(kScreenGroup + it.key(), it.value());
+}
+
+bool TfrmBaseList::restoreLayout()
+{
+    if (!cxGrid1->restoreLayout(layoutFile()))
+        return false;
+    QSettings s(layoutFile(), QSettings::IniFormat);
+    s.beginGroup(kScreenGroup.chopped(1));
+    for (const QString &key : s.childKeys())
+        m_layoutValues.insert(key, s.value(key));
+    return true;
+}
 
 void TfrmBaseList::buildToolBar()
 {
@@ -154,7 +180,7 @@ void TfrmBaseList::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_layoutRestored = true;
-    const bool restored = cxGrid1->restoreLayout(layoutFile());
+    const bool restored = restoreLayout();
     opendata();
     // Without a saved layout the columns start fitted to what they show.
     if (cxGrid1->autoWidth() || !restored)
