@@ -283,35 +283,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("server port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("empty database to fill"),
-                                      QStringLiteral("name"), QStringLiteral("ck_bench"));
-    const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs per timing"), QStringLiteral("n"),
-                                    QStringLiteral("5"));
-    const HistoryOptions history;
-    history.addTo(parser);
-    parser.addOptions({port, database, repeat});
-    parser.process(app);
-
-    ConnectionSettings settings = ConnectionSettings::fixed();
-    if (parser.isSet(port))
-        settings.port = parser.value(port).toInt();
-    settings.database = parser.value(database);
+    const BenchOptions options(app, "5");
     setInteraction(std::make_unique<Agreeing>());
     try {
-        TfrmDM dm(settings);
+        TfrmDM dm(options.settings());
         TUser admin;
         admin.role_id = 1;
         admin.emp_id = 1;
         admin.isSuper = true;
         admin.name = QStringLiteral("bench");
         dm.user = admin;
-        if (!parser.isSet(history.reuse))
-            generate(dm.FDConnection1, history.scale(parser));
+        if (!options.reusing())
+            generate(dm.FDConnection1, options.scale());
         prepare(dm.FDConnection1);
-        measure(dm.FDConnection1, std::max(1, parser.value(repeat).toInt()));
+        measure(dm.FDConnection1, options.runs());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

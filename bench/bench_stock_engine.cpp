@@ -193,31 +193,15 @@ void measure(DbConnection &db, const Scale &s, int repeat)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("server port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("empty database to fill"),
-                                      QStringLiteral("name"), QStringLiteral("ck_bench"));
-    const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs per timing"), QStringLiteral("n"),
-                                    QStringLiteral("3"));
-    const HistoryOptions history;
-    history.addTo(parser);
-    parser.addOptions({port, database, repeat});
-    parser.process(app);
-
-    ConnectionSettings settings = ConnectionSettings::fixed();
-    if (parser.isSet(port))
-        settings.port = parser.value(port).toInt();
-    settings.database = parser.value(database);
-    const Scale s = history.scale(parser);
-
+    const BenchOptions options(app, "3");
     try {
         DbConnection db(QStringLiteral("bench"));
-        db.configure(settings);
+        db.configure(options.settings());
         db.open();
-        if (!parser.isSet(history.reuse))
+        const Scale s = options.scale();
+        if (!options.reusing())
             generate(db, s);
-        measure(db, s, std::max(1, parser.value(repeat).toInt()));
+        measure(db, s, options.runs());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

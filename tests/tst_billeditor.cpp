@@ -40,11 +40,9 @@ const QString kEmpty = QStringLiteral("新增 关闭 刷新");
 
 } // namespace
 
-class TestBillEditor : public QObject
+class TestBillEditor : public BillTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestFixture> fx;
-    BillData data;
 
     // A saved bill of a kind with one line; its guid.
     QString addBill(int sign, const QString &billNo, int lines = 1)
@@ -76,14 +74,6 @@ class TestBillEditor : public QObject
     }
 
 private slots:
-    void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        fx->reset();
-        data = BillData::write(*fx);
-    }
-    void cleanup() { fx->checkNoUnexpectedDialogs(); }
 
     void aKindWithoutBillsOpensEmpty()
     {

@@ -16,11 +16,9 @@
 
 using Kind = ScriptedInteraction::Kind;
 
-class TestBillEntry : public QObject
+class TestBillEntry : public BillTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestFixture> fx;
-    BillData data;
 
     // The bill's lines as "goods_no quantity price amount".
     static QStringList lines(const TfrmBaseBill &bill)
@@ -36,14 +34,6 @@ class TestBillEntry : public QObject
     }
 
 private slots:
-    void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        fx->reset();
-        data = BillData::write(*fx);
-    }
-    void cleanup() { fx->checkNoUnexpectedDialogs(); }
 
     void aRepeatedScanAddsToItsLine()
     {

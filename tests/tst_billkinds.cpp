@@ -18,22 +18,17 @@
 using Stores = billrules::RequiredStores;
 Q_DECLARE_METATYPE(billrules::RequiredStores)
 
-class TestBillKinds : public QObject
+class TestBillKinds : public BillTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestFixture> fx;
-    BillData data;
 
-private slots:
-    void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() { fx.reset(); }
-    void init()
+protected:
+    void prepare() override
     {
-        fx->reset();
-        data = BillData::write(*fx);
         standardScreens(); // registers the bill editors
     }
-    void cleanup() { fx->checkNoUnexpectedDialogs(); }
+
+private slots:
 
     void everyKind_data()
     {

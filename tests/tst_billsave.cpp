@@ -44,11 +44,9 @@ struct RivalClient {
 
 } // namespace
 
-class TestBillSave : public QObject
+class TestBillSave : public BillTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestFixture> fx;
-    BillData data;
 
     // A sales issue from store A with the given bar codes scanned, not yet saved.
     std::unique_ptr<TfrmBill_XSCK> salesIssue(const QStringList &codes, double quantity = 1)
@@ -69,17 +67,14 @@ class TestBillSave : public QObject
     }
     int bills() { return fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(); }
 
-private slots:
-    void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() { fx.reset(); }
-    void init()
+protected:
+    void prepare() override
     {
-        fx->reset();
-        data = BillData::write(*fx);
         addOpeningStock(*fx, data.storeA, data.screw, 5, 2);
         addOpeningStock(*fx, data.storeB, data.nut, 50, 1);
     }
-    void cleanup() { fx->checkNoUnexpectedDialogs(); }
+
+private slots:
 
     void theStockQuestionLineByLine_data()
     {

@@ -362,11 +362,11 @@ bool TfrmBaseBill::stepTo(const QString &condition)
     return true;
 }
 
-void TfrmBaseBill::btnFirstClick()
+void TfrmBaseBill::stepToEnd(bool first)
 {
-    if (stepTo(QStringLiteral(" order by id asc limit 1"))) {
-        FisLast = false;
-        FisFirst = true;
+    if (stepTo(first ? QStringLiteral(" order by id asc limit 1") : QStringLiteral(" order by id desc limit 1"))) {
+        FisFirst = first;
+        FisLast = !first;
     } else {
         // No bill of the kind is left: the one shown is gone too.
         billGUID.clear();
@@ -375,6 +375,8 @@ void TfrmBaseBill::btnFirstClick()
     }
     setButton();
 }
+
+void TfrmBaseBill::btnFirstClick() { stepToEnd(true); }
 
 void TfrmBaseBill::btnPriorClick()
 {
@@ -396,18 +398,7 @@ void TfrmBaseBill::btnNextClick()
     setButton();
 }
 
-void TfrmBaseBill::btnLastClick()
-{
-    if (stepTo(QStringLiteral(" order by id desc limit 1"))) {
-        FisFirst = false;
-        FisLast = true;
-    } else {
-        billGUID.clear();
-        billID = 0;
-        opendata();
-    }
-    setButton();
-}
+void TfrmBaseBill::btnLastClick() { stepToEnd(false); }
 
 void TfrmBaseBill::btnRefreshClick() { opendata(); }
 

@@ -197,6 +197,8 @@ private:
     void openBill();
     // Runs a navigation statement; true when it found a bill, which is then shown.
     bool stepTo(const QString &condition);
+    // The first or the last bill of the kind.
+    void stepToEnd(bool first);
     // Takes the kind's latest bill into billGUID and billID (none: empty guid and 0).
     void takeLatestBill();
     // Discards the pending changes and releases the number a new or renumbered bill reserved.

@@ -3,6 +3,7 @@
 #include "TestFixture.h"
 #include "frames/uBaseBill.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,3 +48,27 @@ void newBillInStore(TestFixture &fx, TfrmBaseBill &bill, const QString &storeNam
 
 // Lines of the saved bill as "goods_id quantity price amount" rows.
 QStringList savedLines(TestFixture &fx, const QString &guid);
+
+// Base of the bill test programs: one fixture for the program, the database
+// as freshly loaded with the bill master data for every test function (and
+// what `prepare` adds), and no question or dialog left unscripted.
+class BillTestCase : public QObject
+{
+    Q_OBJECT
+protected:
+    std::unique_ptr<TestFixture> fx;
+    BillData data;
+    // Rows a test program adds for every test function.
+    virtual void prepare() {}
+
+private slots:
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        fx->reset();
+        data = BillData::write(*fx);
+        prepare();
+    }
+    void cleanup() { fx->checkNoUnexpectedDialogs(); }
+};
