@@ -37,7 +37,7 @@ struct GridColumn {
     std::function<void(int row)> onButton;
     QString band; // caption of the band above the column; consecutive equal bands merge
     Summary summary = Summary::None;
-    int width = 0; // initial width in pixels; 0 = fitted to the content
+    int width = 0; // initial and smallest fitted width in pixels; 0 = fitted to the content
     int tag = 0;   // 999: a working column (buttons) that printouts leave out
     // Ellipsis columns: a changed text typed into the cell goes here instead of
     // into the field, so the screen can look the typed number up and fill the

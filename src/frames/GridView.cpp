@@ -482,6 +482,10 @@ void GridView::setAutoWidth(bool on)
 void GridView::fitColumns()
 {
     m_table->resizeColumnsToContents();
+    // A column given a width keeps at least that much room for what it will hold.
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].width > m_table->columnWidth(c))
+            m_table->setColumnWidth(c, m_columns[c].width);
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.

@@ -112,16 +112,19 @@ void TfrmBaseBill::buildLines()
                           .caption = QStringLiteral("数量"),
                           .kind = EditorKind::Number,
                           .decimalsKind = 1,
-                          .summary = Summary::Sum}
+                          .summary = Summary::Sum,
+                          .width = 100}
             << GridColumn{.field = QStringLiteral("price"),
                           .caption = QStringLiteral("单价"),
                           .kind = EditorKind::Number,
-                          .decimalsKind = 2}
+                          .decimalsKind = 2,
+                          .width = 100}
             << GridColumn{.field = QStringLiteral("amount"),
                           .caption = QStringLiteral("金额"),
                           .kind = EditorKind::Number,
                           .decimalsKind = 3,
-                          .summary = Summary::Sum}
+                          .summary = Summary::Sum,
+                          .width = 110}
             << memoColumn() << deleteColumn();
     cxGrid1->setColumns(columns);
     cxGrid1->setFooterVisible(true);
@@ -143,17 +146,27 @@ QList<GridColumn> TfrmBaseBill::goodsColumns() const
          .caption = QStringLiteral("货号"),
          .kind = EditorKind::ReadOnly,
          .summary = Summary::Count,
+         .width = 110,
          .footerFormat = QStringLiteral("总共%1笔")},
-        {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("品名"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("specs"), .caption = QStringLiteral("规格"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("model"), .caption = QStringLiteral("型号"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位"), .kind = EditorKind::ReadOnly},
+        {.field = QStringLiteral("goods_name"),
+         .caption = QStringLiteral("品名"),
+         .kind = EditorKind::ReadOnly,
+         .width = 180},
+        {.field = QStringLiteral("specs"),
+         .caption = QStringLiteral("规格"),
+         .kind = EditorKind::ReadOnly,
+         .width = 100},
+        {.field = QStringLiteral("model"),
+         .caption = QStringLiteral("型号"),
+         .kind = EditorKind::ReadOnly,
+         .width = 100},
+        {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位"), .kind = EditorKind::ReadOnly, .width = 60},
     };
 }
 
 GridColumn TfrmBaseBill::memoColumn() const
 {
-    return {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注")};
+    return {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注"), .width = 220};
 }
 
 GridColumn TfrmBaseBill::deleteColumn()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -161,6 +162,8 @@ bool TfrmBaseBill::entryStoreChosen()
 
 void TfrmBaseBill::edBarcodeEnter()
 {
+    // Whatever becomes of the code, the box is ready for the next scan or the correction.
+    const auto refocus = qScopeGuard([this] { edBarcode->setFocus(); });
     if (!entryStoreChosen())
         return;
     const QString code = edBarcode->text();
@@ -173,7 +176,6 @@ void TfrmBaseBill::edBarcodeEnter()
     }
     addGoods(*foundGoods);
     edBarcode->clear();
-    edBarcode->setFocus();
 }
 
 void TfrmBaseBill::edGoodsNoEnter()
