@@ -62,6 +62,9 @@ public:
     // What a column dropped on the box does; false for a column without a field.
     bool groupByColumn(int column);
 
+    // Without a saved layout the columns are sized to their header and their
+    // first few hundred rows once, when the grid is first filled; a layout
+    // restored or a column sized by hand before that keeps its widths.
     // Fit to content, then fill the grid's width; kept on resizing while switched on.
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
@@ -101,10 +104,13 @@ protected:
 private:
     void applyFind();
     void updateSearchColumns();
+    // The texts a column shows, row by row (what the find panel matches).
+    std::function<QString(int row)> shownTexts(int column) const;
     void syncCurrentFromDataset();
     void onViewCurrentChanged(const QModelIndex &current);
     void rebuildGroups();
     void updateFooter();
+    void fitOnceFilled();
     QList<QPair<QString, QList<int>>> bandSpans() const;
 
     Dataset *m_ds = nullptr;
@@ -123,4 +129,6 @@ private:
     bool m_editable = true;
     bool m_autoWidth = false;
     bool m_syncing = false;
+    bool m_fitWhenFilled = true;
+    bool m_sizingColumns = false; // the grid itself is setting widths
 };

@@ -148,10 +148,10 @@ void TfrmBaseList::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_layoutRestored = true;
-    const bool restored = cxGrid1->restoreLayout(layoutFile());
+    // Without a saved layout the grid fits its columns once the rows arrive.
+    cxGrid1->restoreLayout(layoutFile());
     opendata();
-    // Without a saved layout the columns start fitted to what they show.
-    if (cxGrid1->autoWidth() || !restored)
+    if (cxGrid1->autoWidth())
         cxGrid1->fitColumns();
     updateAutoWidthButton();
 }
