@@ -263,10 +263,7 @@ void TfrmMain::runAction(const QString &actionName)
 
 bool TfrmMain::mayRead(const ActionDef &def)
 {
-    if (!def.checksRead || TfrmDM::instance().checkUserRight(def.caption, QStringLiteral("can_read")))
-        return true;
-    showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
-    return false;
+    return !def.checksRead || TfrmDM::instance().requireUserRight(this, def.caption, QStringLiteral("can_read"));
 }
 
 void TfrmMain::runTabAction(const ActionDef &def)

@@ -18,11 +18,6 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-namespace {
-const QString kRefusedCaption = QStringLiteral("权限验证失败");
-const QString kRefusedText = QStringLiteral("您没有操作此项目的权限！");
-} // namespace
-
 TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
     : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
 {
@@ -163,10 +158,7 @@ void TfrmBaseList::updateAutoWidthButton()
 
 bool TfrmBaseList::checkRight(const QString &rightName)
 {
-    if (dm().checkUserRight(windowTitle(), rightName))
-        return true;
-    showWarning(this, kRefusedCaption, kRefusedText);
-    return false;
+    return dm().requireUserRight(this, windowTitle(), rightName);
 }
 
 bool TfrmBaseList::runAsPicker(TfrmBaseList &picker, QSize size)
