@@ -1,7 +1,9 @@
 // The grid of the list screens as the person sees it: the find panel's
-// highlights and its prepared texts following every change of the rows.
+// highlights and its prepared texts following every change of the rows, the
+// columns fitted when the first rows arrive, and the columns handed to printing.
 #include "TestFixture.h"
 #include "frames/GridView.h"
+#include "masterdata/uListGoods.h"
 #include "masterdata/uListStore.h"
 
 #include <QDir>
@@ -134,6 +136,25 @@ private slots:
         fx->exec(QStringLiteral("update tb_store set store_name=concat(store_name, 'ABCDEFGH')"));
         s->btnRefreshClick();
         QCOMPARE(s->cxGrid1->table()->horizontalHeader()->sectionSize(1), width);
+    }
+
+    // Columns of the screen's own marks (the goods picker's "选择") that are hidden are not printed;
+    // a hidden column of stored data still is.
+    void hiddenMarksAreNotPrinted()
+    {
+        TfrmListGoods goods;
+        goods.show();
+        goods.cxGrid1->table()->setColumnHidden(goods.cxGrid1->columnOf(QStringLiteral("goods_no")), true);
+        const auto printedFields = [&goods] {
+            QStringList fields;
+            for (const PrintColumn &c : goods.cxGrid1->printColumns())
+                fields << c.fieldName;
+            return fields;
+        };
+        QVERIFY(!printedFields().contains(QStringLiteral("select")));
+        QVERIFY(printedFields().contains(QStringLiteral("goods_no")));
+        goods.setselectmode(true);
+        QCOMPARE(printedFields().first(), QStringLiteral("select"));
     }
 
     // The searched texts are prepared once per load; every later change of the rows reaches them.

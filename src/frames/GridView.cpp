@@ -544,6 +544,9 @@ PrintColumns GridView::printColumns() const
     const QHeaderView *h = m_table->horizontalHeader();
     for (int i = 0; i < m_columns.size(); ++i) {
         const GridColumn &c = m_columns[i];
+        // A hidden column of the screen's own marks (the goods picker's "选择") means nothing on paper.
+        if (h->isSectionHidden(i) && m_ds && m_ds->hasField(c.field) && m_ds->field(c.field).clientOnly)
+            continue;
         PrintColumn p;
         p.fieldName = c.field;
         p.caption = c.caption;

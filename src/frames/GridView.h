@@ -79,7 +79,8 @@ public:
 
     // Visible columns with field, in their shown order, with every row that passes the find filter.
     ExportTable exportTable() const;
-    // Every column in definition order, hidden ones included, with the width it has now.
+    // Every column in definition order, hidden ones included (except hidden client-only
+    // ones, such as picker marks), with the width it has now.
     PrintColumns printColumns() const;
     // Text of the footer under a field's column (empty when it has none).
     QString footerText(const QString &field) const;
