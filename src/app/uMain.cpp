@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "app/QtTranslations.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
 #include "data/Interaction.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSettings>
@@ -22,7 +22,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolBox>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 // Resources live in the static core library; naming them here keeps the linker from dropping them.
@@ -79,13 +78,7 @@ TfrmMain::~TfrmMain()
         delete tab.data();
 }
 
-void TfrmMain::loadTranslation()
-{
-    m_translator = new QTranslator(this);
-    if (m_translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_translator);
-}
+void TfrmMain::loadTranslation() { installQtTranslations(this); }
 
 void TfrmMain::createActions()
 {
