@@ -122,7 +122,7 @@ private slots:
 
     void refusedSaveKeepsTheDialogOpen()
     {
-        fx->exec(
+        fx->adminExec(
             QStringLiteral("alter table tb_company add constraint company_quantity_small check (quantity_size < 5)"));
         TfrmCompany d;
         d.show();

@@ -192,7 +192,7 @@ private slots:
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 4}});
         THomeDashboard dash;
         dash.initData();
-        fx->exec(QStringLiteral("drop procedure sp_store_goods"));
+        fx->adminExec(QStringLiteral("drop procedure sp_store_goods"));
         bill(0, 1, 0, QStringLiteral("DATE_SUB(NOW(), INTERVAL 30 DAY)"), {{1, 1}});
         QVERIFY_THROWS_EXCEPTION(DbError, dash.initData());
         QCOMPARE(dash.tileValue(QStringLiteral("TotalQuantity")), QStringLiteral("4"));

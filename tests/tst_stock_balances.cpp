@@ -2,6 +2,7 @@
 // way a bill or opening stock is written, edited and deleted, and the stock
 // routines that read them, checked against a full rebuild and against plain
 // aggregates of the raw rows written here independently of the routines.
+#include "StockHistory.h"
 #include "TestFixture.h"
 #include "data/DbConnection.h"
 
@@ -11,113 +12,6 @@
 
 namespace {
 
-// Stores 1..3; goods 1..6 in classes 000001 (1, 2), 000001001 (3, 4), 000002 (5, 6).
-const char *const kMasterData[] = {
-    "insert into tb_goods_class (id, class_no, class_name, parent_id) values "
-    "(10,'000001','五金',1),(11,'000001001','螺丝',10),(12,'000002','办公',1)",
-    "insert into tb_goods (id, class_id, goods_no, goods_name) values "
-    "(1,10,'G1','扳手'),(2,10,'G2','钳子'),(3,11,'G3','螺丝'),(4,11,'G4','螺母'),(5,12,'G5','纸'),(6,12,'G6','笔')",
-    "insert into tb_store (id, store_no, store_name) values (1,'01','主仓'),(2,'02','分仓'),(3,'03','门店')",
-    "insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values "
-    "(1,1,50,10,500),(1,2,20,5,100),(2,3,30,2,60),(3,5,10,7,70),(2,6,5,3,15)",
-};
-
-const int kKinds[] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 19, 20};
-
-// Deterministic history of 90 bills over 14 months (January 2024 to February
-// 2025), every kind, one to four lines each, written as the bill editor does:
-// the header, then its lines.
-QStringList history()
-{
-    QStringList sql;
-    quint32 seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return int((seed >> 16) % quint32(n));
-    };
-    for (int bill = 1; bill <= 90; ++bill) {
-        const int sign = kKinds[next(14)];
-        const int inStore = 1 + next(3);
-        const int outStore = sign == 19 ? 1 + (inStore % 3) : 1 + next(3);
-        const QDate day = QDate(2024, 1, 1).addDays(bill * 4 + next(4));
-        sql << QStringLiteral(
-                   "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
-                   "values ('%1 %2:00', %3, %4, %5, 'N%6', 'H%6')")
-                   .arg(day.toString(Qt::ISODate))
-                   .arg(8 + next(10))
-                   .arg(sign)
-                   .arg(sign < 10 || sign >= 19 ? QString::number(inStore) : QStringLiteral("null"))
-                   .arg(sign >= 10 && sign <= 19 ? QString::number(outStore) : QStringLiteral("null"))
-                   .arg(bill);
-        for (int line = 0, lines = 1 + next(4); line < lines; ++line) {
-            const int quantity = (1 + next(9)) * (sign == 20 && next(2) == 0 ? -1 : 1);
-            const int price = 2 + next(8);
-            sql << QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
-                                  "values ('H%1', %2, %3, %4, %5)")
-                       .arg(bill)
-                       .arg(1 + next(6))
-                       .arg(quantity)
-                       .arg(price)
-                       .arg(quantity * price);
-        }
-    }
-    return sql;
-}
-
-// Every stock effect of the raw rows, written out per kind without the
-// server's rule table: goods_id, store_id, dt (null for opening stock),
-// q, a, dir (1 received, -1 issued) and line (0 for opening stock).
-const QString kEffects =
-    QStringLiteral("(select goods_id, store_id, null as dt, quantity as q, amount as a, 1 as dir, 0 as line "
-                   "   from tb_store_begin where del = 0 "
-                   " union all "
-                   " select d.goods_id, m.in_store_id, m.create_date, d.quantity, d.amount, "
-                   "   case when m.sign = 20 and d.quantity < 0 then -1 else 1 end, 1 "
-                   "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
-                   "  where m.sign in (0, 1, 2, 3, 4, 5, 19, 20) "
-                   " union all "
-                   " select d.goods_id, m.out_store_id, m.create_date, -d.quantity, -d.amount, -1, 1 "
-                   "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
-                   "  where m.sign in (10, 11, 12, 13, 14, 15, 19)) e");
-
-// Condition on e.goods_id / e.store_id for the arguments store, class code, goods.
-QString selection(int store, const QString &classNo, int goods)
-{
-    QString where = QStringLiteral(" where 1 = 1");
-    if (store != 0)
-        where += QStringLiteral(" and e.store_id = %1").arg(store);
-    if (goods != 0)
-        where += QStringLiteral(" and e.goods_id = %1").arg(goods);
-    if (!classNo.isEmpty())
-        where += QStringLiteral(" and e.goods_id in (select g.id from tb_goods g join tb_goods_class c "
-                                "on c.id = g.class_id where c.class_no like '%1%')")
-                     .arg(classNo);
-    return where;
-}
-
-QString expectedStock(int store, const QString &classNo, int goods)
-{
-    return QStringLiteral("select goods_id, store_id, sum(coalesce(q, 0)), sum(coalesce(a, 0)) from %1%2 "
-                          "group by goods_id, store_id order by goods_id, store_id")
-        .arg(kEffects, selection(store, classNo, goods));
-}
-
-QString expectedSummary(const QString &start, const QString &end, int store, const QString &classNo, int goods)
-{
-    const QString before = QStringLiteral("(line = 0 or (dt < '%1' and dt < '%2'))").arg(start, end);
-    const QString within = QStringLiteral("(line = 1 and dt >= '%1' and dt < '%2')").arg(start, end);
-    return QStringLiteral(
-               "select goods_id, store_id, sq, sa, iq, ia, oq, oa, sq + iq - oq, sa + ia - oa from ("
-               " select goods_id, store_id,"
-               "  sum(if(%1, coalesce(q, 0), 0)) sq, sum(if(%1, coalesce(a, 0), 0)) sa,"
-               "  sum(if(%2 and dir = 1, coalesce(q, 0), 0)) iq, sum(if(%2 and dir = 1, coalesce(a, 0), 0)) ia,"
-               "  sum(if(%2 and dir = -1, -coalesce(q, 0), 0)) oq, sum(if(%2 and dir = -1, -coalesce(a, 0), 0)) oa,"
-               "  sum(%2) n"
-               " from %3%4 group by goods_id, store_id) s "
-               "where n > 0 or sq <> 0 or sa <> 0 order by goods_id, store_id")
-        .arg(before, within, kEffects, selection(store, classNo, goods));
-}
-
 // The balance tables without rows whose entries have all been taken out again.
 const QString kBalanceRows =
     QStringLiteral("select goods_id, store_id, entries, quantity, amount from tb_stock_balance "
@@ -126,12 +20,6 @@ const QString kMonthRows = QStringLiteral(
     "select month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount from tb_stock_month "
     "where moves <> 0 or in_quantity <> 0 or in_amount <> 0 or out_quantity <> 0 or out_amount <> 0 "
     "order by month, goods_id, store_id");
-
-const QString kStoreGoods =
-    QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods order by id");
-const QString kSummary = QStringLiteral(
-    "select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, out_quantity, out_amount, "
-    "end_quantity, end_amount from temp_store_hz2 order by id");
 
 } // namespace
 
@@ -160,9 +48,7 @@ private slots:
     void initTestCase()
     {
         fx = std::make_unique<TestFixture>();
-        for (const char *sql : kMasterData)
-            fx->exec(QString::fromUtf8(sql));
-        for (const QString &sql : history())
+        for (const QString &sql : stockHistory())
             fx->exec(sql);
         QVERIFY(fx->scalar(QStringLiteral("select count(*) from tb_stock_month")).toInt() > 30);
     }
@@ -226,7 +112,7 @@ private slots:
         for (const QString &sql : statements)
             fx->exec(sql);
         verifyBalancesMatchRebuild();
-        QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoods),
+        QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoodsRows),
                  TestFixture::rows(fx->db(), expectedStock(0, QString(), 0)));
     }
 
@@ -274,9 +160,9 @@ private slots:
         QFETCH(QString, classArg);
         QFETCH(QString, classNo);
         QFETCH(int, goods);
-        QCOMPARE(
-            afterCall(QStringLiteral("call sp_store_goods(%1,%2,%3)").arg(store).arg(classArg).arg(goods), kStoreGoods),
-            TestFixture::rows(fx->db(), expectedStock(store, classNo, goods)));
+        QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(%1,%2,%3)").arg(store).arg(classArg).arg(goods),
+                           kStoreGoodsRows),
+                 TestFixture::rows(fx->db(), expectedStock(store, classNo, goods)));
     }
 
     // Every goods in every store, all stores, and a goods that never moved.
@@ -289,10 +175,10 @@ private slots:
                 fx->dm().getGoodsStore(store, goods, quantity, amount);
                 const QVariant expectedQ =
                     fx->scalar(QStringLiteral("select coalesce(sum(coalesce(q, 0)), 0) from %1%2")
-                                   .arg(kEffects, selection(store, QString(), goods)));
+                                   .arg(kStockEffects, stockSelection(store, QString(), goods)));
                 const QVariant expectedA =
                     fx->scalar(QStringLiteral("select coalesce(sum(coalesce(a, 0)), 0) from %1%2")
-                                   .arg(kEffects, selection(store, QString(), goods)));
+                                   .arg(kStockEffects, stockSelection(store, QString(), goods)));
                 QCOMPARE(quantity, expectedQ.toDouble());
                 QCOMPARE(amount, expectedA.toDouble());
             }
@@ -358,7 +244,7 @@ private slots:
                                .arg(store)
                                .arg(classArg)
                                .arg(goods),
-                           kSummary),
+                           kSummaryRows),
                  expected);
     }
 };

@@ -13,6 +13,8 @@ int main(int argc, char *argv[])
     CkApplication app(argc, argv);
     CkApplication::setApplicationName(QStringLiteral("ck-stock"));
     CkApplication::setOrganizationName(QStringLiteral("ck-stock"));
+    // Desktops match the windows to the menu entry (and its icon) by this name.
+    CkApplication::setDesktopFileName(QStringLiteral("ckstock"));
     // No display name: the platform would append it to every window caption.
     CkApplication::setFont(TfrmBaseForm::defaultFont());
     setInteraction(std::make_unique<QtInteraction>());

@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,41 @@ void TestFixture::loadDatabase(const QString &database)
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         qFatal("could not load the test database %s: %s", qPrintable(database),
                qPrintable(QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput())));
+}
+
+QString TestFixture::adminUser() { return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name); }
+
+QStringList TestFixture::adminClientOptions()
+{
+    return {QStringLiteral("--no-defaults"),
+            QStringLiteral("--socket=") + env("CK_TEST_DB_DIR") + QStringLiteral("/mysqld.sock"), QStringLiteral("-u"),
+            adminUser()};
+}
+
+QSqlQuery TestFixture::adminQuery(const QString &sql, const QString &database)
+{
+    const QString name = QStringLiteral("ck_test_admin");
+    QSqlDatabase admin = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    if (!admin.isOpen()) {
+        admin.setUserName(adminUser());
+        admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + env("CK_TEST_DB_DIR") +
+                                QStringLiteral("/mysqld.sock"));
+        if (!admin.open())
+            qFatal("no administrative connection to the test server: %s", qPrintable(admin.lastError().text()));
+    }
+    QSqlQuery q(admin);
+    if (!q.exec(QStringLiteral("USE `%1`").arg(database)) || !q.exec(sql))
+        qFatal("administrative statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+    return q;
+}
+
+void TestFixture::adminExec(const QString &sql, const QString &database) { adminQuery(sql, database); }
+
+QStringList TestFixture::adminRows(const QString &sql, const QString &database)
+{
+    QSqlQuery q = adminQuery(sql, database);
+    return rows(q);
 }
 
 TestFixture::TestFixture()
@@ -103,6 +142,12 @@ void TestFixture::loginAs(const QString &employeeName)
 
 QStringList TestFixture::rows(DbConnection &db, const QString &sql)
 {
+    QSqlQuery q = db.read(sql);
+    return rows(q);
+}
+
+QStringList TestFixture::rows(QSqlQuery &q)
+{
     const auto text = [](const QVariant &v) {
         if (v.isNull())
             return QStringLiteral("-");
@@ -111,7 +156,6 @@ QStringList TestFixture::rows(DbConnection &db, const QString &sql)
         return number ? QString::number(d, 'g', 15) : v.toString();
     };
     QStringList out;
-    QSqlQuery q = db.read(sql);
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)

@@ -4,6 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/udm.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,6 +41,15 @@ public:
     // First column of the first row of a statement run on the data module's connection.
     QVariant scalar(const QString &sql);
     void exec(const QString &sql) { db().exec(sql); }
+    // Runs a statement on the test database as the administrative account
+    // (over the test server's socket), for what the client account may not
+    // do: changing tables, routines or triggers.
+    static void adminExec(const QString &sql, const QString &database = databaseName());
+    // rows() of a statement run as the administrative account.
+    static QStringList adminRows(const QString &sql, const QString &database = databaseName());
+    static QSqlQuery adminQuery(const QString &sql, const QString &database = databaseName());
+    // Options of the mariadb command-line tools for the administrative account.
+    static QStringList adminClientOptions();
 
     // Every row of a result as one line "v1 v2 …": numbers (also numeric texts)
     // in their shortest form up to 15 digits, NULL as "-".
@@ -52,6 +62,9 @@ public:
     void checkNoUnexpectedDialogs() const;
 
 private:
+    static QStringList rows(QSqlQuery &q);
+    static QString adminUser();
+
     QTemporaryDir m_workDir;
     QString m_previousDir;
     ScriptedInteraction *m_ui = nullptr;

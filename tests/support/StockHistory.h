@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A deterministic stock history and the figures it must give, for the tests
+// of the stock routines and of upgrades: stores 1..3, goods 1..6 in classes
+// 000001 (1, 2), 000001001 (3, 4) and 000002 (5, 6), opening stock, and 90
+// bills of every kind over 14 months (January 2024 to February 2025).
+
+// The statements that write it, master data first, each bill as the bill
+// editor writes it: the header, then its lines.
+QStringList stockHistory();
+
+// Every stock effect of the raw rows, written out per kind without the
+// server's rule table, as a derived table `e`: goods_id, store_id, dt (null
+// for opening stock), q, a, dir (1 received, -1 issued), line (0 for opening
+// stock).
+extern const QString kStockEffects;
+// Condition on e.goods_id / e.store_id for the arguments store, class code
+// (empty: every class) and goods.
+QString stockSelection(int store, const QString &classNo, int goods);
+
+// What sp_store_goods and sp_store_hz must leave, as plain queries of the raw
+// rows, and the queries that read what they left, in the same columns.
+QString expectedStock(int store, const QString &classNo, int goods);
+QString expectedSummary(const QString &start, const QString &end, int store, const QString &classNo, int goods);
+extern const QString kStoreGoodsRows;
+extern const QString kSummaryRows;
