@@ -138,6 +138,21 @@ private slots:
         QCOMPARE(s->cxGrid1->table()->horizontalHeader()->sectionSize(1), width);
     }
 
+    // The goods screen (whose marks column is hidden outside the picker) opened before any goods exist.
+    void goodsColumnsFitTheFirstGoods()
+    {
+        TfrmListGoods goods;
+        goods.show();
+        const QString name = QStringLiteral("十字螺丝刀（加长型，带磁性）");
+        fx->exec(QStringLiteral("insert into tb_goods (goods_no, goods_name, class_id, create_date) "
+                                "values ('G0001', '%1', 1, now())")
+                     .arg(name));
+        goods.btnRefreshClick();
+        QTableView *table = goods.cxGrid1->table();
+        QVERIFY(table->horizontalHeader()->sectionSize(goods.cxGrid1->columnOf(QStringLiteral("goods_name"))) >=
+                table->fontMetrics().horizontalAdvance(name) + 6);
+    }
+
     // Columns of the screen's own marks (the goods picker's "选择") that are hidden are not printed;
     // a hidden column of stored data still is.
     void hiddenMarksAreNotPrinted()

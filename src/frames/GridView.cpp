@@ -47,9 +47,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_table->setTabKeyNavigation(true);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setResizeContentsPrecision(kFitRows);
-    // A column sized by the person keeps that width.
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_sizingColumns)
+    // A column sized by the person keeps that width (hiding or showing a column is no sizing).
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (!m_sizingColumns && oldSize > 0 && newSize > 0)
             m_fitWhenFilled = false;
     });
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
