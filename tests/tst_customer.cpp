@@ -208,11 +208,12 @@ private slots:
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
             return p->result();
         };
-        const auto choice = TfrmListCustomer::pick(nullptr);
+        const auto choice =
+            TfrmBaseList::pick<TfrmListCustomer>(nullptr, {QStringLiteral("customer_name")}, {1200, 800});
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(offered, QStringList({QStringLiteral("停用"), QStringLiteral("在用")}));
         QVERIFY(choice.has_value());
-        QCOMPARE(choice->customer_name, QStringLiteral("停用"));
+        QCOMPARE(choice->text(QStringLiteral("customer_name")), QStringLiteral("停用"));
         QCOMPARE(choice->id,
                  fx->scalar(QStringLiteral("select id from tb_customer where customer_name='停用'")).toInt());
     }

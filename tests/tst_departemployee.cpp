@@ -148,12 +148,13 @@ private slots:
             picker->btnSelectClick();
             return picker->result();
         });
-        const auto choice = TfrmListDepart::pick(nullptr);
+        const auto choice =
+            TfrmBaseList::pick<TfrmListDepart>(nullptr, {QStringLiteral("depart_no"), QStringLiteral("depart_name")});
         QCOMPARE(offered, QStringList(QStringLiteral("在用部")));
         QVERIFY(choice);
         QCOMPARE(choice->id, fx->scalar(QStringLiteral("select id from tb_depart where depart_no='01'")).toInt());
-        QCOMPARE(choice->depart_no, QStringLiteral("01"));
-        QCOMPARE(choice->depart_name, QStringLiteral("在用部"));
+        QCOMPARE(choice->text(QStringLiteral("depart_no")), QStringLiteral("01"));
+        QCOMPARE(choice->text(QStringLiteral("depart_name")), QStringLiteral("在用部"));
     }
 
     void employeeRequiredFields_data()
@@ -365,11 +366,13 @@ private slots:
             picker->btnSelectClick();
             return picker->result();
         });
-        const auto choice = TfrmListEmployee::pick(nullptr, oneDepartment ? prod : 0);
+        const auto choice = TfrmBaseList::pick<TfrmListEmployee>(
+            nullptr, {QStringLiteral("emp_name")}, {},
+            [&](TfrmListEmployee &picker) { picker.setDepartId(oneDepartment ? prod : 0); });
         QCOMPARE(seen, offered);
         QVERIFY(choice);
         QCOMPARE(choice->id, fx->scalar(QStringLiteral("select id from tb_employee where emp_name='乙'")).toInt());
-        QCOMPARE(choice->emp_name, QStringLiteral("乙"));
+        QCOMPARE(choice->text(QStringLiteral("emp_name")), QStringLiteral("乙"));
     }
 
     void employeeListShowsStoppedAndDeletedDepartments()

@@ -334,11 +334,14 @@ private slots:
             p->btnSelectClick();
             return p->result();
         };
-        const auto choice = TfrmListGoods::pickOne(nullptr);
+        const auto choice =
+            TfrmBaseList::pick<TfrmListGoods>(nullptr, TfrmListGoods::pickedFields(), TfrmListGoods::pickerSize());
         QCOMPARE(size, QSize(1200, 800));
         QVERIFY(choice.has_value());
         QCOMPARE(choice->id, fx->scalar(QStringLiteral("select id from tb_goods where goods_no='G2'")).toInt());
-        QCOMPARE(QStringList({choice->goods_no, choice->goods_name, choice->unit, choice->model, choice->specs}),
+        QCOMPARE(QStringList({choice->text(QStringLiteral("goods_no")), choice->text(QStringLiteral("goods_name")),
+                              choice->text(QStringLiteral("unit")), choice->text(QStringLiteral("model")),
+                              choice->text(QStringLiteral("specs"))}),
                  QStringList({"G2", "钳子", "个", "M-G2", "S-G2"}));
 
         fx->ui().dialogs << [](QDialog *d) {
@@ -347,7 +350,7 @@ private slots:
             p->btnCloseClick();
             return p->result();
         };
-        QVERIFY(!TfrmListGoods::pickOne(nullptr).has_value());
+        QVERIFY(!TfrmBaseList::pick<TfrmListGoods>(nullptr, TfrmListGoods::pickedFields()).has_value());
     }
 
     void recordDialogNeedsTheEditRight()
@@ -400,7 +403,7 @@ private slots:
         };
         QStringList picked;
         for (const auto &c : TfrmListGoods::pickMany(nullptr))
-            picked << c.goods_no;
+            picked << c.text(QStringLiteral("goods_no"));
         QVERIFY(stayedOpen);
         QVERIFY(browsing);
         QCOMPARE(picked, QStringList({"G1", "G3"}));

@@ -2,6 +2,7 @@
 // highlights and its prepared texts following every change of the rows, the
 // columns fitted when the first rows arrive, and the columns handed to printing.
 #include "TestFixture.h"
+#include "data/Dataset.h"
 #include "frames/GridView.h"
 #include "masterdata/uListGoods.h"
 #include "masterdata/uListStore.h"
@@ -185,6 +186,7 @@ private slots:
         QVERIFY(s->FDQuery1.locate(QStringLiteral("store_name"), QStringLiteral("上海仓库")));
         s->btnEditClick();
         s->FDQuery1.setValue(QStringLiteral("store_name"), QStringLiteral("上海门店"));
+        QCOMPARE(shownNames(*s).size(), 3); // the row being edited stays in view
         s->btnSaveClick();
         s->cxGrid1->setFindText(QStringLiteral("门店"));
         QCOMPARE(shownNames(*s), QStringList(QStringLiteral("上海门店")));
@@ -202,6 +204,7 @@ private slots:
         QCOMPARE(shownNames(*s), QStringList(QStringLiteral("广州仓库")));
 
         // Removed from the middle: gone; the rows behind it are still found by their own texts.
+        s->cxGrid1->setFindText(QString());
         QVERIFY(s->FDQuery1.locate(QStringLiteral("store_name"), QStringLiteral("广州仓库")));
         QVERIFY(s->FDQuery1.deleteRecord());
         s->cxGrid1->setFindText(QStringLiteral("州"));
@@ -214,6 +217,24 @@ private slots:
         s->btnRefreshClick();
         s->cxGrid1->setFindText(QStringLiteral("总仓"));
         QCOMPARE(shownNames(*s), QStringList(QStringLiteral("北京总仓")));
+    }
+
+    // A masked column (passwords) shows stars and is never found by its hidden text.
+    void maskedTextIsNotSearched()
+    {
+        fx->exec(QStringLiteral("insert into tb_store (store_no, store_name, pym) values ('S1', '总仓', 'SECRET')"));
+        Dataset rows(fx->db());
+        rows.setSql(QStringLiteral("select * from tb_store"));
+        GridView grid;
+        grid.setDataset(&rows);
+        grid.setColumns(
+            {{.field = QStringLiteral("store_name"), .caption = QStringLiteral("名称")},
+             {.field = QStringLiteral("pym"), .caption = QStringLiteral("口令"), .kind = EditorKind::Masked}});
+        rows.open();
+        grid.setFindText(QStringLiteral("secret"));
+        QCOMPARE(grid.shownRowCount(), 0);
+        grid.setFindText(QStringLiteral("总仓"));
+        QCOMPARE(grid.shownRowCount(), 1);
     }
 
     // Typing prepares the texts during the pause; the rows loaded meanwhile are still found right.

@@ -164,6 +164,7 @@ private slots:
     }
     void init()
     {
+        TestFixture::failOnWarnings();
         TfrmPrint::freeInstance();
         fx->loginAs(QStringLiteral("管理员"));
         fx->ui().clear();

@@ -6,9 +6,11 @@
 #include "data/Interaction.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
+#include "frames/uBaseList.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -214,6 +216,22 @@ void TfrmMain::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &TfrmMain::firstShow);
 }
 
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    for (int i = 0; i < cxPageControl1->count(); ++i) {
+        QWidget *page = cxPageControl1->widget(i);
+        auto *screen = page->findChild<TfrmBaseList *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!screen || !screen->hasUnsavedChanges())
+            continue;
+        cxPageControl1->setCurrentWidget(page); // the person sees what would be lost
+        if (!screen->queryClose()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TfrmMain::firstShow()
 {
     restoreLayout();
@@ -322,14 +340,9 @@ void TfrmMain::actExitExecute()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        // Only the first delivery (to the focused control) moves the focus;
-        // the press itself goes on to that control.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget &&
-            widget == QApplication::focusWidget() && isAncestorOf(widget))
-            focusNextChild();
-    }
+    // Only the first delivery (to the focused control) moves the focus; the
+    // press itself goes on to that control.
+    if (TfrmBaseForm::isEnterForNextControl(watched, event) && isAncestorOf(static_cast<QWidget *>(watched)))
+        focusNextChild();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -56,6 +56,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Leaving the program (close box or "退出系统") asks in every tab with
+    // unsaved work, as the tab's own "关闭" does; a No keeps the program open.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -343,11 +343,14 @@ void Dataset::cancel()
         return;
     if (m_state == State::Insert) {
         const int row = m_current;
+        // The row leaves in browse state: a view that answers its removal by
+        // moving to another row must find nothing left to post.
+        m_state = State::Browse;
         emit rowAboutToBeRemoved(row);
         m_rows.removeAt(row);
         m_current = -1;
         emit rowRemoved(row);
-        setState(State::Browse);
+        emit stateChanged(m_state);
         setCurrent(m_rows.isEmpty() ? -1 : qMin(row, m_rows.size() - 1));
         return;
     }

@@ -48,6 +48,9 @@ GridFilterModel::GridFilterModel(QObject *parent) : QSortFilterProxyModel(parent
 {
     setSortRole(Qt::EditRole);
     setSortLocaleAware(true);
+    // A row being edited stays where it is, even when its new values no longer match the
+    // search or would sort it elsewhere; the next search or sort places it anew.
+    setDynamicSortFilter(false);
 }
 
 void GridFilterModel::setSourceModel(QAbstractItemModel *source)

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,8 +75,62 @@ bool GridTable::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     return QTableView::edit(index, trigger, event);
 }
 
+QWidget *GridTable::openEditor() const { return state() == EditingState ? indexWidget(currentIndex()) : nullptr; }
+
+bool GridTable::commitOpenEditor()
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return true;
+    auto *delegate = qobject_cast<GridDelegate *>(itemDelegateForIndex(currentIndex()));
+    commitData(editor);
+    if (delegate && !delegate->lastCommitTaken()) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void GridTable::discardOpenEditor()
+{
+    if (QWidget *editor = openEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool GridTable::ownsEditor(QWidget *editor) const
+{
+    return editor && indexWidget(indexAt(editor->geometry().center())) == editor;
+}
+
+void GridTable::commitData(QWidget *editor)
+{
+    // Qt sends the commit and the close of an editor as two queued calls; a
+    // message box shown by the commit runs an event loop that would deliver
+    // the close, and delete the editor, before the commit has returned. A call
+    // for an editor already closed that way is late and has nothing to do.
+    if (m_committing || !ownsEditor(editor))
+        return;
+    m_committing = editor;
+    GridDelegate::setCommitting(editor, true);
+    QTableView::commitData(editor);
+    GridDelegate::setCommitting(editor, false);
+    m_committing = nullptr;
+    if (m_closeAfterCommit) {
+        m_closeAfterCommit = false;
+        closeEditor(editor, m_closeHint);
+    }
+}
+
 void GridTable::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (editor && editor == m_committing) {
+        m_closeAfterCommit = true;
+        m_closeHint = hint;
+        return;
+    }
+    if (!ownsEditor(editor))
+        return;
     // Enter commits the cell and goes on to the next one.
     const bool advance = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, advance ? QAbstractItemDelegate::NoHint : hint);
@@ -218,9 +273,13 @@ void GridStrip::paintEvent(QPaintEvent *)
 namespace {
 // Marks the text box inside an ellipsis editor.
 const char *const kEllipsisText = "ckEllipsisText";
+// Marks an editor while its value is being committed.
+const char *const kCommitting = "ckCommitting";
 } // namespace
 
 GridDelegate::GridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void GridDelegate::setCommitting(QWidget *editor, bool on) { editor->setProperty(kCommitting, on); }
 
 int GridDelegate::decimalsOf(int decimalsKind)
 {
@@ -255,6 +314,13 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     }
     if (col && col->kind == EditorKind::Check)
         option->displayAlignment = Qt::AlignCenter;
+    if (col && col->kind == EditorKind::Masked)
+        option->text = QString(option->text.size(), QLatin1Char('*'));
+    if (col && col->icon && cellIcon) {
+        option->icon = cellIcon(index, *col);
+        if (!option->icon.isNull())
+            option->features |= QStyleOptionViewItem::HasDecoration;
+    }
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -276,18 +342,23 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         layout->addWidget(edit);
         layout->addWidget(button);
         box->setFocusProxy(edit);
-        const auto action = col->onButton;
         const QPersistentModelIndex cell(index);
-        connect(button, &QToolButton::clicked, box, [action, edit, cell] {
-            if (!action)
+        const GridColumn column = *col;
+        connect(button, &QToolButton::clicked, box, [this, column, edit, cell] {
+            if (!buttonClicked || !cell.isValid())
                 return;
-            action();
+            buttonClicked(cell, column);
             // The picker may have changed the field: the editor shows what the row now holds,
             // so closing it does not write the old text back.
             if (cell.isValid())
                 edit->setText(cell.data(Qt::EditRole).toString());
         });
         return box;
+    }
+    case EditorKind::Masked: {
+        auto *edit = new QLineEdit(parent);
+        edit->setEchoMode(QLineEdit::Password);
+        return edit;
     }
     case EditorKind::DropDown: {
         auto *combo = new QComboBox(parent);
@@ -337,25 +408,36 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        model->setData(index, combo->currentText());
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        model->setData(index, date->date());
-    } else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(editor)) {
-        model->setData(index, dateTime->dateTime());
-    } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
-        model->setData(index, spin->value());
-    } else if (auto *edit = editor->findChild<QLineEdit *>(); edit && !qobject_cast<QLineEdit *>(editor)) {
-        const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
-        if (col && col->onValidate) {
-            if (edit->text() != index.data(Qt::EditRole).toString())
-                col->onValidate(edit->text());
+    bool taken = true;
+    const auto commit = [&] {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            taken = model->setData(index, combo->currentText());
+        } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+            taken = model->setData(index, date->date());
+        } else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(editor)) {
+            taken = model->setData(index, dateTime->dateTime());
+        } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor)) {
+            taken = model->setData(index, spin->value());
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            taken = model->setData(index, line->text());
+        } else if (auto *edit = editor->findChild<QLineEdit *>()) {
+            const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
+            if (col && col->onValidate) {
+                if (edit->text() != index.data(Qt::EditRole).toString())
+                    taken = col->onValidate(edit->text());
+            } else {
+                taken = model->setData(index, edit->text());
+            }
         } else {
-            model->setData(index, edit->text());
+            QStyledItemDelegate::setModelData(editor, model, index);
         }
-    } else {
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
+    };
+    // Qt calls this from its own dispatch: an error of the screen's code stops here, shown.
+    if (!guarded)
+        commit();
+    else if (!guarded(commit))
+        taken = false;
+    m_commitTaken = taken;
 }
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -437,12 +519,37 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
 bool GridDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    // The text box of an ellipsis editor holds the focus: its Enter, Tab and Esc stand for the
-    // whole editor. Focus changes are left alone, since the "…" button's picker takes the focus.
-    if (event->type() == QEvent::KeyPress && watched->property(kEllipsisText).toBool())
-        if (auto *box = qobject_cast<QWidget *>(watched->parent()))
-            return QStyledItemDelegate::eventFilter(box, event);
+    if (watched->property(kEllipsisText).toBool()) {
+        auto *box = qobject_cast<QWidget *>(watched->parent());
+        return box && ellipsisTextEvent(box, event);
+    }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// The text box of an ellipsis editor holds the focus for the whole editor
+// (the view knows only the box): its keys and its loss of the focus stand for
+// the box's. Nothing reaches Qt's own handling as if the text box were an
+// editor of the view.
+bool GridDelegate::ellipsisTextEvent(QWidget *box, QEvent *event)
+{
+    // While the box's value is committed the view listens to none of the
+    // box's events; a message box shown meanwhile must not end the edit.
+    if (box->property(kCommitting).toBool())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return QStyledItemDelegate::eventFilter(box, event);
+    case QEvent::FocusOut: {
+        // The "…" button's picker or a message box takes the focus into
+        // another window: the edit goes on when the focus comes back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        return QStyledItemDelegate::eventFilter(box, event);
+    }
+    default:
+        return false;
+    }
 }
 
 bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -451,9 +558,9 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (col && col->kind == EditorKind::Button && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint()) &&
-            col->onButton) {
-            col->onButton();
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            if (buttonClicked)
+                buttonClicked(index, *col);
             return true;
         }
     }

@@ -13,7 +13,10 @@ struct FindTerm;
 
 // The table: asks before an editor opens (the dataset's before-edit check),
 // moves to the next cell on Enter and hands the Insert and Ctrl+Delete keys
-// to the screen.
+// to the screen. An editor whose value is being committed (a typed number
+// being looked up may show a message box, with an event loop of its own)
+// stays open until the commit has returned; a close asked for meanwhile
+// follows then.
 class GridTable : public QTableView
 {
     Q_OBJECT
@@ -22,6 +25,13 @@ public:
 
     // False refuses the editor (nothing opens).
     std::function<bool(const QModelIndex &)> mayEdit;
+    // Commits the open cell editor and closes it. False when its value was
+    // refused: the editor stays open, the refusal has been shown.
+    bool commitOpenEditor();
+    // Closes the open cell editor without writing its text.
+    void discardOpenEditor();
+    // The open cell editor, or nullptr.
+    QWidget *openEditor() const;
     // The indicator's "≡" corner.
     void paintCorner(QWidget *corner);
     // What an empty grid shows.
@@ -33,6 +43,7 @@ signals:
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +52,12 @@ protected:
 
 private:
     void moveToNextCell();
+    // Whether the editor is still the open editor of one of the view's cells.
+    bool ownsEditor(QWidget *editor) const;
+
+    QWidget *m_committing = nullptr;
+    bool m_closeAfterCommit = false;
+    QAbstractItemDelegate::EndEditHint m_closeHint = QAbstractItemDelegate::NoHint;
 };
 
 // Indicator column: the current row shows a red "➤", every other row its number.
@@ -89,6 +106,18 @@ public:
 
     std::function<const GridColumn *(int column)> columnAt;
     std::function<const QList<FindTerm> &()> findTerms;
+    // The button of a Button or Ellipsis column was pressed in this cell.
+    std::function<void(const QModelIndex &, const GridColumn &)> buttonClicked;
+    // The picture of a column with an icon rule, for this cell.
+    std::function<QIcon(const QModelIndex &, const GridColumn &)> cellIcon;
+    // Runs a screen's code (a typed-number lookup, a check) at a point where Qt
+    // calls the delegate; false when it raised an error, which has been shown.
+    std::function<bool(const std::function<void()> &)> guarded;
+
+    // Whether the last commit of an editor's value was taken.
+    bool lastCommitTaken() const { return m_commitTaken; }
+    // Marks an editor while its value is being committed.
+    static void setCommitting(QWidget *editor, bool on);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -108,4 +137,7 @@ protected:
 
 private:
     static QRect buttonRect(const QRect &cell);
+    bool ellipsisTextEvent(QWidget *box, QEvent *event);
+
+    mutable bool m_commitTaken = true;
 };

@@ -4,6 +4,7 @@
 #include "GridParts.h"
 #include "GroupByBox.h"
 #include "GroupRowsModel.h"
+#include "SlotGuard.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 
@@ -64,6 +65,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     // The texts are prepared during the pause before the filter applies.
     connect(m_find, &QLineEdit::textEdited, this, [this] { m_filter->findTexts().prepareWhenIdle(); });
     delegate->findTerms = [this]() -> const QList<FindTerm> & { return m_filter->findTerms(); };
+    delegate->buttonClicked = [this](const QModelIndex &index, const GridColumn &column) { runButton(index, column); };
+    delegate->cellIcon = [this](const QModelIndex &index, const GridColumn &column) { return iconOf(index, column); };
+    delegate->guarded = [this](const std::function<void()> &code) { return runGuarded(this, code); };
     m_table->setItemDelegate(delegate);
     m_table->mayEdit = [this](const QModelIndex &index) {
         const int row = datasetRow(index.row());
@@ -71,7 +75,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
             return false;
         if (m_ds->isEditing() && m_ds->recNo() == row)
             return true;
-        return m_ds->setRecNo(row) && m_ds->edit();
+        bool editing = false;
+        runGuarded(this, [&] { editing = m_ds->setRecNo(row) && m_ds->edit(); });
+        return editing;
     };
 
     m_bands = new GridStrip(m_table, true, this);
@@ -142,13 +148,32 @@ QTableView *GridView::table() const { return m_table; }
 
 void GridView::setDataset(Dataset *ds)
 {
+    if (ds == m_ds)
+        return;
+    m_table->discardOpenEditor();
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    DatasetModel *previous = m_model;
     m_ds = ds;
     m_model = new DatasetModel(ds, this);
     m_filter->setDataset(ds);
     m_filter->setSourceModel(m_model);
-    m_table->setModel(m_filter);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { onViewCurrentChanged(current); });
+    delete previous;
+    if (!m_table->model())
+        m_table->setModel(m_filter);
+    applyColumns();
+    setEditable(m_editable);
+    bindDataset();
+    syncCurrentFromDataset();
+    updateFooter();
+}
+
+void GridView::bindDataset()
+{
+    Dataset *ds = m_ds;
+    // Unique: the view keeps its selection model while only the dataset changes.
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &GridView::onViewCurrentChanged,
+            Qt::UniqueConnection);
     connect(ds, &Dataset::currentRowChanged, this, &GridView::syncCurrentFromDataset);
     connect(ds, &Dataset::rowsReset, this, [this] {
         syncCurrentFromDataset();
@@ -175,19 +200,26 @@ void GridView::setDataset(Dataset *ds)
     connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
 }
 
-void GridView::setColumns(const QList<GridColumn> &columns)
+void GridView::applyColumns()
 {
-    const QScopedValueRollback sizing(m_sizingColumns, true);
-    m_columns = columns;
+    if (m_columns.isEmpty())
+        return;
     QStringList fields, captions;
-    for (const GridColumn &c : columns) {
+    for (const GridColumn &c : std::as_const(m_columns)) {
         fields << c.field;
         captions << c.caption;
     }
     m_model->setColumns(fields, captions);
-    for (const GridColumn &c : columns)
+    for (const GridColumn &c : std::as_const(m_columns))
         if (!c.field.isEmpty())
             m_model->setColumnReadOnly(c.field, c.kind == EditorKind::ReadOnly || c.readOnly);
+}
+
+void GridView::setColumns(const QList<GridColumn> &columns)
+{
+    const QScopedValueRollback sizing(m_sizingColumns, true);
+    m_columns = columns;
+    applyColumns();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].width > 0)
             m_table->setColumnWidth(i, columns[i].width);
@@ -212,8 +244,40 @@ int GridView::columnOf(const QString &field) const
 void GridView::setEditable(bool on)
 {
     m_editable = on;
-    m_model->setReadOnly(!on);
+    if (!m_model)
+        return;
+    m_model->setReadOnly(!isEditable());
     m_table->viewport()->update();
+}
+
+void GridView::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (on)
+        m_table->discardOpenEditor();
+    setEditable(m_editable);
+}
+
+bool GridView::commitEditor() { return m_table->commitOpenEditor(); }
+
+void GridView::discardEditor() { m_table->discardOpenEditor(); }
+
+void GridView::runButton(const QModelIndex &shown, const GridColumn &column)
+{
+    const int row = datasetRow(shown.row());
+    if (!m_ds || row < 0 || !column.onButton)
+        return;
+    // The press moved the dataset to its row; when that move was refused (the
+    // row being edited could not be posted), the button does nothing.
+    if (row != m_ds->recNo())
+        return;
+    runGuarded(this, [&] { column.onButton(row); });
+}
+
+QIcon GridView::iconOf(const QModelIndex &shown, const GridColumn &column) const
+{
+    const int row = datasetRow(shown.row());
+    return m_ds && row >= 0 ? column.icon(*m_ds, row) : QIcon();
 }
 
 void GridView::setFindText(const QString &text)
@@ -237,8 +301,10 @@ void GridView::applyFind()
 std::function<QString(int row)> GridView::shownTexts(int column) const
 {
     const GridColumn *col = column < m_columns.size() ? &m_columns[column] : nullptr;
-    // Columns without a text of their own: buttons, check boxes.
-    if (!col || !m_ds || !m_ds->hasField(col->field) || m_ds->field(col->field).isBoolean)
+    // Columns without a text of their own (buttons, check boxes), and masked ones: a password is
+    // never found by searching for it.
+    if (!col || col->kind == EditorKind::Masked || !m_ds || !m_ds->hasField(col->field) ||
+        m_ds->field(col->field).isBoolean)
         return [](int) { return QString(); };
     const QString field = col->field;
     if (col->kind == EditorKind::Number) {
@@ -252,8 +318,8 @@ void GridView::updateSearchColumns()
 {
     QSet<int> visible;
     for (int c = 0; c < m_columns.size(); ++c)
-        if (!m_table->isColumnHidden(c) && !m_columns[c].field.isEmpty())
-            visible.insert(c);
+        if (!m_table->isColumnHidden(c) && !m_columns[c].field.isEmpty() && m_columns[c].kind != EditorKind::Masked)
+            visible.insert(c); // a masked text is never searched, or the find panel would tell it
     m_filter->setSearchColumns(visible);
 }
 
@@ -297,8 +363,10 @@ void GridView::onViewCurrentChanged(const QModelIndex &current)
     const int row = datasetRow(current.row());
     if (row < 0 || row == m_ds->recNo())
         return;
-    // Moving away from a row posts it; a refused post keeps the person on that row.
-    if (!m_ds->setRecNo(row))
+    // Moving away from a row posts it; a refused post (or a failed write) keeps the person on that row.
+    bool moved = false;
+    runGuarded(this, [&] { moved = m_ds->setRecNo(row); });
+    if (!moved)
         QMetaObject::invokeMethod(this, &GridView::syncCurrentFromDataset, Qt::QueuedConnection);
 }
 
@@ -334,14 +402,18 @@ QString GridView::footerText(const QString &field) const
         return {};
     const GridColumn &col = m_columns[c];
     const int rows = m_filter->rowCount();
-    if (col.summary == Summary::Count)
-        return QString::number(rows);
-    if (col.summary != Summary::Sum)
+    QString value;
+    if (col.summary == Summary::Count) {
+        value = QString::number(rows);
+    } else if (col.summary == Summary::Sum) {
+        double sum = 0;
+        for (int r = 0; r < rows; ++r)
+            sum += m_ds->valueAt(m_filter->mapToSource(m_filter->index(r, 0)).row(), field).toDouble();
+        value = QString::number(sum, 'f', GridDelegate::decimalsOf(col.decimalsKind));
+    } else {
         return {};
-    double sum = 0;
-    for (int r = 0; r < rows; ++r)
-        sum += m_ds->valueAt(m_filter->mapToSource(m_filter->index(r, 0)).row(), field).toDouble();
-    return QString::number(sum, 'f', GridDelegate::decimalsOf(col.decimalsKind));
+    }
+    return col.footerFormat.isEmpty() ? value : col.footerFormat.arg(value);
 }
 
 void GridView::updateFooter()
@@ -371,8 +443,8 @@ void GridView::setGroupField(const QString &field)
         groups->setGroupColumn(column);
     }
     if (m_table->model() != shown) // a new model comes with a new selection model
-        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex &current) { onViewCurrentChanged(current); });
+        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &GridView::onViewCurrentChanged,
+                Qt::UniqueConnection);
     m_groupBox->setGroupCaption(column < 0 ? QString() : m_columns[column].caption);
     rebuildGroups();
     syncCurrentFromDataset();
@@ -552,7 +624,8 @@ PrintColumns GridView::printColumns() const
         p.caption = c.caption;
         p.visible = !h->isSectionHidden(i);
         p.width = h->isSectionHidden(i) ? (c.width > 0 ? c.width : h->defaultSectionSize()) : h->sectionSize(i);
-        p.tag = c.tag;
+        // A masked text is never printed.
+        p.tag = c.kind == EditorKind::Masked ? 999 : c.tag;
         out << p;
     }
     return out;
@@ -575,8 +648,12 @@ ExportTable GridView::exportTable() const
     for (int r = 0; r < m_filter->rowCount(); ++r) {
         const int row = m_filter->mapToSource(m_filter->index(r, 0)).row();
         QVariantList values;
-        for (const QString &f : std::as_const(fields))
-            values << m_ds->valueAt(row, f);
+        for (const QString &f : std::as_const(fields)) {
+            const QVariant v = m_ds->valueAt(row, f);
+            values << (m_columns[columnOf(f)].kind == EditorKind::Masked
+                           ? QString(v.toString().size(), QLatin1Char('*'))
+                           : v);
+        }
         t.rows << values;
     }
     return t;

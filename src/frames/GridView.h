@@ -32,6 +32,8 @@ public:
     explicit GridView(QWidget *parent = nullptr);
     ~GridView() override;
 
+    // Binds the grid to a dataset; called again, it leaves the previous one
+    // (its model and every connection to it) behind.
     void setDataset(Dataset *ds);
     Dataset *dataset() const { return m_ds; }
     void setColumns(const QList<GridColumn> &columns);
@@ -40,7 +42,17 @@ public:
 
     // Editing in the grid (check boxes and editors) on or off.
     void setEditable(bool on);
-    bool isEditable() const { return m_editable; }
+    bool isEditable() const { return m_editable && !m_readOnly; }
+    // A read-only grid (reports) stays so whatever setEditable is told later.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // The open cell editor's value goes into the row and the editor closes.
+    // False when the value was refused (its message has been shown): the
+    // editor stays open and whatever was to follow should not happen.
+    bool commitEditor();
+    // The open cell editor closes without writing its text.
+    void discardEditor();
 
     // Find panel: the filter follows the text 500 ms after the last keystroke.
     QLineEdit *findEdit() const { return m_find; }
@@ -103,6 +115,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void bindDataset();
+    void applyColumns();
+    void runButton(const QModelIndex &shown, const GridColumn &column);
+    QIcon iconOf(const QModelIndex &shown, const GridColumn &column) const;
     void applyFind();
     void updateSearchColumns();
     // The texts a column shows, row by row (what the find panel matches).
@@ -128,6 +144,7 @@ private:
     QString m_groupField;
     QList<bool> m_collapsedGroups;
     bool m_editable = true;
+    bool m_readOnly = false;
     bool m_autoWidth = false;
     bool m_syncing = false;
     bool m_fitWhenFilled = true;

@@ -32,9 +32,10 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget *parent) : TfrmBaseForm(parent), FDQuery1(dm(
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel1);
 
-    connect(btnsave, &QPushButton::clicked, this, &TfrmBaseEdit::btnsaveClick);
-    connect(btnSaveNew, &QPushButton::clicked, this, &TfrmBaseEdit::btnSaveNewClick);
-    connect(btncancel, &QPushButton::clicked, this, &TfrmBaseEdit::btncancelClick);
+    connectGuarded(btnsave, &QPushButton::clicked, [this] { btnsaveClick(); });
+    connectGuarded(btnSaveNew, &QPushButton::clicked, [this] { btnSaveNewClick(); });
+    connectGuarded(btncancel, &QPushButton::clicked, [this] { btncancelClick(); });
+    attachHooks(FDQuery1);
     connect(&FDQuery1, &Dataset::stateChanged, this, &TfrmBaseEdit::DataSource1StateChange);
     DataSource1StateChange();
     qApp->installEventFilter(this);
@@ -91,11 +92,7 @@ void TfrmBaseEdit::done(int result)
 
 bool TfrmBaseEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_keyPreview && event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        auto *w = static_cast<QWidget *>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w->window() == this)
-            focusNextChild(); // the key still reaches the control
-    }
+    if (m_keyPreview && isEnterForNextControl(watched, event) && static_cast<QWidget *>(watched)->window() == this)
+        focusNextChild(); // the key still reaches the control
     return TfrmBaseForm::eventFilter(watched, event);
 }

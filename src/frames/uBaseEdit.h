@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QueryHooks.h"
 #include "data/Dataset.h"
 #include "ubaseform.h"
 
@@ -11,7 +12,8 @@ class TfrmDM;
 // after the dialog closed how many saves were made, so it knows whether to
 // reload. A descendant opens its own data in opendata(), which it calls at the
 // end of its constructor when it has any; verifydata() runs before every save.
-class TfrmBaseEdit : public TfrmBaseForm
+// The hooks of FDQuery1 are the virtual methods of QueryHooks.
+class TfrmBaseEdit : public TfrmBaseForm, protected QueryHooks
 {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
 
     virtual void btnsaveClick();
     virtual void btnSaveNewClick();
-    void btncancelClick();
+    virtual void btncancelClick();
 
     // Every way of closing asks first while a row is still being edited.
     void done(int result) override;

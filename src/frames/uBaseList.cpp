@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -35,27 +37,24 @@ TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, cons
     layout->addWidget(dxBarManager1Bar1);
     layout->addWidget(cxGrid1, 1);
 
-    FDQuery1.onNewRecord = [this](Dataset &) { FDQuery1NewRecord(); };
-    FDQuery1.beforeEdit = [this](Dataset &) { return FDQuery1BeforeEdit(); };
-    FDQuery1.beforePost = [this](Dataset &) { return FDQuery1BeforePost(); };
-    FDQuery1.afterPost = [this](Dataset &) { FDQuery1AfterPost(); };
-    connect(&FDQuery1, &Dataset::stateChanged, this, &TfrmBaseList::DataSource1StateChange);
-    connect(&FDQuery1, &Dataset::rowsReset, this, &TfrmBaseList::DataSource1StateChange);
-    connect(&FDQuery1, &Dataset::rowRemoved, this, &TfrmBaseList::DataSource1StateChange);
-    connect(&FDQuery1, &Dataset::currentRowChanged, this, &TfrmBaseList::DataSource1Scroll);
-    connect(cxGrid1, &GridView::rowDoubleClicked, this, &TfrmBaseList::cxGrid1DblClick);
+    attachHooks(FDQuery1);
+    connect(&FDQuery1, &Dataset::rowsReset, this, [this] { updateToolBar(); });
+    connect(&FDQuery1, &Dataset::rowRemoved, this, [this] { updateToolBar(); });
+    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { updateToolBar(); });
+    connect(&FDQuery1, &Dataset::currentRowChanged, this, [this] { updateToolBar(); });
+    connectGuarded(cxGrid1, &GridView::rowDoubleClicked, [this](int row) { cxGrid1DblClick(row); });
     // The grid's own keys take the same way as the buttons, with their rights and log rows.
-    connect(cxGrid1, &GridView::insertRequested, this, [this] {
+    connectGuarded(cxGrid1, &GridView::insertRequested, [this] {
         if (!Fselectmode && btnNew->isEnabled())
             btnNewClick();
     });
-    connect(cxGrid1, &GridView::deleteRequested, this, [this] {
+    connectGuarded(cxGrid1, &GridView::deleteRequested, [this] {
         if (!Fselectmode && btnDel->isEnabled())
             btnDelClick();
     });
 
     setselectmode(false);
-    DataSource1StateChange();
+    updateToolBar();
     dm().writeLog(caption, QStringLiteral("浏览"));
 }
 
@@ -85,10 +84,17 @@ void TfrmBaseList::buildToolBar()
     dxBarManager1Bar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     dxBarManager1Bar1->setIconSize(QSize(16, 16));
     QStyle *st = style();
-    auto add = [this, st](const QString &name, const QString &text, QStyle::StandardPixmap icon, auto handler) {
+    // "取消" and "关闭" ask what becomes of an open cell editor; every other
+    // button first commits it and does nothing when its value is refused.
+    auto add = [this, st](const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                          void (TfrmBaseList::*handler)(), bool commitsEditor = true) {
         QAction *a = dxBarManager1Bar1->addAction(st->standardIcon(icon), text);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
+        connectGuarded(a, &QAction::triggered, [this, handler, commitsEditor] {
+            if (commitsEditor && !cxGrid1->commitEditor())
+                return;
+            (this->*handler)();
+        });
         return a;
     };
     auto picture = [this](QAction *a, const QString &tip) {
@@ -118,7 +124,7 @@ void TfrmBaseList::buildToolBar()
     btnSave = add(QStringLiteral("btnSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton,
                   &TfrmBaseList::btnSaveClick);
     btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("取消"), QStyle::SP_DialogCancelButton,
-                    &TfrmBaseList::btnCancelClick);
+                    &TfrmBaseList::btnCancelClick, false);
     dxBarManager1Bar1->addSeparator();
     btnexport =
         add(QStringLiteral("btnexport"), QStringLiteral("导出"), QStyle::SP_DriveFDIcon, &TfrmBaseList::btnexportClick);
@@ -128,12 +134,12 @@ void TfrmBaseList::buildToolBar()
     btnRefresh = add(QStringLiteral("btnRefresh"), QStringLiteral("刷新"), QStyle::SP_BrowserReload,
                      &TfrmBaseList::btnRefreshClick);
     btnAutoWidth = add(QStringLiteral("btnAutoWidth"), QStringLiteral("自动宽度"),
-                       QStyle::SP_ToolBarHorizontalExtensionButton, &TfrmBaseList::btnAutoWidthClick);
+                       QStyle::SP_ToolBarHorizontalExtensionButton, &TfrmBaseList::btnAutoWidthClick, false);
     dxBarManager1Bar1->addSeparator();
     btnSelect = add(QStringLiteral("btnSelect"), QStringLiteral("选择"), QStyle::SP_DialogApplyButton,
                     &TfrmBaseList::btnSelectClick);
     btnclose = add(QStringLiteral("btnclose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
-                   &TfrmBaseList::btnCloseClick);
+                   &TfrmBaseList::btnCloseClick, false);
 }
 
 void TfrmBaseList::showEvent(QShowEvent *event)
@@ -169,6 +175,51 @@ bool TfrmBaseList::runAsPicker(TfrmBaseList &picker, QSize size)
     return interaction().runModal(&picker) == QDialog::Accepted && picker.selectId() != 0;
 }
 
+std::optional<PickedRow> TfrmBaseList::runPicker(TfrmBaseList &picker, const QStringList &fields, QSize size)
+{
+    if (!runAsPicker(picker, size))
+        return std::nullopt;
+    PickedRow chosen = PickedRow::fromRow(picker.FDQuery1, picker.FDQuery1.recNo(), fields);
+    chosen.id = picker.selectId();
+    return chosen;
+}
+
+bool TfrmBaseList::takePicked(const PickedRow &picked, const QString &idField, const QStringList &fields)
+{
+    if (!FDQuery1.edit())
+        return false;
+    FDQuery1.setValue(idField, picked.id);
+    for (const QString &field : fields)
+        FDQuery1.setValue(field, picked.value(field));
+    return true;
+}
+
+PickedRow PickedRow::fromRow(const Dataset &ds, int row, const QStringList &fieldNames)
+{
+    PickedRow picked;
+    picked.id = ds.valueAt(row, QStringLiteral("id")).toInt();
+    for (const QString &field : fieldNames)
+        picked.fields.insert(field, ds.valueAt(row, field));
+    return picked;
+}
+
+std::optional<PickedRow> TfrmBaseList::lookupTyped(const QString &table, const QString &column, const QString &text,
+                                                   const QString &message)
+{
+    QSqlQuery q =
+        dm().FDConnection1.read(QStringLiteral("select * from %1 where %2=? limit 1").arg(table, column), {text});
+    if (!q.next()) {
+        showInfo(this, QStringLiteral("错误"), message);
+        return std::nullopt;
+    }
+    PickedRow found;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        found.fields.insert(record.fieldName(i), q.value(i));
+    found.id = found.value(QStringLiteral("id")).toInt();
+    return found;
+}
+
 bool TfrmBaseList::refuseEmpty(const QString &field, const QString &message)
 {
     const QVariant v = FDQuery1.value(field);
@@ -195,44 +246,32 @@ void TfrmBaseList::setselectmode(bool on)
 
 // --- state of the tool bar ----------------------------------------------------------
 
-void TfrmBaseList::DataSource1StateChange()
+void TfrmBaseList::updateToolBar()
 {
     const QList<QAction *> browseOnly = {btnFirst, btnPrior,  btnNext,  btnLast,   btnNew,     btnEdit,
                                          btnDel,   btnexport, btnPrint, btnSelect, btnRefresh, btnclose};
-    switch (FDQuery1.state()) {
-    case Dataset::State::Browse:
-    case Dataset::State::Inactive: {
-        const bool rows = FDQuery1.isActive() && !FDQuery1.isEmpty();
-        for (QAction *a : browseOnly)
-            a->setEnabled(rows);
-        btnNew->setEnabled(FDQuery1.isActive());
-        btnclose->setEnabled(true);
-        btnSave->setEnabled(false);
-        btnCancel->setEnabled(false);
-        cxGrid1->setEditable(!Fselectmode);
-        DataSource1Scroll();
-        break;
-    }
-    case Dataset::State::Edit:
-    case Dataset::State::Insert:
+    if (FDQuery1.isEditing()) {
         for (QAction *a : browseOnly)
             a->setEnabled(false);
         btnSave->setEnabled(true);
         btnCancel->setEnabled(true);
         cxGrid1->setEditable(true);
-        break;
-    }
-}
-
-void TfrmBaseList::DataSource1Scroll()
-{
-    if (!FDQuery1.isActive() || FDQuery1.isEmpty())
         return;
-    const bool browse = FDQuery1.state() == Dataset::State::Browse;
-    btnFirst->setEnabled(browse && !FDQuery1.bof());
-    btnPrior->setEnabled(browse && !FDQuery1.bof());
-    btnNext->setEnabled(browse && !FDQuery1.eof());
-    btnLast->setEnabled(browse && !FDQuery1.eof());
+    }
+    const bool rows = FDQuery1.isActive() && !FDQuery1.isEmpty();
+    for (QAction *a : browseOnly)
+        a->setEnabled(rows);
+    btnNew->setEnabled(FDQuery1.isActive());
+    btnclose->setEnabled(true);
+    btnSave->setEnabled(false);
+    btnCancel->setEnabled(false);
+    cxGrid1->setEditable(!Fselectmode);
+    if (!rows)
+        return;
+    btnFirst->setEnabled(!FDQuery1.bof());
+    btnPrior->setEnabled(!FDQuery1.bof());
+    btnNext->setEnabled(!FDQuery1.eof());
+    btnLast->setEnabled(!FDQuery1.eof());
 }
 
 // --- query hooks -----------------------------------------------------------------------
@@ -304,8 +343,11 @@ void TfrmBaseList::btnSaveClick()
 
 void TfrmBaseList::btnCancelClick()
 {
-    if (askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？")))
-        FDQuery1.cancel();
+    if (!askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？")))
+        return;
+    // The typed text of an open cell goes with the rest of the row's changes.
+    cxGrid1->discardEditor();
+    FDQuery1.cancel();
 }
 
 void TfrmBaseList::btnDelClick()
@@ -391,9 +433,30 @@ void TfrmBaseList::cxGrid1DblClick(int)
 
 void TfrmBaseList::btnCloseClick()
 {
-    if (FDQuery1.isEditing() &&
-        !askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
-        return;
-    // In a tab the main window releases the screen, and its tab, when it closes.
+    // Asks first when a row is being edited (done); in a tab the main window
+    // releases the screen, and its tab, when it closes.
     reject();
+}
+
+bool TfrmBaseList::queryClose()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    if (!askYesNo(this, QStringLiteral("关闭确认"), QStringLiteral("数据已修改，尚未保存，确定要退出吗？")))
+        return false;
+    discardChanges();
+    return true;
+}
+
+void TfrmBaseList::discardChanges()
+{
+    cxGrid1->discardEditor();
+    FDQuery1.cancel();
+}
+
+void TfrmBaseList::done(int result)
+{
+    if (result != QDialog::Accepted && !queryClose())
+        return;
+    TfrmBaseForm::done(result);
 }

@@ -1,21 +1,44 @@
 #pragma once
 
 #include "GridView.h"
+#include "QueryHooks.h"
 #include "data/Dataset.h"
 #include "ubaseform.h"
 
+#include <QVariantHash>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QToolBar;
 class TfrmDM;
+
+// What a picker or a typed-number lookup hands back: the chosen row's id and
+// the fields asked for.
+struct PickedRow {
+    int id = 0;
+    QVariantHash fields;
+
+    QVariant value(const QString &field) const { return fields.value(field); }
+    QString text(const QString &field) const { return fields.value(field).toString(); }
+    // The id and the named fields of one row of a dataset.
+    static PickedRow fromRow(const Dataset &ds, int row, const QStringList &fieldNames);
+};
 
 // Frame of every list screen: a tool bar over one grid showing the screen's
 // own query, with navigation, new, change, save, cancel, soft delete, export,
 // print, refresh and automatic width, rights checks and log rows, a layout
 // kept per screen, and a select mode in which the screen serves as a picker.
 // The window caption is the module name of rights and log rows.
-class TfrmBaseList : public TfrmBaseForm
+//
+// Screens that are not lists build on it too: every tool bar handler is
+// virtual, the tool bar's state is one virtual operation (updateToolBar), the
+// grid may show another dataset than FDQuery1 (cxGrid1->setDataset) and may be
+// made read-only for good (cxGrid1->setReadOnly). A click on a tool bar button
+// first commits the open cell editor (except "取消" and "关闭", which ask), and
+// an error raised by a handler is shown under "错误" where the frame connects
+// the button; screens connect their own buttons the same way (connectGuarded).
+class TfrmBaseList : public TfrmBaseForm, protected QueryHooks
 {
     Q_OBJECT
 public:
@@ -38,27 +61,49 @@ public:
     // modally; true when the person chose a row (selectId and the current row
     // then describe it).
     static bool runAsPicker(TfrmBaseList &picker, QSize size = {});
+    // The same, handing back the chosen row's id and the named fields, or
+    // nothing when the person did not choose.
+    static std::optional<PickedRow> runPicker(TfrmBaseList &picker, const QStringList &fields, QSize size = {});
+    // Creates a list screen owned by `owner`, lets `prepare` set it up (a
+    // filter, say), and runs it as a picker (see runPicker).
+    template <class Screen>
+    static std::optional<PickedRow> pick(QWidget *owner, const QStringList &fields, QSize size = {},
+                                         const std::function<void(Screen &)> &prepare = {})
+    {
+        Screen picker(owner);
+        if (prepare)
+            prepare(picker);
+        return runPicker(picker, fields, size);
+    }
+
+    // Asks before the screen goes while its data holds unsaved changes
+    // ("关闭确认"); on Yes the changes are dropped. False: the person stays.
+    virtual bool queryClose();
+    // Whether closing now would lose something.
+    virtual bool hasUnsavedChanges() const { return FDQuery1.isEditing(); }
+    // Every way of closing (关闭, Esc, the close box) asks first; choosing in a picker does not.
+    void done(int result) override;
 
     // Folder of the saved layouts: "store" under the working directory.
     static QString layoutFolder();
     QString layoutFile() const;
 
-    // Tool bar handlers.
-    void btnFirstClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnLastClick();
+    // Tool bar handlers; a screen replaces or extends any of them.
+    virtual void btnFirstClick();
+    virtual void btnPriorClick();
+    virtual void btnNextClick();
+    virtual void btnLastClick();
     virtual void btnNewClick();
     virtual void btnEditClick();
-    void btnDelClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnexportClick();
-    void btnPrintClick();
-    void btnRefreshClick();
-    void btnAutoWidthClick();
-    void btnSelectClick();
-    void btnCloseClick();
+    virtual void btnDelClick();
+    virtual void btnSaveClick();
+    virtual void btnCancelClick();
+    virtual void btnexportClick();
+    virtual void btnPrintClick();
+    virtual void btnRefreshClick();
+    virtual void btnAutoWidthClick();
+    virtual void btnSelectClick();
+    virtual void btnCloseClick();
 
     Dataset FDQuery1;
     QString mainSql;
@@ -85,10 +130,28 @@ protected:
     // Shows the refusal and returns false when the user lacks the right ("can_edit" …).
     bool checkRight(const QString &rightName);
 
-    // Query hooks; a screen's own version calls the frame's first where it extends it.
-    virtual void FDQuery1NewRecord();
-    virtual bool FDQuery1BeforePost() { return true; }
-    virtual void FDQuery1AfterPost() {}
+    // Enables the tool bar's buttons and switches grid editing for the state
+    // of FDQuery1; runs on every state change and row move. A screen with
+    // other rules (a bill's four flags) replaces it.
+    virtual void updateToolBar();
+    // Drops the changes that queryClose found, after the person agreed.
+    virtual void discardChanges();
+
+    // The frame's defaults of a new row (create_date, del, is_stop) and its
+    // right check before an edit; screens extend them (QueryHooks).
+    void FDQuery1NewRecord() override;
+    bool FDQuery1BeforeEdit() override;
+
+    // The row of `table` whose `column` holds the typed text (bound, never
+    // spliced), with all its fields; when there is none, the "错误" box with
+    // `message` and nothing.
+    std::optional<PickedRow> lookupTyped(const QString &table, const QString &column, const QString &text,
+                                         const QString &message);
+    // Puts a picked or looked-up row into the current row: its id into
+    // `idField`, the named fields into the fields of the same names. False
+    // when the current row may not be edited.
+    bool takePicked(const PickedRow &picked, const QString &idField, const QStringList &fields);
+
     // Removes the current row after "确定要删除吗？": marks del and reloads.
     virtual void deleteCurrentRow();
     // A double-click on a grid row; in select mode it chooses the row.
@@ -105,10 +168,7 @@ protected:
 
 private:
     void buildToolBar();
-    void DataSource1StateChange();
-    void DataSource1Scroll();
     void updateAutoWidthButton();
-    bool FDQuery1BeforeEdit();
 
     bool Fselectmode = false;
     int FselectId = 0;

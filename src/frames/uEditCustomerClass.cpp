@@ -17,13 +17,13 @@ TfrmEditCustomerClass::TfrmEditCustomerClass(QWidget *parent) : TfrmBaseEdit(par
     form->addRow(QStringLiteral("上级分类："), cxTextEdit1);
     form->addRow(QStringLiteral("分类名称："), cxTextEdit2);
     setMinimumWidth(420);
+}
 
-    FDQuery1.onNewRecord = [this](Dataset &ds) {
-        ds.setValue(QStringLiteral("parent_id"), parentInfo.id);
-        ds.setValue(QStringLiteral("is_stop"), false);
-        ds.setValue(QStringLiteral("del"), false);
-    };
-    FDQuery1.beforePost = [this](Dataset &) { return FDQuery1BeforePost(); };
+void TfrmEditCustomerClass::FDQuery1NewRecord()
+{
+    FDQuery1.setValue(QStringLiteral("parent_id"), parentInfo.id);
+    FDQuery1.setValue(QStringLiteral("is_stop"), false);
+    FDQuery1.setValue(QStringLiteral("del"), false);
 }
 
 void TfrmEditCustomerClass::setTableName(const QString &table)

@@ -31,9 +31,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void FDQuery1NewRecord() override;
+    bool FDQuery1BeforePost() override;
 
 private:
-    bool FDQuery1BeforePost();
-
     QString FtableName;
 };

@@ -62,20 +62,26 @@ TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, cons
     layout()->addWidget(cxSplitter1);
 
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("新增同级"), this, &TfrmListTree::N1Click);
-    N2 = PopupMenu1->addAction(QStringLiteral("新增下级"), this, &TfrmListTree::N2Click);
-    N3 = PopupMenu1->addAction(QStringLiteral("修改"), this, &TfrmListTree::N3Click);
-    N4 = PopupMenu1->addAction(QStringLiteral("删除"), this, &TfrmListTree::N4Click);
+    N1 = PopupMenu1->addAction(QStringLiteral("新增同级"));
+    N2 = PopupMenu1->addAction(QStringLiteral("新增下级"));
+    N3 = PopupMenu1->addAction(QStringLiteral("修改"));
+    N4 = PopupMenu1->addAction(QStringLiteral("删除"));
+    connectGuarded(N1, &QAction::triggered, [this] { N1Click(); });
+    connectGuarded(N2, &QAction::triggered, [this] { N2Click(); });
+    connectGuarded(N3, &QAction::triggered, [this] { N3Click(); });
+    connectGuarded(N4, &QAction::triggered, [this] { N4Click(); });
     dxDBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->exec(dxDBTreeView1->viewport()->mapToGlobal(pos)); });
-    connect(dxDBTreeView1, &DbTreeView::selectionChangedTo, this, &TfrmListTree::treeSelectionChanged);
+    connectGuarded(dxDBTreeView1, &DbTreeView::selectionChangedTo, [this] { treeSelectionChanged(); });
     // Choosing another class reloads the list, which would drop a row still being edited:
     // the tree waits, like the tool bar, until the row is saved or cancelled.
     connect(&FDQuery1, &Dataset::stateChanged, this, [this] { dxDBTreeView1->setEnabled(!FDQuery1.isEditing()); });
     dxDBTreeView1->installEventFilter(new TreeDeleteKey(this, [this] {
-        if (FDQuery2.recNo() >= 0)
-            N4Click();
+        runGuarded(this, [this] {
+            if (FDQuery2.recNo() >= 0)
+                N4Click();
+        });
     }));
 }
 
@@ -248,7 +254,6 @@ void TfrmListTree::addClassLookups(const QStringList &classFields)
     m_classLookups = classFields;
     for (const QString &field : classFields)
         FDQuery1.addClientField(field, QMetaType::QString);
-    FDQuery1.onCalcFields = [this](Dataset &ds, int row) { lookUpClassFields(ds, row); };
     connect(&FDQuery2, &Dataset::rowsReset, this, &TfrmListTree::indexClasses);
 }
 
@@ -259,13 +264,21 @@ void TfrmListTree::indexClasses()
         m_classRowById.insert(FDQuery2.valueAt(row, QStringLiteral("id")).toInt(), row);
     // A renamed or stopped class shows at once in the rows already listed.
     for (int row = 0; row < FDQuery1.recordCount(); ++row)
-        lookUpClassFields(FDQuery1, row);
+        lookUpClassFields(row);
 }
 
-void TfrmListTree::lookUpClassFields(Dataset &ds, int row) const
+void TfrmListTree::FDQuery1CalcFields(int row)
 {
-    const QVariant classId = ds.valueAt(row, QStringLiteral("class_id"));
+    TfrmBaseList::FDQuery1CalcFields(row);
+    lookUpClassFields(row);
+}
+
+void TfrmListTree::lookUpClassFields(int row)
+{
+    if (m_classLookups.isEmpty())
+        return;
+    const QVariant classId = FDQuery1.valueAt(row, QStringLiteral("class_id"));
     const int classRow = classId.isNull() ? -1 : m_classRowById.value(classId.toInt(), -1);
-    for (const QString &field : m_classLookups)
-        ds.setClientValue(row, field, classRow < 0 ? QVariant() : FDQuery2.valueAt(classRow, field));
+    for (const QString &field : std::as_const(m_classLookups))
+        FDQuery1.setClientValue(row, field, classRow < 0 ? QVariant() : FDQuery2.valueAt(classRow, field));
 }

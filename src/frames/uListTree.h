@@ -64,6 +64,8 @@ protected:
     // Client fields of the list (such as class_name) looked up by the row's
     // class_id in the class dataset, and kept current when the classes reload.
     void addClassLookups(const QStringList &classFields);
+    // Fills the class lookups; a screen with calculated fields of its own extends it.
+    void FDQuery1CalcFields(int row) override;
 
     void showEvent(QShowEvent *event) override;
 
@@ -77,7 +79,7 @@ private:
     // Runs the class-node dialog, already prepared, under the given caption.
     int runClassDialog(TfrmEditCustomerClass &dialog, const QString &caption);
     void indexClasses();
-    void lookUpClassFields(Dataset &ds, int row) const;
+    void lookUpClassFields(int row);
 
     QStringList m_classLookups;
     QHash<int, int> m_classRowById;

@@ -1,27 +1,23 @@
 #include "uRecordEdit.h"
 
-#include "DbTreeView.h"
+#include "data/UnitConverionPy.h"
+#include "data/uFunction.h"
 
 #include <QDateTime>
-#include <QEvent>
+#include <QVBoxLayout>
 
 TfrmRecordEdit::TfrmRecordEdit(QWidget *parent) : TfrmBaseEdit(parent), FDClass(FDQuery1.connection())
 {
-    dxDBTreeView1 = new DbTreeView(this);
-    dxDBTreeView1->setDataset(&FDClass);
-    dxDBTreeView1->hide();
-    dxDBTreeView1->installEventFilter(this);
-    connect(dxDBTreeView1, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { pickClass(item->data(0, Qt::UserRole).toInt()); });
+    // The grid moves to the next row on Enter by itself.
+    setKeyPreview(false);
+    cxDBVerticalGrid1 = new PropertyGrid(Panel2);
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxDBVerticalGrid1);
 
-    FDQuery1.onNewRecord = [this](Dataset &ds) {
-        ds.setValue(QStringLiteral("create_date"), QDateTime::currentDateTime());
-        ds.setValue(QStringLiteral("is_stop"), false);
-        ds.setValue(QStringLiteral("del"), false);
-        ds.setValue(QStringLiteral("class_id"), classID);
-        if (ds.hasField(QStringLiteral("class_name")))
-            ds.setValue(QStringLiteral("class_name"), className);
-    };
+    dxDBTreeView1 = new ClassDropDown(this);
+    dxDBTreeView1->setDataset(&FDClass);
+    connect(dxDBTreeView1, &ClassDropDown::chosen, this, &TfrmRecordEdit::pickClass);
 }
 
 void TfrmRecordEdit::openData()
@@ -31,21 +27,39 @@ void TfrmRecordEdit::openData()
     FDClass.open();
 }
 
-void TfrmRecordEdit::showClassPicker()
+PropertyRow TfrmRecordEdit::classRow(const QString &caption)
 {
-    // The picker opens on the row's own class.
-    FDClass.locate(QStringLiteral("id"), FDQuery1.value(QStringLiteral("class_id")));
-    dxDBTreeView1->raise();
-    dxDBTreeView1->show();
-    dxDBTreeView1->expandAll();
-    dxDBTreeView1->setFocus();
+    return {.field = QStringLiteral("class_name"),
+            .caption = caption,
+            .kind = EditorKind::Ellipsis,
+            .onButton = [this] { showClassPicker(); }};
 }
 
-void TfrmRecordEdit::showClassPickerBelow(QWidget *anchor)
+void TfrmRecordEdit::setRows(const QList<PropertyCategory> &categories, int width)
 {
-    const QPoint below = anchor->mapTo(this, QPoint(0, anchor->height()));
-    dxDBTreeView1->setGeometry(below.x(), below.y(), anchor->width(), qMin(260, height() - below.y() - 8));
-    showClassPicker();
+    cxDBVerticalGrid1->setCategories(categories);
+    cxDBVerticalGrid1->setDataset(&FDQuery1);
+    setFixedSize(width, sizeHint().height()); // every row in sight, no scrolling
+}
+
+void TfrmRecordEdit::setNameRule(const QString &field, const QString &message)
+{
+    m_nameField = field;
+    m_nameMessage = message;
+}
+
+void TfrmRecordEdit::showEvent(QShowEvent *event)
+{
+    TfrmBaseEdit::showEvent(event);
+    const QStringList fields = cxDBVerticalGrid1->fields();
+    if (!fields.isEmpty())
+        cxDBVerticalGrid1->focusRow(fields.first());
+}
+
+void TfrmRecordEdit::showClassPicker()
+{
+    QWidget *box = cxDBVerticalGrid1->editor(QStringLiteral("class_name"))->parentWidget();
+    dxDBTreeView1->dropDownBelow(box, FDQuery1.value(QStringLiteral("class_id")).toInt());
 }
 
 void TfrmRecordEdit::pickClass(int classId)
@@ -55,12 +69,28 @@ void TfrmRecordEdit::pickClass(int classId)
     FDQuery1.setValue(QStringLiteral("class_id"), classId);
     if (FDQuery1.hasField(QStringLiteral("class_name")))
         FDQuery1.setValue(QStringLiteral("class_name"), FDClass.value(QStringLiteral("class_name")));
-    dxDBTreeView1->hide();
 }
 
-bool TfrmRecordEdit::eventFilter(QObject *watched, QEvent *event)
+void TfrmRecordEdit::FDQuery1NewRecord()
 {
-    if (watched == dxDBTreeView1 && event->type() == QEvent::FocusOut)
-        dxDBTreeView1->hide();
-    return TfrmBaseEdit::eventFilter(watched, event);
+    FDQuery1.setValue(QStringLiteral("create_date"), QDateTime::currentDateTime());
+    FDQuery1.setValue(QStringLiteral("is_stop"), false);
+    FDQuery1.setValue(QStringLiteral("del"), false);
+    FDQuery1.setValue(QStringLiteral("class_id"), classID);
+    if (FDQuery1.hasField(QStringLiteral("class_name")))
+        FDQuery1.setValue(QStringLiteral("class_name"), className);
+}
+
+bool TfrmRecordEdit::FDQuery1BeforePost()
+{
+    if (m_nameField.isEmpty())
+        return true;
+    const QString name = FDQuery1.value(m_nameField).toString();
+    if (name.isEmpty()) {
+        showWarning(this, QStringLiteral("保存"), m_nameMessage);
+        cxDBVerticalGrid1->focusRow(m_nameField);
+        return false;
+    }
+    FDQuery1.setValue(QStringLiteral("pym"), getPinyinCode(name));
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "ubaseform.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
 
@@ -21,4 +23,17 @@ void TfrmBaseForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmBaseForm::isEnterForNextControl(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    for (auto *w = static_cast<QWidget *>(watched); w; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return false;
+    return true;
 }

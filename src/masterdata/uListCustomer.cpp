@@ -2,8 +2,6 @@
 
 #include "uEditCustomer.h"
 
-#include <memory>
-
 TfrmListCustomer::TfrmListCustomer(QWidget *parent)
     : TfrmListTree(QStringLiteral("往来单位"), QStringLiteral("frmListCustomer"),
                    QStringLiteral("select  * from tb_customer where 1=1"), parent)
@@ -42,16 +40,4 @@ TfrmRecordEdit *TfrmListCustomer::createRecordDialog(bool forNewRow)
     auto *dialog = new TfrmEditCustomer(this);
     dialog->setWindowTitle(forNewRow ? QStringLiteral("新增往来单位") : QStringLiteral("修改往来单位"));
     return dialog;
-}
-
-std::optional<TfrmListCustomer::Choice> TfrmListCustomer::pick(QWidget *owner)
-{
-    auto picker = std::make_unique<TfrmListCustomer>(owner);
-    if (!runAsPicker(*picker, QSize(1200, 800)))
-        return std::nullopt;
-    Choice c;
-    c.id = picker->selectId();
-    c.customer_no = picker->FDQuery1.value(QStringLiteral("customer_no")).toString();
-    c.customer_name = picker->FDQuery1.value(QStringLiteral("customer_name")).toString();
-    return c;
 }

@@ -1,7 +1,5 @@
 #include "uListDepart.h"
 
-#include <memory>
-
 TfrmListDepart::TfrmListDepart(QWidget *parent)
     : TfrmBaseList(QStringLiteral("部门"), QStringLiteral("frmListDepart"),
                    QStringLiteral("select * from tb_depart where 1=1"), parent)
@@ -39,16 +37,4 @@ bool TfrmListDepart::FDQuery1BeforePost()
         return false;
     updatePinyin(QStringLiteral("depart_name"));
     return true;
-}
-
-std::optional<TfrmListDepart::Choice> TfrmListDepart::pick(QWidget *owner)
-{
-    auto picker = std::make_unique<TfrmListDepart>(owner);
-    if (!runAsPicker(*picker))
-        return std::nullopt;
-    Choice c;
-    c.id = picker->selectId();
-    c.depart_no = picker->FDQuery1.value(QStringLiteral("depart_no")).toString();
-    c.depart_name = picker->FDQuery1.value(QStringLiteral("depart_name")).toString();
-    return c;
 }

@@ -2,8 +2,6 @@
 
 #include "frames/uBaseList.h"
 
-#include <optional>
-
 // Departments ("部门"), edited in the grid; also the department picker of the
 // employee, bill and report screens.
 class TfrmListDepart : public TfrmBaseList
@@ -12,15 +10,8 @@ class TfrmListDepart : public TfrmBaseList
 public:
     explicit TfrmListDepart(QWidget *parent = nullptr);
 
+    // In select mode (the department picker) only the departments in use.
     void opendata() override;
-
-    struct Choice {
-        int id = 0;
-        QString depart_no;
-        QString depart_name;
-    };
-    // Runs the department picker (departments in use only); empty when nothing was chosen.
-    static std::optional<Choice> pick(QWidget *owner);
 
 protected:
     void FDQuery1NewRecord() override;

@@ -1,26 +1,20 @@
 #include "uListEmployee.h"
 
-#include "data/DbConnection.h"
-#include "data/uFunction.h"
 #include "uListDepart.h"
-
-#include <memory>
 
 TfrmListEmployee::TfrmListEmployee(QWidget *parent)
     : TfrmBaseList(QStringLiteral("职员"), QStringLiteral("frmListEmployee"),
                    QStringLiteral("select a.*,b.depart_no,b.depart_name from tb_employee a left join tb_depart b on "
                                   "(b.id=a.depart_id) where a.del=0\n"),
-                   parent),
-      FDDepart(FDQuery1.connection())
+                   parent)
 {
     FDQuery1.setUpdateTable(QStringLiteral("tb_employee"));
-    FDDepart.setSql(QStringLiteral("select * from tb_depart"));
     cxGrid1->setColumns({
         {.field = QStringLiteral("depart_no"),
          .caption = QStringLiteral("部门编号"),
          .kind = EditorKind::Ellipsis,
-         .onButton = [this] { btnDepartClick(); },
-         .onValidate = [this](const QString &text) { departNoValidate(text); }},
+         .onButton = [this](int) { btnDepartClick(); },
+         .onValidate = [this](const QString &text) { return departNoValidate(text); }},
         {.field = QStringLiteral("depart_name"),
          .caption = QStringLiteral("所属部门名称"),
          .kind = EditorKind::ReadOnly},
@@ -45,34 +39,26 @@ void TfrmListEmployee::opendata()
     FDQuery1.open();
 }
 
-void TfrmListEmployee::takeDepartment(int id, const QString &departNo, const QString &departName)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("depart_id"), id);
-    FDQuery1.setValue(QStringLiteral("depart_no"), departNo);
-    FDQuery1.setValue(QStringLiteral("depart_name"), departName);
-}
+namespace {
+const QStringList kDepartFields = {QStringLiteral("depart_no"), QStringLiteral("depart_name")};
+} // namespace
 
 void TfrmListEmployee::btnDepartClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    if (const auto choice = TfrmListDepart::pick(this))
-        takeDepartment(choice->id, choice->depart_no, choice->depart_name);
+    if (const auto depart = pick<TfrmListDepart>(this, kDepartFields))
+        takePicked(*depart, QStringLiteral("depart_id"), kDepartFields);
 }
 
-void TfrmListEmployee::departNoValidate(const QString &departNo)
+bool TfrmListEmployee::departNoValidate(const QString &departNo)
 {
     // Stopped and deleted departments are found too: the number names the department, whatever its state.
-    FDDepart.setSql(QStringLiteral("select * from tb_depart where depart_no=") + FDDepart.connection().quote(departNo));
-    FDDepart.open();
-    if (FDDepart.isEmpty()) {
-        showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确部门编号!"));
-        return;
-    }
-    takeDepartment(FDDepart.value(QStringLiteral("id")).toInt(), FDDepart.value(QStringLiteral("depart_no")).toString(),
-                   FDDepart.value(QStringLiteral("depart_name")).toString());
+    const auto depart = lookupTyped(QStringLiteral("tb_depart"), QStringLiteral("depart_no"), departNo,
+                                    QStringLiteral("请输入正确部门编号!"));
+    if (depart)
+        takePicked(*depart, QStringLiteral("depart_id"), kDepartFields);
+    return depart.has_value();
 }
 
 void TfrmListEmployee::FDQuery1NewRecord()
@@ -93,16 +79,3 @@ bool TfrmListEmployee::FDQuery1BeforePost()
 }
 
 void TfrmListEmployee::FDQuery1AfterPost() { storeId = FDQuery1.value(QStringLiteral("depart_id")).toInt(); }
-
-std::optional<TfrmListEmployee::Choice> TfrmListEmployee::pick(QWidget *owner, int departId)
-{
-    auto picker = std::make_unique<TfrmListEmployee>(owner);
-    picker->setDepartId(departId);
-    if (!runAsPicker(*picker))
-        return std::nullopt;
-    Choice c;
-    c.id = picker->selectId();
-    c.emp_no = picker->FDQuery1.value(QStringLiteral("emp_no")).toString();
-    c.emp_name = picker->FDQuery1.value(QStringLiteral("emp_name")).toString();
-    return c;
-}

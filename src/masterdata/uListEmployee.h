@@ -2,8 +2,6 @@
 
 #include "frames/uBaseList.h"
 
-#include <optional>
-
 // Employees ("职员") with their department, edited in the grid; also the
 // employee picker of the user and bill screens, which may limit it to one
 // department. A new employee takes the department of the employee saved last.
@@ -21,18 +19,9 @@ public:
 
     // The department button of the current row.
     void btnDepartClick();
-    // A department number typed into the "部门编号" cell.
-    void departNoValidate(const QString &departNo);
+    // A department number typed into the "部门编号" cell; false when no department has it.
+    bool departNoValidate(const QString &departNo);
 
-    struct Choice {
-        int id = 0;
-        QString emp_no;
-        QString emp_name;
-    };
-    // Runs the employee picker (employees in use, of one department when departId is not 0).
-    static std::optional<Choice> pick(QWidget *owner, int departId = 0);
-
-    Dataset FDDepart;
     // Department of the last saved employee, given to the next new one.
     int storeId = 0;
 
@@ -42,7 +31,5 @@ protected:
     void FDQuery1AfterPost() override;
 
 private:
-    void takeDepartment(int id, const QString &departNo, const QString &departName);
-
     int FdepartId = 0;
 };

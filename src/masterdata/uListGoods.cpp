@@ -4,7 +4,6 @@
 #include "uEditGoods.h"
 
 #include <QTableView>
-#include <memory>
 
 namespace {
 const QString kGoodsSql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0");
@@ -85,47 +84,22 @@ QList<int> TfrmListGoods::checkedRows() const
     return rows;
 }
 
-TfrmListGoods::Choice TfrmListGoods::choiceAt(int row) const
+QStringList TfrmListGoods::pickedFields()
 {
-    Choice c;
-    c.id = FDQuery1.valueAt(row, QStringLiteral("id")).toInt();
-    c.goods_no = FDQuery1.valueAt(row, QStringLiteral("goods_no")).toString();
-    c.goods_name = FDQuery1.valueAt(row, QStringLiteral("goods_name")).toString();
-    c.unit = FDQuery1.valueAt(row, QStringLiteral("unit")).toString();
-    c.model = FDQuery1.valueAt(row, QStringLiteral("model")).toString();
-    c.specs = FDQuery1.valueAt(row, QStringLiteral("specs")).toString();
-    return c;
+    return {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("unit"), QStringLiteral("model"),
+            QStringLiteral("specs")};
 }
 
-namespace {
-std::unique_ptr<TfrmListGoods> runPicker(QWidget *owner, bool &accepted)
+QList<PickedRow> TfrmListGoods::pickMany(QWidget *owner)
 {
-    auto picker = std::make_unique<TfrmListGoods>(owner);
-    picker->setselectmode(true);
-    picker->resize(1200, 800);
-    accepted = interaction().runModal(picker.get()) == QDialog::Accepted;
-    return picker;
-}
-} // namespace
-
-std::optional<TfrmListGoods::Choice> TfrmListGoods::pickOne(QWidget *owner)
-{
-    bool accepted = false;
-    auto picker = runPicker(owner, accepted);
-    if (!accepted || picker->selectId() == 0)
-        return std::nullopt;
-    return picker->choiceAt(picker->FDQuery1.recNo());
-}
-
-QList<TfrmListGoods::Choice> TfrmListGoods::pickMany(QWidget *owner)
-{
-    bool accepted = false;
-    auto picker = runPicker(owner, accepted);
-    QList<Choice> chosen;
-    if (!accepted)
+    TfrmListGoods picker(owner);
+    picker.setselectmode(true);
+    picker.resize(pickerSize());
+    QList<PickedRow> chosen;
+    if (interaction().runModal(&picker) != QDialog::Accepted)
         return chosen;
-    for (int row : picker->checkedRows())
-        chosen << picker->choiceAt(row);
+    for (int row : picker.checkedRows())
+        chosen << PickedRow::fromRow(picker.FDQuery1, row, pickedFields());
     return chosen;
 }
 

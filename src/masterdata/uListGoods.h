@@ -3,7 +3,6 @@
 #include "frames/uListTree.h"
 
 #include <QList>
-#include <optional>
 
 // Goods ("货品") on the tree of goods classes, changed through the goods
 // record dialog or directly in the grid. Also the goods picker: in select
@@ -22,21 +21,11 @@ public:
     // Rows of FDQuery1 whose "选择" mark is on, in list order.
     QList<int> checkedRows() const;
 
-    // What a picker hands back of one goods item.
-    struct Choice {
-        int id = 0;
-        QString goods_no;
-        QString goods_name;
-        QString unit;
-        QString model;
-        QString specs;
-    };
-    Choice choiceAt(int row) const;
-
-    // Run the picker at 1200 × 800 through the interaction service: the current
-    // row when the person chose, or every ticked row (empty when cancelled).
-    static std::optional<Choice> pickOne(QWidget *owner);
-    static QList<Choice> pickMany(QWidget *owner);
+    // The fields a goods picker hands back, and the size it opens at.
+    static QStringList pickedFields();
+    static QSize pickerSize() { return {1200, 800}; }
+    // Runs the picker for several goods at once: every ticked row (empty when cancelled).
+    static QList<PickedRow> pickMany(QWidget *owner);
 
 protected:
     TfrmRecordEdit *createRecordDialog(bool forNewRow) override;

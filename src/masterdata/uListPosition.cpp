@@ -11,21 +11,24 @@ TfrmListPosition::TfrmListPosition(QWidget *parent)
 {
     FDQuery1.setUpdateTable(QStringLiteral("tb_store_position"));
     FDQuery1.addClientField(QStringLiteral("store_name"), QMetaType::QString);
-    FDQuery1.onCalcFields = [this](Dataset &ds, int row) {
-        ds.setClientValue(row, QStringLiteral("store_name"), storeNameOf(ds.valueAt(row, QStringLiteral("store_id"))));
-    };
     FDStore.setSql(QStringLiteral("select * from tb_store"));
     cxGrid1->setColumns({
         {.field = QStringLiteral("store_name"),
          .caption = QStringLiteral("所属仓库名称"),
          .kind = EditorKind::ReadOnly},
-        {.caption = QString(), .kind = EditorKind::Button, .onButton = [this] { btnStoreClick(); }},
+        {.caption = QString(), .kind = EditorKind::Button, .onButton = [this](int) { btnStoreClick(); }},
         {.field = QStringLiteral("position_no"), .caption = QStringLiteral("货位编号")},
         {.field = QStringLiteral("position_name"), .caption = QStringLiteral("货位名称")},
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });
     cxGrid1->setGroupBoxVisible(true);
     setNameField(QStringLiteral("position_name"));
+}
+
+void TfrmListPosition::FDQuery1CalcFields(int row)
+{
+    FDQuery1.setClientValue(row, QStringLiteral("store_name"),
+                            storeNameOf(FDQuery1.valueAt(row, QStringLiteral("store_id"))));
 }
 
 void TfrmListPosition::openStores()
@@ -53,8 +56,8 @@ void TfrmListPosition::btnStoreClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    const auto choice = TfrmListStore::pick(this);
-    if (!choice)
+    const auto store = pick<TfrmListStore>(this, {});
+    if (!store)
         return;
     // A warehouse added in the picker must be known to the lookup.
     openStores();
@@ -63,7 +66,7 @@ void TfrmListPosition::btnStoreClick()
                                 storeNameOf(FDQuery1.valueAt(row, QStringLiteral("store_id"))));
     if (!FDQuery1.edit())
         return;
-    FDQuery1.setValue(QStringLiteral("store_id"), choice->id);
+    FDQuery1.setValue(QStringLiteral("store_id"), store->id);
 }
 
 void TfrmListPosition::FDQuery1NewRecord()

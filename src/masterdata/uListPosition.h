@@ -24,6 +24,8 @@ protected:
     void FDQuery1NewRecord() override;
     bool FDQuery1BeforePost() override;
     void FDQuery1AfterPost() override;
+    // The warehouse's name of each row.
+    void FDQuery1CalcFields(int row) override;
     // Positions have no deletion mark: they are removed from the table.
     void deleteCurrentRow() override;
 

@@ -1,7 +1,5 @@
 #include "uListStore.h"
 
-#include <memory>
-
 TfrmListStore::TfrmListStore(QWidget *parent)
     : TfrmBaseList(QStringLiteral("仓库"), QStringLiteral("frmListStore"),
                    QStringLiteral("select * from tb_store where 1=1"), parent)
@@ -37,16 +35,4 @@ bool TfrmListStore::FDQuery1BeforePost()
         return false;
     updatePinyin(QStringLiteral("store_name"));
     return true;
-}
-
-std::optional<TfrmListStore::Choice> TfrmListStore::pick(QWidget *owner)
-{
-    auto picker = std::make_unique<TfrmListStore>(owner);
-    if (!runAsPicker(*picker))
-        return std::nullopt;
-    Choice c;
-    c.id = picker->selectId();
-    c.store_no = picker->FDQuery1.value(QStringLiteral("store_no")).toString();
-    c.store_name = picker->FDQuery1.value(QStringLiteral("store_name")).toString();
-    return c;
 }

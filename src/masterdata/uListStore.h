@@ -2,8 +2,6 @@
 
 #include "frames/uBaseList.h"
 
-#include <optional>
-
 // Warehouses ("仓库"), edited in the grid; also the warehouse picker of other screens.
 class TfrmListStore : public TfrmBaseList
 {
@@ -11,15 +9,8 @@ class TfrmListStore : public TfrmBaseList
 public:
     explicit TfrmListStore(QWidget *parent = nullptr);
 
+    // In select mode (the warehouse picker) only the warehouses in use.
     void opendata() override;
-
-    struct Choice {
-        int id = 0;
-        QString store_no;
-        QString store_name;
-    };
-    // Runs the warehouse picker (warehouses in use only); empty when nothing was chosen.
-    static std::optional<Choice> pick(QWidget *owner);
 
 protected:
     void FDQuery1NewRecord() override;

@@ -1,6 +1,5 @@
 #include "uListStoreBegin.h"
 
-#include "data/DbConnection.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "uListGoods.h"
@@ -14,18 +13,16 @@ const QString kDesignedSql = QStringLiteral(
     "left join tb_store b on (b.id=a.store_id)\n"
     "left join tb_goods c on (c.id=a.goods_id)\n"
     "where 1=1");
+const QStringList kStoreFields = {QStringLiteral("store_no"), QStringLiteral("store_name")};
 const QStringList kGoodsFields = {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("model"),
                                   QStringLiteral("specs"), QStringLiteral("unit")};
 } // namespace
 
 TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
     : TfrmBaseList(QStringLiteral("期初库存"), QStringLiteral("frmListStoreBegin"), kDesignedSql, parent),
-      tbStore(FDQuery1.connection()), tbGoods(FDQuery1.connection()), fdQuery(FDQuery1.connection())
+      fdQuery(FDQuery1.connection())
 {
     FDQuery1.setUpdateTable(QStringLiteral("tb_store_begin"));
-    FDQuery1.onFieldChanged = [this](Dataset &, const QString &name) { FDQuery1FieldChanged(name); };
-    tbStore.setSql(QStringLiteral("select * from tb_store"));
-    tbGoods.setSql(QStringLiteral("select * from tb_goods"));
     auto label = [](const char *field, const char *caption) {
         return GridColumn{
             .field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = EditorKind::ReadOnly};
@@ -34,14 +31,14 @@ TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
         {.field = QStringLiteral("store_no"),
          .caption = QStringLiteral("仓库编号"),
          .kind = EditorKind::Ellipsis,
-         .onButton = [this] { btnStoreClick(); },
-         .onValidate = [this](const QString &text) { storeNoValidate(text); }},
+         .onButton = [this](int) { btnStoreClick(); },
+         .onValidate = [this](const QString &text) { return storeNoValidate(text); }},
         label("store_name", "仓库名称"),
         {.field = QStringLiteral("goods_no"),
          .caption = QStringLiteral("货号"),
          .kind = EditorKind::Ellipsis,
-         .onButton = [this] { btnGoodsClick(); },
-         .onValidate = [this](const QString &text) { goodsNoValidate(text); }},
+         .onButton = [this](int) { btnGoodsClick(); },
+         .onValidate = [this](const QString &text) { return goodsNoValidate(text); }},
         label("goods_name", "品名"),
         label("model", "型号"),
         label("specs", "规格"),
@@ -92,73 +89,45 @@ void TfrmListStoreBegin::FDQuery1FieldChanged(const QString &fieldName)
         FDQuery1.setValue(QStringLiteral("amount"), amount);
 }
 
-void TfrmListStoreBegin::takeStore(int id, const QString &no, const QString &name)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("store_id"), id);
-    FDQuery1.setValue(QStringLiteral("store_no"), no);
-    FDQuery1.setValue(QStringLiteral("store_name"), name);
-}
-
 void TfrmListStoreBegin::btnStoreClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    if (const auto choice = TfrmListStore::pick(this))
-        takeStore(choice->id, choice->store_no, choice->store_name);
+    if (const auto store = pick<TfrmListStore>(this, kStoreFields))
+        takePicked(*store, QStringLiteral("store_id"), kStoreFields);
 }
 
-void TfrmListStoreBegin::storeNoValidate(const QString &typed)
+bool TfrmListStoreBegin::storeNoValidate(const QString &typed)
 {
     // Stopped and deleted warehouses are found too: the number names the warehouse, whatever its state.
-    tbStore.setSql(QStringLiteral("select * from tb_store where store_no=") + tbStore.connection().quote(typed));
-    tbStore.open();
-    if (tbStore.isEmpty()) {
-        showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确仓库编号!"));
-        return;
-    }
+    const auto store = lookupTyped(QStringLiteral("tb_store"), QStringLiteral("store_no"), typed,
+                                   QStringLiteral("请输入正确仓库编号!"));
+    if (!store)
+        return false;
     // The following new rows start here, even when this row is cancelled.
-    storeID = tbStore.value(QStringLiteral("id")).toInt();
-    storeNo = tbStore.value(QStringLiteral("store_no")).toString();
-    storeName = tbStore.value(QStringLiteral("store_name")).toString();
-    takeStore(storeID, storeNo, storeName);
-}
-
-void TfrmListStoreBegin::takeGoods(const Dataset &source)
-{
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("goods_id"), source.value(QStringLiteral("id")));
-    for (const QString &field : kGoodsFields)
-        FDQuery1.setValue(field, source.value(field));
+    storeID = store->id;
+    storeNo = store->text(QStringLiteral("store_no"));
+    storeName = store->text(QStringLiteral("store_name"));
+    takePicked(*store, QStringLiteral("store_id"), kStoreFields);
+    return true;
 }
 
 void TfrmListStoreBegin::btnGoodsClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    const auto choice = TfrmListGoods::pickOne(this);
-    if (!choice || !FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("goods_id"), choice->id);
-    FDQuery1.setValue(QStringLiteral("goods_no"), choice->goods_no);
-    FDQuery1.setValue(QStringLiteral("goods_name"), choice->goods_name);
-    FDQuery1.setValue(QStringLiteral("unit"), choice->unit);
-    FDQuery1.setValue(QStringLiteral("model"), choice->model);
-    FDQuery1.setValue(QStringLiteral("specs"), choice->specs);
+    if (const auto goods = pick<TfrmListGoods>(this, kGoodsFields, TfrmListGoods::pickerSize()))
+        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
 }
 
-void TfrmListStoreBegin::goodsNoValidate(const QString &typed)
+bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
 {
     // Stopped and deleted goods are found too; of several with one number the first is taken.
-    tbGoods.setSql(QStringLiteral("select * from tb_goods where goods_no=") + tbGoods.connection().quote(typed));
-    tbGoods.open();
-    if (tbGoods.isEmpty()) {
-        showInfo(this, QStringLiteral("错误"), QStringLiteral("请输入正确货物编号!"));
-        return;
-    }
-    takeGoods(tbGoods);
+    const auto goods = lookupTyped(QStringLiteral("tb_goods"), QStringLiteral("goods_no"), typed,
+                                   QStringLiteral("请输入正确货物编号!"));
+    if (goods)
+        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
+    return goods.has_value();
 }
 
 bool TfrmListStoreBegin::isDuplicate()

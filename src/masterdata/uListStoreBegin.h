@@ -18,12 +18,10 @@ public:
     // The buttons of the "仓库编号" and "货号" cells of the current row.
     void btnStoreClick();
     void btnGoodsClick();
-    // Numbers typed into those cells.
-    void storeNoValidate(const QString &storeNo);
-    void goodsNoValidate(const QString &goodsNo);
+    // Numbers typed into those cells; false when nothing has the number.
+    bool storeNoValidate(const QString &storeNo);
+    bool goodsNoValidate(const QString &goodsNo);
 
-    Dataset tbStore;
-    Dataset tbGoods;
     Dataset fdQuery;
     // The warehouse given to the next new row.
     int storeID = 0;
@@ -34,10 +32,9 @@ protected:
     void FDQuery1NewRecord() override;
     bool FDQuery1BeforePost() override;
     void deleteCurrentRow() override;
+    // Quantity × price = amount.
+    void FDQuery1FieldChanged(const QString &fieldName) override;
 
 private:
-    void FDQuery1FieldChanged(const QString &fieldName);
-    void takeStore(int id, const QString &no, const QString &name);
-    void takeGoods(const Dataset &source);
     bool isDuplicate();
 };

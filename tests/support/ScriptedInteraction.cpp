@@ -1,20 +1,36 @@
 #include "ScriptedInteraction.h"
 
 #include <QDialog>
+#include <QTimer>
 
-void ScriptedInteraction::showWarning(QWidget *, const QString &caption, const QString &message)
+void ScriptedInteraction::takeFocus(QWidget *owner) const
+{
+    if (!messagesTakeFocus)
+        return;
+    QDialog box(owner ? owner->window() : nullptr);
+    box.setWindowTitle(QStringLiteral("scripted message"));
+    // Closed once the window system has activated it and moved the focus, as
+    // a person's click on its button would after looking at it.
+    QTimer::singleShot(50, &box, &QDialog::accept);
+    box.exec();
+}
+
+void ScriptedInteraction::showWarning(QWidget *owner, const QString &caption, const QString &message)
 {
     messages.append({Kind::Warning, caption, message});
+    takeFocus(owner);
 }
 
-void ScriptedInteraction::showInfo(QWidget *, const QString &caption, const QString &message)
+void ScriptedInteraction::showInfo(QWidget *owner, const QString &caption, const QString &message)
 {
     messages.append({Kind::Info, caption, message});
+    takeFocus(owner);
 }
 
-bool ScriptedInteraction::askYesNo(QWidget *, const QString &caption, const QString &message)
+bool ScriptedInteraction::askYesNo(QWidget *owner, const QString &caption, const QString &message)
 {
     messages.append({Kind::Question, caption, message});
+    takeFocus(owner);
     if (answers.isEmpty()) {
         unexpected << QStringLiteral("question: %1|%2").arg(caption, message);
         return false;
@@ -86,4 +102,5 @@ void ScriptedInteraction::clear()
     messages.clear();
     opened.clear();
     unexpected.clear();
+    messagesTakeFocus = false;
 }

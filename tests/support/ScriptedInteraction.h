@@ -37,6 +37,9 @@ public:
     QQueue<QString> fileNames;
     // Each handler plays the person in one modal dialog and returns its result code.
     QQueue<std::function<int(QDialog *)>> dialogs;
+    // Messages and questions take the focus for a moment, as a real message box
+    // does: a modal window is shown, activated and closed again.
+    bool messagesTakeFocus = false;
 
     // Record.
     QList<Message> messages;
@@ -48,4 +51,7 @@ public:
     // Messages shown, as "caption|text" lines, for compact comparisons.
     QStringList texts() const;
     void clear();
+
+private:
+    void takeFocus(QWidget *owner) const;
 };

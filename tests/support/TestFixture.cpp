@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,8 +112,16 @@ void TestFixture::checkNoUnexpectedDialogs() const
     QVERIFY2(m_ui->unexpected.isEmpty(), qPrintable(m_ui->unexpected.join(QLatin1Char('\n'))));
 }
 
+void TestFixture::failOnWarnings()
+{
+    // The offscreen platform's remark about size hints says nothing about the program.
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)")));
+}
+
 void TestFixture::reset()
 {
+    failOnWarnings();
     m_dm.reset();
     loadDatabase();
     m_ui->clear();

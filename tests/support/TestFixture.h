@@ -29,8 +29,12 @@ public:
     TestFixture();
     ~TestFixture();
 
-    // Fresh database and data module, same conversation service (cleared).
+    // Fresh database and data module, same conversation service (cleared);
+    // the running test function fails on any unexpected Qt warning.
     void reset();
+    // Fails the running test function on every Qt warning it did not announce
+    // with QTest::ignoreMessage (a test program's init() calls it, or reset()).
+    static void failOnWarnings();
     // Logs in as the user linked to the employee with this name, as the login dialog does.
     void loginAs(const QString &employeeName);
 

@@ -1,0 +1,19 @@
+#include "SlotGuard.h"
+
+#include "data/DbError.h"
+#include "data/uFunction.h"
+
+#include <exception>
+
+bool runGuarded(QWidget *owner, const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const DbError &e) {
+        showWarning(owner, QStringLiteral("错误"), e.message());
+    } catch (const std::exception &e) {
+        showWarning(owner, QStringLiteral("错误"), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
