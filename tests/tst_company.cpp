@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -39,8 +40,8 @@ private slots:
         QCOMPARE(d.edPriceSize->value(), 4);
         QCOMPARE(text(d, QStringLiteral("KCPD_mark"))->text(), QStringLiteral("PD"));
         QCOMPARE(text(d, QStringLiteral("CGYK_mark"))->text(), QStringLiteral("CGYK"));
-        QCOMPARE(text(d, QStringLiteral("company_name"))->maxLength(), 50);
-        QCOMPARE(text(d, QStringLiteral("CKDB_mark"))->maxLength(), 10);
+        QCOMPARE(TestFixture::longestAccepted(text(d, QStringLiteral("company_name"))), 50);
+        QCOMPARE(TestFixture::longestAccepted(text(d, QStringLiteral("CKDB_mark"))), 10);
         QCOMPARE(d.focusWidget(), d.edCompanyName);
         // Nothing typed yet: nothing to save.
         QVERIFY(!d.btnsave->isEnabled() && !d.btncancel->isEnabled());
@@ -122,8 +123,11 @@ private slots:
 
     void refusedSaveKeepsTheDialogOpen()
     {
+        // A rule of the server's own that the dialog does not know; the table goes back as it was.
         fx->adminExec(
             QStringLiteral("alter table tb_company add constraint company_quantity_small check (quantity_size < 5)"));
+        const auto dropRule = qScopeGuard(
+            [this] { fx->adminExec(QStringLiteral("alter table tb_company drop constraint company_quantity_small")); });
         TfrmCompany d;
         d.show();
         d.edQuantitySize->setValue(8);

@@ -2,6 +2,7 @@
 // start-up against a missing server, the temporary tables and safe quoting.
 #include "TestFixture.h"
 #include "data/DbError.h"
+#include "data/LikePrefix.h"
 #include "data/uFunction.h"
 
 #include <QRegularExpression>
@@ -150,6 +151,25 @@ private slots:
         fx->loginAs(QStringLiteral("管理员"));
     }
 
+    // An employee name may have 30 characters, the log's user name 20: the
+    // person still works, and the log keeps the first 20 characters.
+    void writeLogWithALongEmployeeName()
+    {
+        const QString name = QString::fromUcs4(U"𠀀").repeated(2) + QString(23, QChar(0x4E2D));
+        fx->db().exec(QStringLiteral("insert into tb_employee (emp_name, depart_id) values (?, 1)"),
+                      DbConnection::Kind::Write, {name});
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) "
+                                "select 2, max(id), '1' from tb_employee"));
+        fx->loginAs(name);
+        fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("浏览"));
+        fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("关闭"));
+        fx->loginAs(QStringLiteral("管理员"));
+        QVERIFY(fx->ui().texts().isEmpty());
+        const QString kept = name.left(22); // 20 characters, the first two of two UTF-16 units each
+        QCOMPARE(fx->rows(QStringLiteral("select action, user_name from tb_user_log order by id desc limit 2")),
+                 QStringList({QStringLiteral("关闭 ") + kept, QStringLiteral("浏览 ") + kept}));
+    }
+
     void startupWithoutServerWarnsOnce()
     {
         ConnectionSettings s = TestFixture::settings();
@@ -180,6 +200,42 @@ private slots:
         other.configure(TestFixture::settings());
         other.open();
         QVERIFY_THROWS_EXCEPTION(DbError, other.read(QStringLiteral("select * from temp_store_goods")));
+    }
+
+    // Class filters select a code and everything below it; a '%', '_' or '\\'
+    // in the code matches only itself, whether the pattern is bound or quoted.
+    void likePrefixMatchesTheLiteralPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("matches");
+        QTest::newRow("class code") << "000" << QStringList({"000", "000001", "000002"});
+        QTest::newRow("underscore") << "00_" << QStringList({"00_001"});
+        QTest::newRow("percent") << "00%" << QStringList({"00%001"});
+        QTest::newRow("backslash") << "0\\" << QStringList({"0\\01"});
+        QTest::newRow("quote") << "0'" << QStringList({"0'1"});
+        QTest::newRow("empty: every code")
+            << "" << QStringList({"000", "000001", "000002", "00_001", "00%001", "0\\01", "0'1"});
+    }
+    void likePrefixMatchesTheLiteralPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, matches);
+        fx->exec(QStringLiteral("delete from tb_goods_class"));
+        for (const QString code : {"000", "000001", "000002", "00_001", "00%001", "0\\01", "0'1"})
+            fx->db().exec(QStringLiteral("insert into tb_goods_class (class_no) values (?)"), DbConnection::Kind::Write,
+                          {code});
+        const auto codes = [this](const QString &condition, const QVariantList &binds) {
+            QStringList out;
+            QSqlQuery q =
+                fx->db().read(QStringLiteral("select class_no from tb_goods_class where ") + condition, binds);
+            while (q.next())
+                out << q.value(0).toString();
+            out.sort();
+            return out;
+        };
+        matches.sort();
+        QCOMPARE(codes(QStringLiteral("class_no like ?"), {likePrefixPattern(prefix)}), matches);
+        QCOMPARE(codes(likePrefixCondition(fx->db(), QStringLiteral("class_no"), prefix), {}), matches);
     }
 
     void quotedTextIsStoredAndFoundUnchanged()

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -212,13 +213,17 @@ private slots:
 
     void failedApplyLeavesChangesPending()
     {
+        fx->adminExec(
+            QStringLiteral("alter table tb_store add constraint store_no_digits check (store_no regexp '^[0-9]*$')"));
+        const auto dropCheck = qScopeGuard(
+            [this] { fx->adminExec(QStringLiteral("alter table tb_store drop constraint store_no_digits")); });
         auto ds = stores(true);
         ds->append();
         ds->setValue(QStringLiteral("store_name"), QStringLiteral("甲"));
         ds->post();
         ds->append();
         ds->setValue(QStringLiteral("store_name"), QStringLiteral("乙"));
-        ds->setValue(QStringLiteral("store_no"), QStringLiteral("太长的编号超过十个字符了")); // refused by the server
+        ds->setValue(QStringLiteral("store_no"), QStringLiteral("X1")); // refused by the server
         ds->post();
         bool failed = false;
         try {
@@ -270,6 +275,42 @@ private slots:
                  QStringLiteral("二号位"));
         QCOMPARE(fx->scalar(QStringLiteral("select store_name from tb_store where id=1")).toString(),
                  QStringLiteral("北京仓"));
+    }
+
+    // A name with a quote and a backslash is a bound value, never part of the
+    // statement's text; refreshing binds it again.
+    void boundValuesSelectTheRows()
+    {
+        const QString name = QStringLiteral("O'Neil\\仓");
+        fx->exec(QStringLiteral("insert into tb_store (id, store_no, store_name) values (4, '04', %1)")
+                     .arg(fx->db().quote(name)));
+        Dataset positional(fx->db());
+        positional.setSql(QStringLiteral("select * from tb_store where store_name = ? and is_stop = ?"), {name, false});
+        positional.open();
+        QVERIFY(!positional.sql().contains(QStringLiteral("Neil")));
+        QCOMPARE(positional.recordCount(), 1);
+        QCOMPARE(positional.value(QStringLiteral("id")).typeId(), QMetaType::Int);
+        QVERIFY(positional.field(QStringLiteral("is_stop")).isBoolean);
+
+        Dataset named(fx->db());
+        named.setSql(
+            QStringLiteral("select * from tb_store where store_no >= :first and store_no <= :last order by id"));
+        named.setParam(QStringLiteral("first"), QStringLiteral("02"));
+        named.setParam(QStringLiteral("last"), QStringLiteral("03"));
+        named.open();
+        QCOMPARE(named.recordCount(), 2);
+
+        fx->exec(QStringLiteral("insert into tb_store (id, store_no, store_name) values (5, '05', %1)")
+                     .arg(fx->db().quote(name)));
+        positional.refresh();
+        QCOMPARE(positional.recordCount(), 2);
+        positional.setParams({QStringLiteral("北京仓"), false});
+        positional.refresh();
+        QCOMPARE(positional.recordCount(), 1);
+        QCOMPARE(positional.value(QStringLiteral("id")).toInt(), 1);
+        // A new statement starts without the values of the last one.
+        positional.setSql(QStringLiteral("select * from tb_store"));
+        QVERIFY(positional.params().isEmpty());
     }
 
     void textWithQuotesAndBackslashesRoundTrips()

@@ -36,7 +36,7 @@ private slots:
         buttonPresses = 0;
         grid->setCategories({
             {QStringLiteral("一"),
-             {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号"), .maxLength = 5},
+             {{.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号")},
               {.field = QStringLiteral("unit"),
                .caption = QStringLiteral("单位"),
                .kind = EditorKind::DropDown,
@@ -113,7 +113,6 @@ private slots:
     void typingWritesTheCurrentRow()
     {
         auto *no = qobject_cast<QLineEdit *>(grid->editor(QStringLiteral("goods_no")));
-        QCOMPARE(no->maxLength(), 5);
         grid->focusRow(QStringLiteral("goods_no"));
         no->selectAll();
         QTest::keyClicks(no, QStringLiteral("X9"));
@@ -152,6 +151,32 @@ private slots:
                      .toString(),
                  QStringLiteral("X9|kg|7.25|1"));
         ds->cancel();
+    }
+
+    // goods_no is varchar(20), in_price decimal(20,10): the editors take what the
+    // columns hold and no more, and the dataset names the fields by the row captions.
+    void editorsTakeWhatTheColumnsHold()
+    {
+        auto *no = qobject_cast<QLineEdit *>(grid->editor(QStringLiteral("goods_no")));
+        no->selectAll();
+        QTest::keyClicks(no, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"));
+        QCOMPARE(no->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+        const QString wide = QString::fromUcs4(U"𠀀").repeated(20); // 20 characters of 4 bytes each
+        no->selectAll();
+        TestFixture::typeText(no, wide + QString::fromUcs4(U"𠀀"));
+        QCOMPARE(no->text(), wide);
+        QCOMPARE(ds->value(QStringLiteral("goods_no")).toString(), wide);
+
+        auto *price = qobject_cast<QLineEdit *>(grid->editor(QStringLiteral("in_price")));
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("123456789012"));
+        QCOMPARE(price->text(), QStringLiteral("1234567890"));
+        QCOMPARE(ds->fieldCaption(QStringLiteral("in_price")), QStringLiteral("入库价"));
+        QVERIFY(ds->post());
+        QCOMPARE(fx->scalar(QStringLiteral("select concat(goods_no, '|', cast(in_price as double)) from tb_goods "
+                                           "where goods_name='甲'"))
+                     .toString(),
+                 wide + QStringLiteral("|1234567890"));
     }
 
     void cancelShowsTheStoredValuesAgain()

@@ -2,13 +2,32 @@
 
 #include "DbConnection.h"
 #include "DbError.h"
+#include "uFunction.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
+
+const QString kChangedByOthers = QStringLiteral("这条记录已被其他用户修改或删除，请刷新后重新操作!");
+
+// The column named in a server refusal such as "Data too long for column 'store_name' at row 1"
+// or "Incorrect decimal value: 'x' for column `ck`.`tb_goods`.`out_price` at row 1".
+QString refusedColumn(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("for column\\s+(\\S+)"));
+    const QRegularExpressionMatch m = re.match(message);
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1).split(QLatin1Char('.')).last();
+    name.remove(QLatin1Char('`'));
+    name.remove(QLatin1Char('\''));
+    name.remove(QLatin1Char('"'));
+    return name;
+}
 
 QMetaType::Type normalisedType(const QSqlField &f, bool &isBoolean)
 {
@@ -74,8 +93,15 @@ QVariant Dataset::normalised(const QVariant &v, const Field &f) const
     if (f.isBoolean)
         return v.toBool();
     switch (f.type) {
-    case QMetaType::Int:
+    case QMetaType::Int: {
+        // A number too large for an int stays as it is, so that saving refuses it
+        // instead of writing a wrapped-around value.
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && n != qlonglong(int(n)))
+            return n;
         return v.toInt();
+    }
     case QMetaType::LongLong:
         return v.toLongLong();
     case QMetaType::Double:
@@ -89,7 +115,7 @@ void Dataset::open()
 {
     if (isActive())
         close();
-    QSqlQuery q = m_db.read(m_sql);
+    QSqlQuery q = m_db.read(m_sql, m_params, m_namedParams);
     const QSqlRecord rec = q.record();
     emit aboutToReset();
     m_fields.clear();
@@ -322,6 +348,10 @@ bool Dataset::post()
         return true;
     if (beforePost && !beforePost(*this))
         return false;
+    if (const QString why = refusalOf(m_rows[m_current]); !why.isEmpty()) {
+        showWarning(nullptr, QStringLiteral("数据验证"), why);
+        return false;
+    }
     Row &r = m_rows[m_current];
     const bool inserting = m_state == State::Insert;
     if (!m_cached) {
@@ -389,16 +419,71 @@ bool Dataset::deleteRecord()
 
 // --- writing --------------------------------------------------------------------
 
-QStringList Dataset::tableColumns()
+const TableColumns &Dataset::tableColumns()
 {
-    if (m_tableColumns.isEmpty() && !m_updateTable.isEmpty()) {
-        const QSqlRecord rec = m_db.database().record(m_updateTable);
-        for (int i = 0; i < rec.count(); ++i)
-            m_tableColumns << rec.fieldName(i);
-        if (m_tableColumns.isEmpty())
-            throw DbError(QStringLiteral("数据表不存在：%1").arg(m_updateTable), m_updateTable);
+    const TableColumns &columns = m_db.columns(m_updateTable);
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("数据表不存在：%1").arg(m_updateTable), m_updateTable);
+    return columns;
+}
+
+bool Dataset::isWritten(const Field &f)
+{
+    return !f.clientOnly && f.name != QLatin1String("id") && tableColumns().contains(f.name);
+}
+
+const ColumnInfo *Dataset::columnInfo(const QString &name)
+{
+    if (m_updateTable.isEmpty())
+        return nullptr;
+    for (const Field &f : std::as_const(m_clientFields))
+        if (f.name == name)
+            return nullptr;
+    return m_db.columns(m_updateTable).find(name);
+}
+
+// The first changed value of the row that its column cannot hold, as a message.
+QString Dataset::refusalOf(const Row &row)
+{
+    if (m_updateTable.isEmpty())
+        return {};
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const Field &f = m_fields[c];
+        const QVariant &now = row.values[c];
+        if (!isWritten(f) || (now == row.original[c] && now.isNull() == row.original[c].isNull()))
+            continue;
+        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty())
+            return why;
     }
-    return m_tableColumns;
+    return {};
+}
+
+// Runs a statement that writes the update table. A value the server refuses as
+// too long or out of range is reported by the field's caption, in Chinese.
+QSqlQuery Dataset::write(const QString &sql, const QVariantList &binds)
+{
+    try {
+        return m_db.exec(sql, DbConnection::Kind::Write, binds);
+    } catch (const DbError &e) {
+        static const QStringList valueRefusals{QStringLiteral("1406"), QStringLiteral("1264"), QStringLiteral("1366"),
+                                               QStringLiteral("1265")};
+        const QString column = refusedColumn(e.message());
+        if (!valueRefusals.contains(e.nativeCode()) || column.isEmpty())
+            throw;
+        // The definitions kept so far let the value pass: the table has changed since.
+        m_db.forgetColumns(m_updateTable);
+        const ColumnInfo *known = m_db.columns(m_updateTable).find(column);
+        const ColumnInfo info = known ? *known : ColumnInfo{};
+        const QString caption = fieldCaption(column);
+        QString message;
+        if (e.nativeCode() == QLatin1String("1406"))
+            message = info.tooLongText(caption);
+        else if (e.nativeCode() == QLatin1String("1264"))
+            message = info.outOfRangeText(caption);
+        else
+            message = QStringLiteral("%1的值不正确").arg(caption);
+        throw DbError(message, e.where(), e.nativeCode());
+    }
 }
 
 int Dataset::idOf(const Row &row) const
@@ -429,12 +514,11 @@ void Dataset::insertRow(Row &row)
 {
     if (m_updateTable.isEmpty())
         return;
-    const QStringList columns = tableColumns();
     QStringList names, marks;
     QVariantList binds;
     for (int c = 0; c < m_fields.size(); ++c) {
         const Field &f = m_fields[c];
-        if (f.clientOnly || f.name == QLatin1String("id") || !columns.contains(f.name))
+        if (!isWritten(f))
             continue;
         if (row.values[c].isNull())
             continue; // the column's default applies
@@ -446,7 +530,7 @@ void Dataset::insertRow(Row &row)
                             ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_updateTable)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(m_updateTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery q = m_db.exec(sql, DbConnection::Kind::Write, binds);
+    QSqlQuery q = write(sql, binds);
     const int idColumn = fieldIndex(QStringLiteral("id"));
     if (idColumn >= 0)
         row.values[idColumn] = q.lastInsertId().toInt();
@@ -461,9 +545,8 @@ void Dataset::reloadWrittenRow(Row &row)
     if (id <= 0)
         return;
     QStringList names;
-    for (const Field &f : m_fields)
-        if (!f.clientOnly && f.name != QLatin1String("id") && tableColumns().contains(f.name) &&
-            row.values[fieldIndex(f.name)].isNull())
+    for (const Field &f : std::as_const(m_fields))
+        if (isWritten(f) && row.values[fieldIndex(f.name)].isNull())
             names << f.name;
     if (names.isEmpty())
         return;
@@ -480,16 +563,18 @@ void Dataset::reloadWrittenRow(Row &row)
     }
 }
 
+// In cached mode the row is written only while its changed columns still hold
+// what was loaded: a change another client saved meanwhile is never overwritten
+// without a word.
 void Dataset::updateRow(Row &row)
 {
     if (m_updateTable.isEmpty())
         return;
-    const QStringList columns = tableColumns();
-    QStringList sets;
-    QVariantList binds;
+    QStringList sets, conditions{QStringLiteral("id=?")};
+    QVariantList binds, conditionBinds{idOf(row)};
     for (int c = 0; c < m_fields.size(); ++c) {
         const Field &f = m_fields[c];
-        if (f.clientOnly || f.name == QLatin1String("id") || !columns.contains(f.name))
+        if (!isWritten(f))
             continue;
         const QVariant &now = row.values[c];
         const QVariant &before = row.original[c];
@@ -497,19 +582,28 @@ void Dataset::updateRow(Row &row)
             continue;
         sets << QStringLiteral("`%1`=?").arg(f.name);
         binds << now;
+        if (m_cached) {
+            conditions << QStringLiteral("`%1`<=>?").arg(f.name);
+            conditionBinds << before;
+        }
     }
     if (sets.isEmpty())
         return;
-    binds << idOf(row);
-    m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(m_updateTable, sets.join(QLatin1Char(','))),
-              DbConnection::Kind::Write, binds);
+    const QSqlQuery q =
+        write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(m_updateTable, sets.join(QLatin1Char(',')), conditions.join(QStringLiteral(" AND "))),
+              binds + conditionBinds);
+    if (m_cached && q.numRowsAffected() == 0)
+        throw DbError(kChangedByOthers, m_updateTable);
 }
 
 void Dataset::deleteRow(const Row &row)
 {
     if (m_updateTable.isEmpty())
         return;
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_updateTable), DbConnection::Kind::Write, {idOf(row)});
+    const QSqlQuery q = write(QStringLiteral("DELETE FROM %1 WHERE id=?").arg(m_updateTable), {idOf(row)});
+    if (m_cached && q.numRowsAffected() == 0)
+        throw DbError(kChangedByOthers, m_updateTable);
 }
 
 // --- cached updates ---------------------------------------------------------------
@@ -533,7 +627,7 @@ void Dataset::applyUpdates()
 {
     if (isEditing() && !post())
         throw DbError(QStringLiteral("当前记录没有保存。"), m_updateTable);
-    const int idColumn = fieldIndex(QStringLiteral("id"));
+    const Snapshot pending = pendingSnapshot();
     QVector<int> newRows;
     try {
         for (const auto &d : std::as_const(m_deleted))
@@ -549,14 +643,39 @@ void Dataset::applyUpdates()
         }
     } catch (...) {
         // The caller rolls back: rows written so far are undone on the server, so
-        // they must stay pending (and new rows lose their ids) for the next try.
-        if (idColumn >= 0)
-            for (int i : std::as_const(newRows))
-                m_rows[i].values[idColumn] = QVariant();
+        // they stay pending as they were (new rows without ids) for the next try.
+        restorePending(pending);
         throw;
     }
     for (int i : std::as_const(newRows))
         emit rowChanged(i);
+}
+
+Dataset::Snapshot Dataset::pendingSnapshot() const
+{
+    Snapshot s;
+    s.rows = m_rows;
+    s.deleted = m_deleted;
+    return s;
+}
+
+void Dataset::restorePending(const Snapshot &snapshot)
+{
+    m_deleted = snapshot.deleted;
+    if (snapshot.rows.size() != m_rows.size()) {
+        emit aboutToReset();
+        m_rows = snapshot.rows;
+        m_current = m_rows.isEmpty() ? -1 : qBound(0, m_current, int(m_rows.size()) - 1);
+        emit rowsReset();
+        emit currentRowChanged(m_current);
+        return;
+    }
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const bool changed = m_rows[i].values != snapshot.rows[i].values;
+        m_rows[i] = snapshot.rows[i];
+        if (changed)
+            emit rowChanged(i);
+    }
 }
 
 void Dataset::commitUpdates()

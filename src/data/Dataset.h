@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ColumnInfo.h"
+
 #include <QHash>
 #include <QMetaType>
 #include <QObject>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,8 +18,10 @@ class DbConnection;
 // A client-side result set: runs one SELECT, keeps its rows in memory with a
 // current row, and writes changes back to one update table, either at once on
 // each post or, in cached mode, all together through applyUpdates() inside the
-// caller's transaction. Only columns that exist in the update table are
-// written; columns from joins and client-only fields never are.
+// caller's transaction (saveTogether() does the whole save). Only columns that
+// exist in the update table are written; columns from joins and client-only
+// fields never are. A value that does not fit its column is refused when the
+// row is posted, with a message naming the field by its caption.
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,14 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList original;
+        UpdateStatus status = UpdateStatus::Unmodified;
+    };
+
+public:
     struct Field {
         QString name;
         QMetaType::Type type = QMetaType::QString;
@@ -37,8 +50,20 @@ public:
 
     DbConnection &connection() const { return m_db; }
 
-    void setSql(const QString &sql) { m_sql = sql; }
+    // The statement, with placeholders for the values it depends on: '?' (values
+    // in order) or ':name'. Setting a statement clears the values of the last one.
+    void setSql(const QString &sql, const QVariantList &params = {})
+    {
+        m_sql = sql;
+        m_params = params;
+        m_namedParams.clear();
+    }
     const QString &sql() const { return m_sql; }
+    // Values bound to the placeholders whenever the statement runs (open, refresh).
+    void setParams(const QVariantList &params) { m_params = params; }
+    const QVariantList &params() const { return m_params; }
+    void setParam(const QString &name, const QVariant &value) { m_namedParams.insert(name, value); }
+
     // Empty: the dataset writes nothing.
     void setUpdateTable(const QString &table) { m_updateTable = table; }
     const QString &updateTable() const { return m_updateTable; }
@@ -85,6 +110,14 @@ public:
     void setClientValue(int row, const QString &name, const QVariant &value);
     QString displayText(int row, const QString &name) const;
 
+    // How a person knows a field ("仓库名称"); grids and dialogs that show the
+    // field say so. Without one, the field's name.
+    void setFieldCaption(const QString &name, const QString &caption) { m_captions.insert(name, caption); }
+    QString fieldCaption(const QString &name) const { return m_captions.value(name, name); }
+    // The definition of the update-table column a field is written to; null for
+    // fields that are never written.
+    const ColumnInfo *columnInfo(const QString &name);
+
     void append();
     bool edit();
     // False when the before-post hook refused: nothing written, state kept.
@@ -98,6 +131,17 @@ public:
     void cancelUpdates();
     bool hasPendingUpdates() const;
     UpdateStatus updateStatus(int row) const;
+    // The rows with their pending changes, kept aside so that a save the
+    // server rolled back can put them back as they were (new rows without
+    // the ids the rollback discarded).
+    class Snapshot
+    {
+        friend class Dataset;
+        QVector<Row> rows;
+        QVector<QPair<int, Row>> deleted;
+    };
+    Snapshot pendingSnapshot() const;
+    void restorePending(const Snapshot &snapshot);
 
     // Hooks.
     std::function<void(Dataset &)> onNewRecord;
@@ -123,17 +167,14 @@ signals:
     void rowsReset();
 
 private:
-    struct Row {
-        QVariantList values;
-        QVariantList original;
-        UpdateStatus status = UpdateStatus::Unmodified;
-    };
-
     void setState(State s);
     void setCurrent(int row);
     void calc(int row);
-    QStringList tableColumns();
+    const TableColumns &tableColumns();
+    bool isWritten(const Field &f);
+    QString refusalOf(const Row &row);
     QVariant normalised(const QVariant &v, const Field &f) const;
+    QSqlQuery write(const QString &sql, const QVariantList &binds);
     void writeRow(Row &row);
     void insertRow(Row &row);
     void updateRow(Row &row);
@@ -143,6 +184,9 @@ private:
 
     DbConnection &m_db;
     QString m_sql;
+    QVariantList m_params;
+    QVariantMap m_namedParams;
+    QHash<QString, QString> m_captions;
     QString m_updateTable;
     bool m_cached = false;
     bool m_calculating = false;
@@ -154,5 +198,4 @@ private:
     QVector<QPair<int, Row>> m_deleted;
     int m_current = -1;
     Row m_backup;
-    QStringList m_tableColumns;
 };

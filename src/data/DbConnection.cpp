@@ -4,9 +4,11 @@
 #include "Interaction.h"
 #include "dbconfig.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <limits>
 
 namespace {
 
@@ -24,6 +26,66 @@ QString errorText(const QSqlError &error)
     if (text.isEmpty())
         text = error.driverText();
     return text;
+}
+
+bool startsTransaction(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(START\\s+TRANSACTION|BEGIN(\\s+WORK)?\\s*;?\\s*$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+bool endsTransaction(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(COMMIT|ROLLBACK)\\b(?!\\s+(WORK\\s+)?TO\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+void setIntegerRange(ColumnInfo &c, const QString &type)
+{
+    struct Range {
+        const char *type;
+        qint64 minimum;
+        qint64 maximum;
+        quint64 unsignedMaximum;
+    };
+    static const Range ranges[] = {
+        {"tinyint", -128, 127, 255},
+        {"smallint", -32768, 32767, 65535},
+        {"mediumint", -8388608, 8388607, 16777215},
+        {"int", -2147483648LL, 2147483647, 4294967295ULL},
+        {"integer", -2147483648LL, 2147483647, 4294967295ULL},
+        {"bigint", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+         std::numeric_limits<quint64>::max()},
+    };
+    for (const Range &r : ranges) {
+        if (type != QLatin1String(r.type))
+            continue;
+        c.kind = ColumnInfo::Kind::Integer;
+        c.intMinimum = c.isUnsigned ? 0 : r.minimum;
+        c.intMaximum = c.isUnsigned ? r.unsignedMaximum : quint64(r.maximum);
+        return;
+    }
+}
+
+ColumnInfo columnFromDefinition(const QSqlQuery &q)
+{
+    ColumnInfo c;
+    c.name = q.value(0).toString();
+    const QString type = q.value(1).toString().toLower();
+    c.isUnsigned = q.value(2).toString().contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
+    if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
+        c.kind = ColumnInfo::Kind::Text;
+        c.maxChars = q.value(3).toInt();
+    } else if (type == QLatin1String("decimal") || type == QLatin1String("numeric")) {
+        c.kind = ColumnInfo::Kind::Decimal;
+        c.precision = q.value(4).toInt();
+        c.scale = q.value(5).toInt();
+    } else {
+        setIntegerRange(c, type);
+    }
+    return c;
 }
 
 } // namespace
@@ -59,6 +121,7 @@ void DbConnection::configure(const ConnectionSettings &s)
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
+    m_columns.clear(); // perhaps another database
     db.setConnectOptions();
     db.setHostName(s.host);
     db.setPort(s.port);
@@ -66,9 +129,11 @@ void DbConnection::configure(const ConnectionSettings &s)
     db.setPassword(s.password);
     db.setDatabaseName(s.database);
     // utf8mb4 is the full Unicode form of the "utf8" character set; timeouts keep
-    // a dead server from freezing the window for long.
+    // a dead server from freezing the window for long. With found rows an
+    // update that changes nothing still counts the row it matched, so a count
+    // of 0 means the row is gone or was changed by someone else.
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=600"));
+                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS"));
 }
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
@@ -101,19 +166,22 @@ void DbConnection::fail(const QSqlError &error, const QString &where) const
     throw DbError(errorText(error), where, error.nativeErrorCode());
 }
 
-QSqlQuery DbConnection::run(const QString &sql, const QVariantList &binds, bool &lostConnection)
+QSqlQuery DbConnection::run(const QString &sql, const QVariantList &binds, const QVariantMap &named,
+                            bool &lostConnection)
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     bool ok;
-    if (binds.isEmpty()) {
+    if (binds.isEmpty() && named.isEmpty()) {
         ok = q.exec(sql);
     } else {
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &v : binds)
                 q.addBindValue(v);
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                q.bindValue(QLatin1Char(':') + it.key(), it.value());
             ok = q.exec();
         }
     }
@@ -139,42 +207,46 @@ void DbConnection::reconnect()
         m_onReconnect();
 }
 
-QSqlQuery DbConnection::exec(const QString &sql, Kind kind, const QVariantList &binds)
+QSqlQuery DbConnection::exec(const QString &sql, Kind kind, const QVariantList &binds, const QVariantMap &named)
 {
     WaitCursor busy;
+    if (m_inTransaction && startsTransaction(sql))
+        throw DbError(QStringLiteral("上一个数据库事务还没有结束，不能在其中再开始一个事务。"), sql);
     if (!isOpen()) {
         if (!m_lost)
             throw DbError(QStringLiteral("没有连接到数据库服务器。"), sql);
         reconnect();
     }
     bool lost = false;
-    QSqlQuery q = run(sql, binds, lost);
-    if (!lost)
+    QSqlQuery q = run(sql, binds, named, lost);
+    if (!lost) {
+        followTransaction(sql);
         return q;
+    }
 
     // The statement did not run to an answer: never repeat a write, and never
     // continue a transaction the server has already rolled back.
     const bool wasInTransaction = m_inTransaction;
     reconnect();
     if (kind == Kind::Read && !wasInTransaction) {
-        q = run(sql, binds, lost);
+        q = run(sql, binds, named, lost);
         if (!lost)
             return q;
     }
     throw DbError(QStringLiteral("与数据库服务器的连接曾中断，已重新连接；本次操作没有完成，请重新操作。"), sql);
 }
 
-void DbConnection::beginTransaction()
+void DbConnection::followTransaction(const QString &sql)
 {
-    exec(QStringLiteral("START TRANSACTION"));
-    m_inTransaction = true;
+    if (startsTransaction(sql))
+        m_inTransaction = true;
+    else if (endsTransaction(sql))
+        m_inTransaction = false;
 }
 
-void DbConnection::commit()
-{
-    exec(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
-}
+void DbConnection::beginTransaction() { exec(QStringLiteral("START TRANSACTION")); }
+
+void DbConnection::commit() { exec(QStringLiteral("COMMIT")); }
 
 void DbConnection::rollback()
 {
@@ -195,6 +267,21 @@ int DbConnection::serverConnectionId()
 {
     QSqlQuery q = read(QStringLiteral("SELECT CONNECTION_ID()"));
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+const TableColumns &DbConnection::columns(const QString &table)
+{
+    const auto kept = m_columns.constFind(table);
+    if (kept != m_columns.constEnd())
+        return *kept;
+    QSqlQuery q = read(QStringLiteral("SELECT column_name, data_type, column_type, character_maximum_length, "
+                                      "numeric_precision, numeric_scale FROM information_schema.columns "
+                                      "WHERE table_schema = DATABASE() AND table_name = ? ORDER BY ordinal_position"),
+                       {table});
+    QList<ColumnInfo> columns;
+    while (q.next())
+        columns << columnFromDefinition(q);
+    return *m_columns.insert(table, TableColumns(std::move(columns)));
 }
 
 TransactionGuard::~TransactionGuard()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ColumnInfo.h"
+
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -21,6 +24,9 @@ struct ConnectionSettings {
 // runs through exec(), which turns failures into DbError and survives a
 // dropped connection: it reconnects once, lets the owner restore per-connection
 // state (temporary tables), and repeats the statement when it only reads.
+// Transactions do not nest: starting one while another is open is refused,
+// since the server would silently commit the outer one. An UPDATE reports
+// the rows it matched, changed or not (CLIENT_FOUND_ROWS).
 class DbConnection
 {
 public:
@@ -41,9 +47,14 @@ public:
     // Runs after a successful reconnect, before a read is repeated.
     void setOnReconnect(std::function<void()> fn) { m_onReconnect = std::move(fn); }
 
-    // Runs one statement. `binds` are positional values for '?' placeholders.
-    QSqlQuery exec(const QString &sql, Kind kind = Kind::Write, const QVariantList &binds = {});
-    QSqlQuery read(const QString &sql, const QVariantList &binds = {}) { return exec(sql, Kind::Read, binds); }
+    // Runs one statement. `binds` are positional values for '?' placeholders,
+    // `named` the values of ':name' placeholders.
+    QSqlQuery exec(const QString &sql, Kind kind = Kind::Write, const QVariantList &binds = {},
+                   const QVariantMap &named = {});
+    QSqlQuery read(const QString &sql, const QVariantList &binds = {}, const QVariantMap &named = {})
+    {
+        return exec(sql, Kind::Read, binds, named);
+    }
 
     void beginTransaction();
     void commit();
@@ -56,13 +67,22 @@ public:
 
     int serverConnectionId();
 
+    // The column definitions of a table of the connected database, read once
+    // and kept; empty when there is no such table.
+    const TableColumns &columns(const QString &table);
+    // Reads a table's definitions again on the next request (after the server
+    // refused a value that the kept definitions allowed).
+    void forgetColumns(const QString &table) { m_columns.remove(table); }
+
 private:
-    QSqlQuery run(const QString &sql, const QVariantList &binds, bool &lostConnection);
+    QSqlQuery run(const QString &sql, const QVariantList &binds, const QVariantMap &named, bool &lostConnection);
     void reconnect();
     [[noreturn]] void fail(const QSqlError &error, const QString &where) const;
+    void followTransaction(const QString &sql);
 
     QString m_name;
     bool m_inTransaction = false;
+    QHash<QString, TableColumns> m_columns;
     // The connection was lost and could not be reopened yet: the next
     // statement tries again instead of failing for the rest of the run.
     bool m_lost = false;

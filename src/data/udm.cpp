@@ -123,11 +123,17 @@ void TfrmDM::writeLog(const QString &module, const QString &action)
 {
     if (!user_log.isActive())
         user_log.open();
+    // A log row never stops the person's work: a text longer than its column
+    // (an employee name may be longer than the log's user name) is cut to fit.
+    const auto fitting = [this](const QString &field, const QString &text) {
+        const ColumnInfo *column = user_log.columnInfo(field);
+        return column && column->kind == ColumnInfo::Kind::Text ? leftCharacters(text, column->maxChars) : text;
+    };
     user_log.append();
     user_log.setValue(QStringLiteral("a_time"), QDateTime::currentDateTime());
-    user_log.setValue(QStringLiteral("module"), module);
-    user_log.setValue(QStringLiteral("action"), action);
-    user_log.setValue(QStringLiteral("user_name"), user ? user->name : QString());
+    user_log.setValue(QStringLiteral("module"), fitting(QStringLiteral("module"), module));
+    user_log.setValue(QStringLiteral("action"), fitting(QStringLiteral("action"), action));
+    user_log.setValue(QStringLiteral("user_name"), fitting(QStringLiteral("user_name"), user ? user->name : QString()));
     user_log.post();
 }
 

@@ -2,6 +2,7 @@
 #include "udm.h"
 
 #include "DbError.h"
+#include "LikePrefix.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -48,14 +49,6 @@ QString billPrefix(int sign)
     default:
         return {};
     }
-}
-
-QString likePrefix(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return text + QLatin1Char('%');
 }
 
 } // namespace
@@ -122,7 +115,7 @@ QString TfrmDM::getMaxCode(int parentId, const QString &parentCode, const QStrin
     QSet<QString> used;
     QSqlQuery q = FDConnection1.read(
         QStringLiteral("select class_no from %1 where class_no like ? and char_length(class_no) = ?").arg(tableName),
-        {likePrefix(parentCode), int(codeLength)});
+        {likePrefixPattern(parentCode), int(codeLength)});
     while (q.next())
         used.insert(q.value(0).toString());
     for (int step = 0; step < kMaxSequence; ++step) {

@@ -1,5 +1,6 @@
 #include "FieldBinding.h"
 
+#include "FieldLimits.h"
 #include "data/Dataset.h"
 
 #include <QLineEdit>
@@ -23,8 +24,10 @@ void FieldBinding::refresh()
     m_loading = false;
 }
 
-void FieldBinding::bind(QLineEdit *edit, const QString &field)
+void FieldBinding::bind(QLineEdit *edit, const QString &field, const QString &caption)
 {
+    m_ds.setFieldCaption(field, caption);
+    limitToColumn(edit, &m_ds, field);
     m_readers.append([this, edit, field] {
         const QString text = m_ds.recNo() >= 0 && m_ds.hasField(field) ? m_ds.value(field).toString() : QString();
         // Only a real difference is shown, so the caret stays where the person is typing.

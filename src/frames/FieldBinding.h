@@ -11,14 +11,15 @@ class QSpinBox;
 
 // Plain editors bound to fields of a dataset's current row: they show the row
 // as it is, and a change the person makes goes into the row, which enters edit
-// state as with any other change.
+// state as with any other change. A text box takes only what the field's
+// column holds; the caption names the field in the dataset's messages.
 class FieldBinding : public QObject
 {
     Q_OBJECT
 public:
     explicit FieldBinding(Dataset &dataset, QObject *parent = nullptr);
 
-    void bind(QLineEdit *edit, const QString &field);
+    void bind(QLineEdit *edit, const QString &field, const QString &caption);
     void bind(QSpinBox *spin, const QString &field);
 
     // Shows the current row in every bound editor.

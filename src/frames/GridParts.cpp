@@ -1,5 +1,6 @@
 #include "GridParts.h"
 
+#include "FieldLimits.h"
 #include "GridModels.h"
 #include "GroupRowsModel.h"
 #include "data/udm.h"
@@ -324,6 +325,14 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QWidget *editor = editorOfKind(parent, option, index);
+    if (const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr; col && dataset)
+        limitToColumn(editor, dataset(), col->field);
+    return editor;
+}
+
+QWidget *GridDelegate::editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (!col)

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <functional>
 
+class Dataset;
 struct FindTerm;
 
 // The table: asks before an editor opens (the dataset's before-edit check),
@@ -106,6 +107,8 @@ public:
 
     std::function<const GridColumn *(int column)> columnAt;
     std::function<const QList<FindTerm> &()> findTerms;
+    // The dataset the grid shows; editors accept only what its columns hold.
+    std::function<Dataset *()> dataset;
     // The button of a Button or Ellipsis column was pressed in this cell.
     std::function<void(const QModelIndex &, const GridColumn &)> buttonClicked;
     // The picture of a column with an icon rule, for this cell.
@@ -137,6 +140,7 @@ protected:
 
 private:
     static QRect buttonRect(const QRect &cell);
+    QWidget *editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool ellipsisTextEvent(QWidget *box, QEvent *event);
 
     mutable bool m_commitTaken = true;

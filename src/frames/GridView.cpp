@@ -65,6 +65,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     // The texts are prepared during the pause before the filter applies.
     connect(m_find, &QLineEdit::textEdited, this, [this] { m_filter->findTexts().prepareWhenIdle(); });
     delegate->findTerms = [this]() -> const QList<FindTerm> & { return m_filter->findTerms(); };
+    delegate->dataset = [this] { return m_ds; };
     delegate->buttonClicked = [this](const QModelIndex &index, const GridColumn &column) { runButton(index, column); };
     delegate->cellIcon = [this](const QModelIndex &index, const GridColumn &column) { return iconOf(index, column); };
     delegate->guarded = [this](const std::function<void()> &code) { return runGuarded(this, code); };
@@ -213,6 +214,7 @@ void GridView::applyColumns()
     for (const GridColumn &c : std::as_const(m_columns))
         if (!c.field.isEmpty())
             m_model->setColumnReadOnly(c.field, c.kind == EditorKind::ReadOnly || c.readOnly);
+    tellCaptions();
 }
 
 void GridView::setColumns(const QList<GridColumn> &columns)
@@ -229,6 +231,15 @@ void GridView::setColumns(const QList<GridColumn> &columns)
     updateSearchColumns();
     connect(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &GridView::updateSearchColumns,
             Qt::UniqueConnection);
+}
+
+void GridView::tellCaptions()
+{
+    if (!m_ds)
+        return;
+    for (const GridColumn &c : std::as_const(m_columns))
+        if (!c.field.isEmpty())
+            m_ds->setFieldCaption(c.field, c.caption);
 }
 
 int GridView::columnOf(const QString &field) const

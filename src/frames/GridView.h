@@ -115,6 +115,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The dataset names its fields by the column captions in its messages.
+    void tellCaptions();
     void bindDataset();
     void applyColumns();
     void runButton(const QModelIndex &shown, const GridColumn &column);

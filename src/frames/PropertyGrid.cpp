@@ -1,5 +1,6 @@
 #include "PropertyGrid.h"
 
+#include "FieldLimits.h"
 #include "data/Dataset.h"
 
 #include <QApplication>
@@ -78,7 +79,18 @@ void PropertyGrid::setDataset(Dataset *ds)
         if (m_ds && row == m_ds->recNo())
             loadValues();
     });
+    fitEditorsToColumns();
     loadValues();
+}
+
+void PropertyGrid::fitEditorsToColumns()
+{
+    if (!m_ds)
+        return;
+    for (const Row &row : std::as_const(m_rows)) {
+        m_ds->setFieldCaption(row.def.field, row.def.caption);
+        limitToColumn(row.editor, m_ds, row.def.field);
+    }
 }
 
 void PropertyGrid::setCategories(const QList<PropertyCategory> &categories)
@@ -120,6 +132,7 @@ void PropertyGrid::setCategories(const QList<PropertyCategory> &categories)
     m_layout->addWidget(filler, line, 0, 1, 2);
     for (Row &row : m_rows)
         watchKeys(row.cell);
+    fitEditorsToColumns();
     loadValues();
 }
 
@@ -156,8 +169,6 @@ QWidget *PropertyGrid::createEditor(Row &row)
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setFrame(false);
         combo->addItems(def.items);
-        if (def.maxLength > 0)
-            combo->lineEdit()->setMaxLength(def.maxLength);
         connect(combo, &QComboBox::currentTextChanged, this,
                 [this, field](const QString &text) { write(field, text); });
         row.editor = combo;
@@ -203,8 +214,6 @@ QWidget *PropertyGrid::createEditor(Row &row)
         auto *edit = new QLineEdit;
         edit->setFrame(false);
         edit->setReadOnly(def.kind == EditorKind::ReadOnly);
-        if (def.maxLength > 0)
-            edit->setMaxLength(def.maxLength);
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { write(field, text); });
         row.editor = edit;
         return edit;

@@ -18,8 +18,8 @@ struct PropertyRow {
     QString caption;
     // Text, ReadOnly, Ellipsis (read-only text with a "…" button), DropDown
     // (choices, any text may also be typed), Number, DateTime or Check.
+    // Texts and numbers accept only what the field's column holds.
     EditorKind kind = EditorKind::Text;
-    int maxLength = 0; // 0: no limit
     QStringList items;
     std::function<void()> onButton; // Ellipsis rows
 };
@@ -77,6 +77,8 @@ private:
 
     QWidget *createEditor(Row &row);
     void watchKeys(QWidget *w);
+    // Tells the dataset the captions and limits the editors to the columns.
+    void fitEditorsToColumns();
     void write(const QString &field, const QVariant &value);
     void loadValues();
     void loadValue(Row &row);

@@ -19,20 +19,25 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+// Messages of the data layer name no window: they sit over the window the person works in.
+QWidget *ownerOrActive(QWidget *owner) { return owner ? owner : QApplication::activeWindow(); }
+} // namespace
+
 void QtInteraction::showWarning(QWidget *owner, const QString &caption, const QString &message)
 {
-    QMessageBox::warning(owner, caption, message);
+    QMessageBox::warning(ownerOrActive(owner), caption, message);
 }
 
 void QtInteraction::showInfo(QWidget *owner, const QString &caption, const QString &message)
 {
-    QMessageBox::information(owner, caption, message);
+    QMessageBox::information(ownerOrActive(owner), caption, message);
 }
 
 bool QtInteraction::askYesNo(QWidget *owner, const QString &caption, const QString &message)
 {
-    return QMessageBox::question(owner, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(ownerOrActive(owner), caption, message, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtInteraction::notify(QWidget *owner, const QString &caption, const QString &message)

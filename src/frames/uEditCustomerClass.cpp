@@ -1,5 +1,6 @@
 #include "uEditCustomerClass.h"
 
+#include "FieldLimits.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
@@ -12,7 +13,6 @@ TfrmEditCustomerClass::TfrmEditCustomerClass(QWidget *parent) : TfrmBaseEdit(par
     cxTextEdit1->setEnabled(false);
     cxTextEdit1->setReadOnly(true);
     cxTextEdit2 = new QLineEdit(Panel2);
-    cxTextEdit2->setMaxLength(30);
     auto *form = new QFormLayout(Panel2);
     form->addRow(QStringLiteral("上级分类："), cxTextEdit1);
     form->addRow(QStringLiteral("分类名称："), cxTextEdit2);
@@ -30,6 +30,8 @@ void TfrmEditCustomerClass::setTableName(const QString &table)
 {
     FtableName = table;
     FDQuery1.setUpdateTable(table);
+    FDQuery1.setFieldCaption(QStringLiteral("class_name"), QStringLiteral("分类名称"));
+    limitToColumn(cxTextEdit2, &FDQuery1, QStringLiteral("class_name"));
 }
 
 void TfrmEditCustomerClass::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "DbTreeView.h"
 #include "data/Interaction.h"
+#include "data/LikePrefix.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "uRecordEdit.h"
@@ -116,8 +117,8 @@ void TfrmListTree::getDataFromClass()
     QString sql = classListSql;
     const QString code = FDQuery2.value(QStringLiteral("class_no")).toString();
     if (code != QStringLiteral("000"))
-        sql += QStringLiteral(" and class_id in (select id from %1 where class_no like %2)")
-                   .arg(classTable, FDQuery1.connection().quote(code + QLatin1Char('%')));
+        sql += QStringLiteral(" and class_id in (select id from %1 where %2)")
+                   .arg(classTable, likePrefixCondition(FDQuery1.connection(), QStringLiteral("class_no"), code));
     FDQuery1.setSql(sql);
     FDQuery1.open();
 }

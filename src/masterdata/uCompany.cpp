@@ -57,12 +57,12 @@ TfrmCompany::TfrmCompany(QWidget *parent) : TfrmBaseEdit(parent)
     opendata();
 }
 
-QLineEdit *TfrmCompany::addText(const QString &field, int maxLength)
+QLineEdit *TfrmCompany::addText(QFormLayout *form, const QString &field, const QString &caption)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(field);
-    edit->setMaxLength(maxLength);
-    m_binding->bind(edit, field);
+    m_binding->bind(edit, field, caption);
+    form->addRow(caption + QStringLiteral("："), edit);
     m_editors.insert(field, edit);
     return edit;
 }
@@ -71,14 +71,13 @@ QWidget *TfrmCompany::buildBasePage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    edCompanyName = addText(QStringLiteral("company_name"), 50);
-    form->addRow(QStringLiteral("公司名称："), edCompanyName);
-    form->addRow(QStringLiteral("联系人："), addText(QStringLiteral("contact"), 30));
-    form->addRow(QStringLiteral("地址："), addText(QStringLiteral("address"), 100));
-    form->addRow(QStringLiteral("电话："), addText(QStringLiteral("tel"), 20));
-    form->addRow(QStringLiteral("传真："), addText(QStringLiteral("fax"), 20));
-    form->addRow(QStringLiteral("网站："), addText(QStringLiteral("website"), 50));
-    form->addRow(QStringLiteral("邮箱："), addText(QStringLiteral("email"), 30));
+    edCompanyName = addText(form, QStringLiteral("company_name"), QStringLiteral("公司名称"));
+    addText(form, QStringLiteral("contact"), QStringLiteral("联系人"));
+    addText(form, QStringLiteral("address"), QStringLiteral("地址"));
+    addText(form, QStringLiteral("tel"), QStringLiteral("电话"));
+    addText(form, QStringLiteral("fax"), QStringLiteral("传真"));
+    addText(form, QStringLiteral("website"), QStringLiteral("网站"));
+    addText(form, QStringLiteral("email"), QStringLiteral("邮箱"));
     const QList<QPair<QString, QSpinBox **>> sizes = {
         {QStringLiteral("quantity_size"), &edQuantitySize},
         {QStringLiteral("price_size"), &edPriceSize},
@@ -101,8 +100,7 @@ QWidget *TfrmCompany::buildPrefixPage()
 {
     PropertyCategory prefixes{QStringLiteral("单据前缀"), {}};
     for (const PrefixRow &row : kPrefixRows)
-        prefixes.rows.append(
-            {.field = QString::fromLatin1(row.field), .caption = QString::fromUtf8(row.caption), .maxLength = 10});
+        prefixes.rows.append({.field = QString::fromLatin1(row.field), .caption = QString::fromUtf8(row.caption)});
     cxVerticalGrid1 = new PropertyGrid;
     cxVerticalGrid1->setDataset(&FDQuery1);
     cxVerticalGrid1->setCategories({prefixes});

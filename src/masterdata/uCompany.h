@@ -6,6 +6,7 @@
 
 class FieldBinding;
 class PropertyGrid;
+class QFormLayout;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -38,7 +39,7 @@ protected:
 private:
     QWidget *buildBasePage();
     QWidget *buildPrefixPage();
-    QLineEdit *addText(const QString &field, int maxLength);
+    QLineEdit *addText(QFormLayout *form, const QString &field, const QString &caption);
 
     FieldBinding *m_binding = nullptr;
     QHash<QString, QWidget *> m_editors;

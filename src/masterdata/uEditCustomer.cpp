@@ -8,26 +8,26 @@ TfrmEditCustomer::TfrmEditCustomer(QWidget *parent) : TfrmRecordEdit(parent)
     FDQuery1.setUpdateTable(QStringLiteral("tb_customer"));
     FDClass.setSql(QStringLiteral("select * from tb_customer_class"));
     setNameRule(QStringLiteral("customer_name"), QStringLiteral("请输入往来单位名称!"));
-    auto text = [](const char *field, const QString &caption, int maxLength) {
-        return PropertyRow{.field = QString::fromLatin1(field), .caption = caption, .maxLength = maxLength};
+    auto text = [](const char *field, const QString &caption) {
+        return PropertyRow{.field = QString::fromLatin1(field), .caption = caption};
     };
     setRows(
         {
             {QStringLiteral("基本信息"),
-             {text("customer_no", QStringLiteral("往来单位编号"), 10),
-              text("customer_name", QStringLiteral("往来单位名称"), 50), classRow(),
-              text("web_site", QStringLiteral("网站"), 50), text("contact", QStringLiteral("联系人"), 20),
-              text("tel", QStringLiteral("电话"), 20), text("fax", QStringLiteral("传真"), 20),
-              text("mobil", QStringLiteral("手机"), 20), text("memo", QStringLiteral("备注"), 255)}},
+             {text("customer_no", QStringLiteral("往来单位编号")),
+              text("customer_name", QStringLiteral("往来单位名称")), classRow(),
+              text("web_site", QStringLiteral("网站")), text("contact", QStringLiteral("联系人")),
+              text("tel", QStringLiteral("电话")), text("fax", QStringLiteral("传真")),
+              text("mobil", QStringLiteral("手机")), text("memo", QStringLiteral("备注"))}},
             {QStringLiteral("财务"),
-             {text("bank", QStringLiteral("开户银行"), 100), text("bank_num", QStringLiteral("开户银行帐号"), 30),
-              text("tax_num", QStringLiteral("税号"), 30)}},
+             {text("bank", QStringLiteral("开户银行")), text("bank_num", QStringLiteral("开户银行帐号")),
+              text("tax_num", QStringLiteral("税号"))}},
             {QStringLiteral("系统"),
              {{.field = QStringLiteral("create_date"),
                .caption = QStringLiteral("建立日期"),
                .kind = EditorKind::DateTime},
               {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-              text("pym", QStringLiteral("拼音码"), 50)}},
+              text("pym", QStringLiteral("拼音码"))}},
         },
         460);
 }

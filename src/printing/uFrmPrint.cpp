@@ -6,8 +6,10 @@
 #include "data/DatasetModel.h"
 #include "data/DbConnection.h"
 #include "data/Interaction.h"
+#include "data/SaveTogether.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
+#include "frames/FieldLimits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -108,7 +110,9 @@ void TfrmPrint::buildUi()
     pnlAdd = new QGroupBox(this);
     auto *form = new QFormLayout(pnlAdd);
     edReportName = new QLineEdit(pnlAdd);
-    edReportName->setMaxLength(50);
+    fdReport.setFieldCaption(QStringLiteral("report_name"), QStringLiteral("报表名称"));
+    fdReport.setFieldCaption(QStringLiteral("report_path"), QStringLiteral("报表文件"));
+    limitToColumn(edReportName, &fdReport, QStringLiteral("report_name"));
     form->addRow(QStringLiteral("报表名称"), edReportName);
     auto *options = new QGroupBox(QStringLiteral("打印选项"), pnlAdd);
     auto *optionsLayout = new QHBoxLayout(options);
@@ -203,10 +207,8 @@ void TfrmPrint::updateActions()
 void TfrmPrint::applyTemplateChanges()
 {
     try {
-        TransactionGuard tx(fdReport.connection());
-        fdReport.applyUpdates();
-        tx.commit();
-        fdReport.commitUpdates();
+        if (!saveTogether(fdReport.connection(), {&fdReport}))
+            fdReport.cancelUpdates();
     } catch (...) {
         fdReport.cancelUpdates();
         throw;
@@ -252,7 +254,10 @@ void TfrmPrint::appendTemplate(const QString &path, const QByteArray &content)
     fdReport.setValue(QStringLiteral("report_path"), path);
     fdReport.setValue(QStringLiteral("print_all"), cbPrintAll->isChecked());
     fdReport.setValue(QStringLiteral("report_file"), content);
-    fdReport.post();
+    if (!fdReport.post()) {
+        fdReport.cancel(); // the refusal said why; the name stays in the panel to correct
+        return;
+    }
     applyTemplateChanges();
     getMainData();
     pnlAdd->hide();

@@ -1,8 +1,12 @@
 #include "TestFixture.h"
 
+#include "DatabaseReset.h"
+
 #include "data/DbError.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -10,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QValidator>
 #include <QtTest>
 #include <pwd.h>
 #include <unistd.h>
@@ -97,6 +102,7 @@ TestFixture::TestFixture()
     auto ui = std::make_unique<ScriptedInteraction>();
     m_ui = ui.get();
     setInteraction(std::move(ui));
+    prepareTestDatabase(databaseName());
     reset();
 }
 
@@ -123,7 +129,7 @@ void TestFixture::reset()
 {
     failOnWarnings();
     m_dm.reset();
-    loadDatabase();
+    resetTestDatabase(databaseName());
     m_ui->clear();
     m_dm = std::make_unique<TfrmDM>(settings());
     if (!m_ui->messages.isEmpty())
@@ -178,4 +184,30 @@ QVariant TestFixture::scalar(const QString &sql)
 {
     QSqlQuery q = db().read(sql);
     return q.next() ? q.value(0) : QVariant();
+}
+
+void TestFixture::typeText(QWidget *widget, const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+int TestFixture::longestAccepted(const QLineEdit *edit)
+{
+    int longest = 0;
+    for (int n = 1; n <= 1000; ++n) {
+        QString text(n, QChar(0x4E2D));
+        int pos = n;
+        const bool fits = n <= edit->maxLength() &&
+                          (!edit->validator() || edit->validator()->validate(text, pos) == QValidator::Acceptable);
+        if (!fits)
+            break;
+        longest = n;
+    }
+    return longest;
 }

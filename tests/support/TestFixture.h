@@ -11,10 +11,14 @@
 #include <QVariant>
 #include <memory>
 
+class QLineEdit;
+class QWidget;
+
 // Shared set-up of every test program: a database of its own (named after the
-// program) loaded from database/*.sql on the server that scripts/test started,
-// a data module connected to it, the scripted conversation service and a
-// logged-in administrator. While it lives, the current directory is a
+// program) loaded from database/*.sql on the server that scripts/test started
+// and brought back to that state for every reset, a data module connected to
+// it as the client account, the scripted conversation service and a logged-in
+// administrator. While it lives, the current directory is a
 // temporary folder of its own, so layout files (store/) stay out of the tree.
 class TestFixture
 {
@@ -29,8 +33,8 @@ public:
     TestFixture();
     ~TestFixture();
 
-    // Fresh database and data module, same conversation service (cleared);
-    // the running test function fails on any unexpected Qt warning.
+    // Database as freshly loaded, new data module, same conversation service
+    // (cleared); the running test function fails on any unexpected Qt warning.
     void reset();
     // Fails the running test function on every Qt warning it did not announce
     // with QTest::ignoreMessage (a test program's init() calls it, or reset()).
@@ -59,6 +63,12 @@ public:
     // in their shortest form up to 15 digits, NULL as "-".
     static QStringList rows(DbConnection &db, const QString &sql);
     QStringList rows(const QString &sql) { return rows(db(), sql); }
+
+    // Types a text into a widget one character at a time, as a keyboard or an
+    // input method would (QTest::keyClicks takes Latin-1 only).
+    static void typeText(QWidget *widget, const QString &text);
+    // The most characters a text box takes (Chinese ones, up to 1000).
+    static int longestAccepted(const QLineEdit *edit);
 
     // A path in the temporary working folder.
     QString workPath(const QString &relative = {}) const { return m_workDir.filePath(relative); }
