@@ -101,7 +101,9 @@ void GridTable::discardOpenEditor()
 
 bool GridTable::ownsEditor(QWidget *editor) const
 {
-    return editor && indexWidget(indexAt(editor->geometry().center())) == editor;
+    // A text editor grows to the right as a long text is typed, so its centre may
+    // lie over the next cells; its top-left corner always stays in its own cell.
+    return editor && indexWidget(indexAt(editor->geometry().topLeft() + QPoint(1, 1))) == editor;
 }
 
 void GridTable::commitData(QWidget *editor)
