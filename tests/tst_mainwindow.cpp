@@ -98,7 +98,7 @@ private slots:
     void actionsWithoutScreenAreDisabled()
     {
         QVERIFY(!w->action(QStringLiteral("actCGYK"))->isEnabled());
-        QVERIFY(!w->action(QStringLiteral("act清除数据"))->isEnabled());
+        QVERIFY(!w->action(QStringLiteral("act货品库存"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actGoods"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("act关于"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actExit"))->isEnabled());
