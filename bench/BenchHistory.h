@@ -1,0 +1,27 @@
+#pragma once
+
+// The generated history the benchmarks run on: goods in classes, stores,
+// opening stock and bills of every kind over some years, written on the
+// server by a few statements.
+
+#include <QString>
+#include <functional>
+
+class DbConnection;
+
+// Sizes of the generated history.
+struct Scale {
+    int goods = 5000;
+    int stores = 20;
+    int bills = 40000;
+    int lines = 200000;
+    int years = 3;
+};
+
+// Runs one step and prints how long it took.
+void timed(const QString &what, const std::function<void()> &step);
+
+// Classes: 50 top classes with 10 subclasses each; goods spread over the
+// subclasses; opening stock for every goods in two stores; bills over
+// `years` years ending today, most of them purchases and sales.
+void generate(DbConnection &db, const Scale &s);
