@@ -3,6 +3,7 @@
 #include "BenchTiming.h"
 #include "data/DbConnection.h"
 
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <algorithm>
 
@@ -88,4 +89,35 @@ void generate(DbConnection &db, const Scale &s)
                     .arg(s.lines));
         db.exec(QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods"));
     });
+}
+
+HistoryOptions::HistoryOptions(QCommandLineParser &parser)
+    : m_parser(parser), m_port(QStringLiteral("port"), QStringLiteral("server port"), QStringLiteral("port")),
+      m_database(QStringLiteral("database"), QStringLiteral("empty database to fill"), QStringLiteral("name"),
+                 QStringLiteral("ck_bench")),
+      m_lines(QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"), QStringLiteral("200000")),
+      m_bills(QStringLiteral("bills"), QStringLiteral("bills"), QStringLiteral("n"), QStringLiteral("40000")),
+      m_goods(QStringLiteral("goods"), QStringLiteral("goods"), QStringLiteral("n"), QStringLiteral("5000")),
+      m_stores(QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"), QStringLiteral("20"))
+{
+    parser.addOptions({m_port, m_database, m_lines, m_bills, m_goods, m_stores});
+}
+
+ConnectionSettings HistoryOptions::settings() const
+{
+    ConnectionSettings settings = ConnectionSettings::fixed();
+    if (m_parser.isSet(m_port))
+        settings.port = m_parser.value(m_port).toInt();
+    settings.database = m_parser.value(m_database);
+    return settings;
+}
+
+Scale HistoryOptions::scale() const
+{
+    Scale s;
+    s.lines = m_parser.value(m_lines).toInt();
+    s.bills = m_parser.value(m_bills).toInt();
+    s.goods = m_parser.value(m_goods).toInt();
+    s.stores = m_parser.value(m_stores).toInt();
+    return s;
 }

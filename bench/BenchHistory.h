@@ -4,10 +4,13 @@
 // opening stock and bills of every kind over some years, written on the
 // server by a few statements.
 
+#include "data/DbConnection.h"
+
+#include <QCommandLineOption>
 #include <QString>
 #include <functional>
 
-class DbConnection;
+class QCommandLineParser;
 
 // Sizes of the generated history.
 struct Scale {
@@ -25,3 +28,19 @@ void timed(const QString &what, const std::function<void()> &step);
 // subclasses; opening stock for every goods in two stores; bills over
 // `years` years ending today, most of them purchases and sales.
 void generate(DbConnection &db, const Scale &s);
+
+// The options of a benchmark on a generated history: --port and --database
+// of the server that bench/run started, and the sizes of the history.
+class HistoryOptions
+{
+public:
+    // Adds the options to the parser.
+    explicit HistoryOptions(QCommandLineParser &parser);
+    // After the parser processed the command line.
+    ConnectionSettings settings() const;
+    Scale scale() const;
+
+private:
+    QCommandLineParser &m_parser;
+    QCommandLineOption m_port, m_database, m_lines, m_bills, m_goods, m_stores;
+};

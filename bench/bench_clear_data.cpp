@@ -114,33 +114,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("server port"), QStringLiteral("port"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("empty database to fill"),
-                                      QStringLiteral("name"), QStringLiteral("ck_bench"));
-    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"),
-                                   QStringLiteral("200000"));
-    const QCommandLineOption bills(QStringLiteral("bills"), QStringLiteral("bills"), QStringLiteral("n"),
-                                   QStringLiteral("40000"));
-    const QCommandLineOption goods(QStringLiteral("goods"), QStringLiteral("goods"), QStringLiteral("n"),
-                                   QStringLiteral("5000"));
-    const QCommandLineOption stores(QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"),
-                                    QStringLiteral("20"));
-    parser.addOptions({port, database, lines, bills, goods, stores});
+    const HistoryOptions history(parser);
     parser.process(app);
-
-    ConnectionSettings settings = ConnectionSettings::fixed();
-    if (parser.isSet(port))
-        settings.port = parser.value(port).toInt();
-    settings.database = parser.value(database);
-    Scale s;
-    s.lines = parser.value(lines).toInt();
-    s.bills = parser.value(bills).toInt();
-    s.goods = parser.value(goods).toInt();
-    s.stores = parser.value(stores).toInt();
+    const Scale s = history.scale();
 
     try {
         DbConnection db(QStringLiteral("bench"));
-        db.configure(settings);
+        db.configure(history.settings());
         db.open();
         generate(db, s);
         measure(db, s);

@@ -1,6 +1,7 @@
 // Roles and their rights: the rights rows a role gets once, the rights dialog
 // with its select-all boxes and pending changes, the administrator role that
 // is never changed, the role picker, and rights taking effect at the next login.
+#include "LoginScript.h"
 #include "TestFixture.h"
 #include "admin/uEditRoleRight.h"
 #include "admin/uListRole.h"
@@ -10,9 +11,7 @@
 #include "frames/GridView.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -55,17 +54,6 @@ void clickRightInGrid(TfrmEditRoleRight &dialog, const QString &module, const QS
         return;
     }
     QFAIL("no such module");
-}
-
-std::function<int(QDialog *)> typeLogin(const QString &name, const QString &password)
-{
-    return [name, password](QDialog *d) {
-        auto *login = qobject_cast<TfrmLogin *>(d);
-        login->cbUserList->setEditText(name);
-        login->edPassWord->setText(password);
-        login->btnOkClick();
-        return login->result();
-    };
 }
 
 } // namespace
