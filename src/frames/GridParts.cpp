@@ -323,13 +323,17 @@ void GridDelegate::paintCentredCheck(QPainter *painter, const QStyleOptionViewIt
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
 }
 
+QString GridDelegate::numberText(const GridColumn &column, const QVariant &value)
+{
+    return value.isNull() ? QString() : QString::number(value.toDouble(), 'f', decimalsOf(column.decimalsKind));
+}
+
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (col && col->kind == EditorKind::Number) {
-        const QVariant v = index.data(Qt::EditRole);
-        option->text = v.isNull() ? QString() : QString::number(v.toDouble(), 'f', decimalsOf(col->decimalsKind));
+        option->text = numberText(*col, index.data(Qt::EditRole));
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
     if (col && col->kind == EditorKind::Check)

@@ -131,6 +131,8 @@ public:
 
     // Decimal places of a Number column's kind from the company settings.
     static int decimalsOf(int decimalsKind);
+    // A number as a Number column shows it, with its kind's decimals.
+    static QString numberText(const GridColumn &column, const QVariant &value);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
