@@ -1,5 +1,8 @@
 #include "ScreenRegistry.h"
 
+#include "admin/uClearData.h"
+#include "admin/uListRole.h"
+#include "admin/uListUser.h"
 #include "app/uFrmAbout.h"
 #include "masterdata/uCompany.h"
 #include "masterdata/uListCustomer.h"
@@ -25,5 +28,8 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListGoods>(QStringLiteral("actGoods"));
     screens.add<TfrmListCustomer>(QStringLiteral("actCompanyClass"));
     screens.add<TfrmListStoreBegin>(QStringLiteral("actStoreBegin"));
+    screens.add<TfrmListRole>(QStringLiteral("actRole"));
+    screens.add<TfrmListUser>(QStringLiteral("actUser"));
+    screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
     return screens;
 }

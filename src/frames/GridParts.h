@@ -140,6 +140,9 @@ protected:
 
 private:
     static QRect buttonRect(const QRect &cell);
+    // Where the check box of a Check cell is drawn and clicked: centred in the cell.
+    static QRect checkRect(const QStyleOptionViewItem &option);
+    static void paintCentredCheck(QPainter *painter, const QStyleOptionViewItem &option);
     QWidget *editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool ellipsisTextEvent(QWidget *box, QEvent *event);
 
