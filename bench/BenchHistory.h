@@ -1,19 +1,18 @@
 #pragma once
 
-// The generated history that the benchmarks time: classes, goods, stores,
-// opening stock and bills of every kind over several years, written on the
-// server by a few set-based statements.
+// The generated history the benchmarks run on: goods in classes, stores,
+// opening stock and bills of every kind over some years, written on the
+// server by a few statements.
 
-#include "BenchTiming.h"
 #include "data/DbConnection.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSqlQuery>
-#include <algorithm>
+#include <QCommandLineOption>
+#include <QString>
 #include <functional>
 
+class QCommandLineParser;
+
+// Sizes of the generated history.
 struct Scale {
     int goods = 5000;
     int stores = 20;
@@ -23,146 +22,32 @@ struct Scale {
 };
 
 // Runs a statement and reads every row it returns, as a client would.
-inline void drain(DbConnection &db, const QString &sql)
-{
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-    }
-}
+void drain(DbConnection &db, const QString &sql);
 
-inline void timed(const QString &what, const std::function<void()> &step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    out() << QStringLiteral("  %1: %2 s").arg(what).arg(double(t.elapsed()) / 1000.0, 0, 'f', 1) << Qt::endl;
-}
+// One line of a benchmark's table: what was timed and its time, the baseline
+// measured in the same run and its time, their ratio, and the target.
+void report(const QString &what, double ms, const QString &baseline, double baselineMs, const QString &target);
+
+// Runs one step and prints how long it took.
+void timed(const QString &what, const std::function<void()> &step);
 
 // Classes: 50 top classes with 10 subclasses each; goods spread over the
 // subclasses; opening stock for every goods in two stores; bills over
 // `years` years ending today, most of them purchases and sales.
-inline void generate(DbConnection &db, const Scale &s)
+void generate(DbConnection &db, const Scale &s);
+
+// The options of a benchmark on a generated history: --port and --database
+// of the server that bench/run started, and the sizes of the history.
+class HistoryOptions
 {
-    out() << QStringLiteral("generating %1 goods, %2 stores, %3 bills, %4 lines")
-                 .arg(s.goods)
-                 .arg(s.stores)
-                 .arg(s.bills)
-                 .arg(s.lines)
-          << Qt::endl;
-    timed(QStringLiteral("number table"), [&] {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_seq"));
-        db.exec(QStringLiteral("CREATE TABLE bench_seq (n int NOT NULL PRIMARY KEY)"));
-        db.exec(QStringLiteral("INSERT INTO bench_seq VALUES (1)"));
-        const int needed = std::max({s.lines, s.bills, s.goods});
-        for (int have = 1; have < needed; have *= 2)
-            db.exec(QStringLiteral("INSERT INTO bench_seq SELECT n + %1 FROM bench_seq WHERE n + %1 <= %2")
-                        .arg(have)
-                        .arg(needed));
-    });
-    timed(QStringLiteral("master data"), [&] {
-        db.exec(QStringLiteral(
-            "INSERT INTO tb_goods_class (id, class_no, class_name, parent_id) "
-            "SELECT 1000 + n, CONCAT('000', LPAD(n, 3, '0')), CONCAT('类', n), 1 FROM bench_seq WHERE n <= 50"));
-        db.exec(QStringLiteral(
-            "INSERT INTO tb_goods_class (id, class_no, class_name, parent_id) "
-            "SELECT 2000 + n, CONCAT('000', LPAD((n - 1) DIV 10 + 1, 3, '0'), LPAD((n - 1) MOD 10 + 1, 3, '0')), "
-            "CONCAT('子类', n), 1000 + (n - 1) DIV 10 + 1 FROM bench_seq WHERE n <= 500"));
-        db.exec(QStringLiteral("INSERT INTO tb_goods (id, class_id, goods_no, goods_name, in_price) "
-                               "SELECT n, 2000 + (n - 1) MOD 500 + 1, CONCAT('G', n), CONCAT('货品', n), 10 + n MOD 90 "
-                               "FROM bench_seq WHERE n <= %1")
-                    .arg(s.goods));
-        db.exec(QStringLiteral("INSERT INTO tb_store (id, store_no, store_name) "
-                               "SELECT n, LPAD(n, 2, '0'), CONCAT('仓库', n) FROM bench_seq WHERE n <= %1")
-                    .arg(s.stores));
-        db.exec(QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) "
-                               "SELECT 1 + (n + k) MOD %2, n, 100, 10 + n MOD 90, 100 * (10 + n MOD 90) "
-                               "FROM bench_seq, (SELECT 0 AS k UNION ALL SELECT 7) two WHERE n <= %1")
-                    .arg(s.goods)
-                    .arg(s.stores));
-    });
-    timed(QStringLiteral("bill headers"), [&] {
-        // Kinds by share: purchases 30%, sales 35%, transfers 5%, counts 3%, the rest spread.
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO tb_in_out_main (id, create_date, crater_id, sign, in_store_id, out_store_id, customer_id, "
-                "bill_no, guid) "
-                "SELECT n, DATE_SUB(NOW(), INTERVAL FLOOR((%1 - n) * (%2 * 365 * 86400 / %1)) SECOND), 1, k.sign, "
-                "IF(k.sign < 10 OR k.sign >= 19, 1 + CRC32(n) MOD %3, NULL), "
-                "IF(k.sign >= 10 AND k.sign <= 19, 1 + CRC32(n * 3 + 1) MOD %3, NULL), NULL, "
-                "CONCAT('B', n), CONCAT('G', LPAD(n, 31, '0')) "
-                "FROM (SELECT n, CRC32(CONCAT('k', n)) MOD 100 AS r FROM bench_seq WHERE n <= %1) b "
-                "JOIN (SELECT 0 sign, 0 lo, 30 hi UNION ALL SELECT 11, 30, 65 UNION ALL SELECT 19, 65, 70 "
-                "UNION ALL SELECT 20, 70, 73 UNION ALL SELECT 1, 73, 76 UNION ALL SELECT 2, 76, 80 "
-                "UNION ALL SELECT 3, 80, 82 UNION ALL SELECT 4, 82, 85 UNION ALL SELECT 5, 85, 87 "
-                "UNION ALL SELECT 10, 87, 89 UNION ALL SELECT 12, 89, 92 UNION ALL SELECT 13, 92, 95 "
-                "UNION ALL SELECT 14, 95, 97 UNION ALL SELECT 15, 97, 100) k ON b.r >= k.lo AND b.r < k.hi")
-                .arg(s.bills)
-                .arg(s.years)
-                .arg(s.stores));
-        // A transfer never goes into the store it leaves.
-        db.exec(QStringLiteral("UPDATE tb_in_out_main SET in_store_id = 1 + out_store_id MOD %1 "
-                               "WHERE sign = 19 AND in_store_id = out_store_id")
-                    .arg(s.stores));
-    });
-    timed(QStringLiteral("bill lines"), [&] {
-        db.exec(QStringLiteral(
-                    "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason) "
-                    "SELECT CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), 1 + CRC32(CONCAT('g', n)) MOD %2, "
-                    "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out' "
-                    "FROM bench_seq WHERE n <= %3")
-                    .arg(s.bills)
-                    .arg(s.goods)
-                    .arg(s.lines));
-        db.exec(QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods"));
-    });
-}
+public:
+    // Adds the options to the parser.
+    explicit HistoryOptions(QCommandLineParser &parser);
+    // After the parser processed the command line.
+    ConnectionSettings settings() const;
+    Scale scale() const;
 
-// The options every benchmark on the history takes: the server (--port,
-// --database), the runs per timing (--repeat), the sizes of the history
-// (--lines, --bills, --goods, --stores) and --reuse, which times a history
-// generated before.
-struct BenchOptions {
-    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("server port"), QStringLiteral("port")};
-    QCommandLineOption database{QStringLiteral("database"), QStringLiteral("empty database to fill"),
-                                QStringLiteral("name"), QStringLiteral("ck_bench")};
-    QCommandLineOption repeat;
-    QCommandLineOption lines{QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"),
-                             QStringLiteral("200000")};
-    QCommandLineOption bills{QStringLiteral("bills"), QStringLiteral("bills"), QStringLiteral("n"),
-                             QStringLiteral("40000")};
-    QCommandLineOption goods{QStringLiteral("goods"), QStringLiteral("goods"), QStringLiteral("n"),
-                             QStringLiteral("5000")};
-    QCommandLineOption stores{QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"),
-                              QStringLiteral("20")};
-    QCommandLineOption reuse{QStringLiteral("reuse"), QStringLiteral("time the data generated by an earlier run")};
-    QCommandLineParser parser;
-
-    // Reads the command line; `repeatDefault` runs per timing unless --repeat says otherwise.
-    BenchOptions(const QCoreApplication &app, const char *repeatDefault)
-        : repeat(QStringLiteral("repeat"), QStringLiteral("runs per timing"), QStringLiteral("n"),
-                 QString::fromLatin1(repeatDefault))
-    {
-        parser.addHelpOption();
-        parser.addOptions({port, database, repeat, lines, bills, goods, stores, reuse});
-        parser.process(app);
-    }
-    ConnectionSettings settings() const
-    {
-        ConnectionSettings s = ConnectionSettings::fixed();
-        if (parser.isSet(port))
-            s.port = parser.value(port).toInt();
-        s.database = parser.value(database);
-        return s;
-    }
-    int runs() const { return std::max(1, parser.value(repeat).toInt()); }
-    bool reusing() const { return parser.isSet(reuse); }
-    Scale scale() const
-    {
-        Scale s;
-        s.lines = parser.value(lines).toInt();
-        s.bills = parser.value(bills).toInt();
-        s.goods = parser.value(goods).toInt();
-        s.stores = parser.value(stores).toInt();
-        return s;
-    }
+private:
+    QCommandLineParser &m_parser;
+    QCommandLineOption m_port, m_database, m_lines, m_bills, m_goods, m_stores;
 };

@@ -1,5 +1,8 @@
 #include "ScreenRegistry.h"
 
+#include "admin/uClearData.h"
+#include "admin/uListRole.h"
+#include "admin/uListUser.h"
 #include "app/uFrmAbout.h"
 #include "bills/uBillKinds.h"
 #include "data/BillKinds.h"
@@ -39,6 +42,9 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListGoods>(QStringLiteral("actGoods"));
     screens.add<TfrmListCustomer>(QStringLiteral("actCompanyClass"));
     screens.add<TfrmListStoreBegin>(QStringLiteral("actStoreBegin"));
+    screens.add<TfrmListRole>(QStringLiteral("actRole"));
+    screens.add<TfrmListUser>(QStringLiteral("actUser"));
+    screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
     addBill<TfrmBill_CGYK>(screens);
     addBill<TfrmBill_XSYK>(screens);
     addBill<TfrmBill_SCYK>(screens);

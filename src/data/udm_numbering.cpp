@@ -54,16 +54,21 @@ QString TfrmDM::getBillNo(int sign, const QDateTime &adate)
                   QStringLiteral("getBillNo"));
 }
 
+QString TfrmDM::childClassRefusal(const QString &parentCode)
+{
+    if (parentCode.size() + kSequenceDigits <= kClassCodeLength)
+        return {};
+    return QStringLiteral("分类编码最长 %1 位，分类“%2”下不能再增加下级分类!").arg(kClassCodeLength).arg(parentCode);
+}
+
 QString TfrmDM::getMaxCode(int parentId, const QString &parentCode, const QString &tableName)
 {
     static const QStringList classTables{QStringLiteral("tb_goods_class"), QStringLiteral("tb_customer_class")};
     if (!classTables.contains(tableName))
         throw DbError(QStringLiteral("“%1”不是分类表!").arg(tableName), QStringLiteral("getMaxCode"));
     const qsizetype codeLength = parentCode.size() + kSequenceDigits;
-    if (codeLength > kClassCodeLength)
-        throw DbError(
-            QStringLiteral("分类编码最长 %1 位，分类“%2”下不能再增加下级分类!").arg(kClassCodeLength).arg(parentCode),
-            QStringLiteral("getMaxCode"));
+    if (const QString refusal = childClassRefusal(parentCode); !refusal.isEmpty())
+        throw DbError(refusal, QStringLiteral("getMaxCode"));
 
     FDQuery1.close();
     FDQuery1.setSql(QStringLiteral("select count(id) from %1 where parent_id = %2").arg(tableName).arg(parentId));

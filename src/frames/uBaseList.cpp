@@ -21,11 +21,6 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-namespace {
-const QString kRefusedCaption = QStringLiteral("权限验证失败");
-const QString kRefusedText = QStringLiteral("您没有操作此项目的权限！");
-} // namespace
-
 TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
     : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
 {
@@ -180,10 +175,10 @@ void TfrmBaseList::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_layoutRestored = true;
-    const bool restored = restoreLayout();
+    // Without a saved layout the grid fits its columns once the rows arrive.
+    restoreLayout();
     opendata();
-    // Without a saved layout the columns start fitted to what they show.
-    if (cxGrid1->autoWidth() || !restored)
+    if (cxGrid1->autoWidth())
         cxGrid1->fitColumns();
     updateAutoWidthButton();
 }
@@ -195,10 +190,7 @@ void TfrmBaseList::updateAutoWidthButton()
 
 bool TfrmBaseList::checkRight(const QString &rightName)
 {
-    if (dm().checkUserRight(windowTitle(), rightName))
-        return true;
-    showWarning(this, kRefusedCaption, kRefusedText);
-    return false;
+    return dm().requireUserRight(this, windowTitle(), rightName);
 }
 
 bool TfrmBaseList::runAsPicker(TfrmBaseList &picker, QSize size)

@@ -27,3 +27,8 @@ QString expectedStock(int store, const QString &classNo, int goods);
 QString expectedSummary(const QString &start, const QString &end, int store, const QString &classNo, int goods);
 extern const QString kStoreGoodsRows;
 extern const QString kSummaryRows;
+
+// The balance tables kept by the triggers, without rows whose entries have
+// all been taken out again (a rebuild drops those), in key order.
+extern const QString kBalanceRows;
+extern const QString kMonthRows;
