@@ -246,7 +246,7 @@ void measure(DbConnection &db, int repeat)
             tx.commit();
         });
         report(QStringLiteral("save a sales issue of 200 lines"), saveMs,
-               QStringLiteral("same rows, one INSERT each, no check"), bareMs, QStringLiteral("< 500 ms, <= 3x"));
+               QStringLiteral("same rows, one INSERT each"), bareMs, QStringLiteral("< 500 ms, <= 3x"));
     }
 
     // A keyboard-wedge scanner: 100 codes with Enter queued at once.

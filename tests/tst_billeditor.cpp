@@ -368,6 +368,7 @@ private slots:
             0);
         QCOMPARE(savedLines(*fx, doomed), QStringList());
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 2);
+        QCOMPARE(logRows(bill->windowTitle(), QStringLiteral("删除")), 1); // the deletion, not the question
         QCOMPARE(bill->edBillNo->text(), shownAfter);
         QCOMPARE(bill->isEmpty(), shownAfter.isEmpty());
         QCOMPARE(toolBar(*bill), shownAfter.isEmpty() ? kEmpty : kBrowse);
