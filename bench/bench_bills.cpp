@@ -10,10 +10,10 @@
 // program generates the history there (or, with --reuse, times one generated
 // before) and prints one line per step.
 #include "BenchHistory.h"
+#include "BenchInteraction.h"
 #include "BenchTiming.h"
 #include "bills/uBillKinds.h"
 #include "data/DbError.h"
-#include "data/Interaction.h"
 #include "data/udm.h"
 
 #include <QApplication>
@@ -24,30 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-// The person at the screen says yes to every question (the stock question
-// included) and lets every notice pass.
-class Agreeing final : public Interaction
-{
-public:
-    void showWarning(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    void showInfo(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
-    void notify(QWidget *, const QString &, const QString &) override {}
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    bool openWithDefaultProgram(const QString &) override { return false; }
-    int runModal(QDialog *) override { return 0; }
-    void beginBusy() override {}
-    void endBusy() override {}
-
-private:
-    // A message means the step did not do what is timed: say so.
-    static void said(const QString &caption, const QString &message)
-    {
-        out() << QStringLiteral("  (message %1: %2)").arg(caption, message) << Qt::endl;
-    }
-};
 
 constexpr int kStore = 1;
 constexpr int kBigLines = 200;
@@ -245,8 +221,8 @@ void measure(DbConnection &db, int repeat)
                     values.join(QLatin1Char(',')));
             tx.commit();
         });
-        report(QStringLiteral("save a sales issue of 200 lines"), saveMs,
-               QStringLiteral("same rows, one INSERT each"), bareMs, QStringLiteral("< 500 ms, <= 3x"));
+        report(QStringLiteral("save a sales issue of 200 lines"), saveMs, QStringLiteral("same rows, one INSERT each"),
+               bareMs, QStringLiteral("< 500 ms, <= 3x"));
     }
 
     // A keyboard-wedge scanner: 100 codes with Enter queued at once.

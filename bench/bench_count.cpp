@@ -10,10 +10,10 @@
 // program generates the history there (or, with --reuse, times one generated
 // before) and prints one line per step.
 #include "BenchHistory.h"
+#include "BenchInteraction.h"
 #include "BenchTiming.h"
 #include "bills/uBill_KCPD.h"
 #include "data/DbError.h"
-#include "data/Interaction.h"
 #include "data/udm.h"
 #include "frames/GridView.h"
 #include "masterdata/uListGoods.h"
@@ -29,16 +29,9 @@
 namespace {
 
 // The person ticks every goods in the picker and says yes to every question.
-class TickingEverything final : public Interaction
+class TickingEverything final : public Agreeing
 {
 public:
-    void showWarning(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    void showInfo(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
-    void notify(QWidget *, const QString &, const QString &) override {}
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    bool openWithDefaultProgram(const QString &) override { return false; }
     int runModal(QDialog *dialog) override
     {
         auto *picker = qobject_cast<TfrmListGoods *>(dialog);
@@ -49,15 +42,6 @@ public:
             picker->FDQuery1.setClientValue(row, QStringLiteral("select"), true);
         picker->btnSelectClick();
         return picker->result();
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-
-private:
-    // A message means the step did not do what is timed: say so.
-    static void said(const QString &caption, const QString &message)
-    {
-        out() << QStringLiteral("  (message %1: %2)").arg(caption, message) << Qt::endl;
     }
 };
 
