@@ -65,15 +65,6 @@ class TestBillCount : public BillTestCase
         bill.edGoodsNoPick();
     }
 
-    // Book stock of the store after the routine: "goods_id quantity amount".
-    QStringList bookStock(int store)
-    {
-        fx->exec(QStringLiteral("call sp_store_goods(%1,0,0)").arg(store));
-        return fx->rows(QStringLiteral("select goods_id, quantity, amount from temp_store_goods where store_id=%1 "
-                                       "order by goods_id")
-                            .arg(store));
-    }
-
 private slots:
 
     void theScreenShowsTheCountStoreAndTheCountGrid()
@@ -259,7 +250,7 @@ private slots:
         bill->btnSaveClick();
         QCOMPARE(fx->ui().ofKind(ScriptedInteraction::Kind::Question).size(), 0);
         QVERIFY(!bill->editing());
-        QCOMPARE(bookStock(data.storeA),
+        QCOMPARE(bookStock(*fx, data.storeA),
                  QStringList({QStringLiteral("%1 8 40").arg(data.screw), QStringLiteral("%1 3 2.4").arg(data.nut),
                               QStringLiteral("%1 4 9").arg(data.bolt)}));
         QCOMPARE(

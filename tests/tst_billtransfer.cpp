@@ -29,14 +29,6 @@ class TestBillTransfer : public BillTestCase
         return bill;
     }
 
-    QStringList bookStock(int store)
-    {
-        fx->exec(QStringLiteral("call sp_store_goods(%1,0,0)").arg(store));
-        return fx->rows(QStringLiteral("select goods_id, quantity, amount from temp_store_goods where store_id=%1 "
-                                       "order by goods_id")
-                            .arg(store));
-    }
-
 private slots:
 
     void theIssuingStoreComesFirst()
@@ -117,9 +109,9 @@ private slots:
             QStringList(
                 {QStringLiteral("%1 调拨入库 调拨出库 %2 %3").arg(data.screw).arg(data.storeA).arg(data.storeB),
                  QStringLiteral("%1 调拨入库 调拨出库 %2 %3").arg(data.nut).arg(data.storeA).arg(data.storeB)}));
-        QCOMPARE(bookStock(data.storeA),
+        QCOMPARE(bookStock(*fx, data.storeA),
                  QStringList({QStringLiteral("%1 6 12").arg(data.screw), QStringLiteral("%1 -1 0").arg(data.nut)}));
-        QCOMPARE(bookStock(data.storeB),
+        QCOMPARE(bookStock(*fx, data.storeB),
                  QStringList({QStringLiteral("%1 4 8").arg(data.screw), QStringLiteral("%1 1 0").arg(data.nut)}));
     }
 
@@ -138,7 +130,7 @@ private slots:
         QVERIFY(bill->fdDetail.post());
         bill->btnSaveClick();
         QVERIFY(!bill->editing());
-        QCOMPARE(bookStock(data.storeA), QStringList(QStringLiteral("%1 0 0").arg(data.screw)));
+        QCOMPARE(bookStock(*fx, data.storeA), QStringList(QStringLiteral("%1 0 0").arg(data.screw)));
     }
 };
 

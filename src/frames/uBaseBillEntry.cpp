@@ -4,6 +4,7 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "GridView.h"
 #include "data/BillKinds.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
@@ -226,8 +227,10 @@ void TfrmBaseBill::edGoodsNoPick()
         onBill.insert(goods.id);
         added << goods;
     }
-    if (!added.isEmpty())
-        appendPicked(added);
+    if (added.isEmpty())
+        return;
+    const GridView::Batch batch(*cxGrid1);
+    appendPicked(added);
 }
 
 void TfrmBaseBill::appendPicked(const QList<PickedRow> &goods)
