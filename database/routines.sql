@@ -344,10 +344,11 @@ END$$
 DROP PROCEDURE IF EXISTS sp_reset_temp_store_goods$$
 CREATE PROCEDURE sp_reset_temp_store_goods()
 BEGIN
+  -- The stock warning list looks the rows up by goods.
   CALL sp_new_memory_temp('temp_store_goods',
     'id int NOT NULL AUTO_INCREMENT, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
      quantity decimal(20,10) DEFAULT NULL, amount decimal(20,10) DEFAULT NULL,
-     PRIMARY KEY (id)');
+     PRIMARY KEY (id), KEY ix_temp_store_goods_goods (goods_id)');
 END$$
 
 DROP PROCEDURE IF EXISTS sp_reset_temp_store_hz2$$

@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +127,9 @@ void Dataset::open()
         f.type = normalisedType(rec.field(i), f.isBoolean);
         if (m_fieldIndex.contains(f.name))
             continue; // "select a.*, b.id" style duplicates: the first wins, as in lookups by name
+        if (std::any_of(m_clientFields.cbegin(), m_clientFields.cend(),
+                        [&f](const Field &c) { return c.name == f.name; }))
+            continue; // a client field of the same name takes the column's place
         m_fieldIndex.insert(f.name, m_fields.size());
         m_fields.append(f);
     }

@@ -70,6 +70,8 @@ public:
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
     // A field that lives only in the client (selection marks, calculated values).
+    // Named like a column of the statement, it takes that column's place: the
+    // column is not read.
     void addClientField(const QString &name, QMetaType::Type type, const QVariant &defaultValue = {});
 
     void open();

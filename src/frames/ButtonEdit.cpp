@@ -1,0 +1,25 @@
+#include "ButtonEdit.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+ButtonEdit::ButtonEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
+{
+    m_edit->setClearButtonEnabled(true);
+    m_button->setText(QStringLiteral("…"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+    connect(m_button, &QToolButton::clicked, this, &ButtonEdit::buttonClicked);
+}
+
+QString ButtonEdit::text() const { return m_edit->text(); }
+
+void ButtonEdit::setText(const QString &text) { m_edit->setText(text); }
+
+bool ButtonEdit::isBlank() const { return m_edit->text().trimmed().isEmpty(); }
