@@ -248,8 +248,17 @@ void TfrmBaseReport::openResult(const QString &sql, const QVariantMap &params)
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         FDQuery1.setParam(it.key(), it.value());
     FDQuery1.open();
-    if (!m_def.groupField.isEmpty())
-        cxGrid1->expandAll();
+    if (m_def.groupField.isEmpty())
+        return;
+    cxGrid1->expandAll();
+    // Groups come in the order of their values, not of the rows: start at the top.
+    for (int shown = 0; shown < cxGrid1->shownRowCount(); ++shown) {
+        if (const int row = cxGrid1->datasetRow(shown); row >= 0) {
+            FDQuery1.setRecNo(row);
+            break;
+        }
+    }
+    cxGrid1->table()->scrollToTop();
 }
 
 // --- filter boxes ---------------------------------------------------------------------
