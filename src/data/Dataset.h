@@ -110,6 +110,9 @@ public:
     bool setValue(const QString &name, const QVariant &value);
     // Sets a client-only field of any row without entering edit state.
     void setClientValue(int row, const QString &name, const QVariant &value);
+    // The same by field position (fieldIndex()), for work on every row of a large result.
+    QVariant fieldValue(int row, int field) const;
+    void setClientFieldValue(int row, int field, const QVariant &value);
     QString displayText(int row, const QString &name) const;
 
     // How a person knows a field ("仓库名称"); grids and dialogs that show the

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -245,6 +246,7 @@ void TfrmBaseReport::openResult(const QString &sql, const QVariantMap &params)
 {
     FDQuery1.close();
     FDQuery1.setSql(sql);
+    m_calcFields.clear(); // looked up again in the new result
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         FDQuery1.setParam(it.key(), it.value());
     FDQuery1.open();
@@ -304,8 +306,23 @@ void TfrmBaseReport::updateToolBar()
 
 void TfrmBaseReport::FDQuery1CalcFields(int row)
 {
-    for (const CalculatedField &f : std::as_const(m_def.calculated))
-        FDQuery1.setClientValue(row, f.name, f.value(FDQuery1, row));
+    // Field positions are looked up once per statement: a large result calculates every one of its rows.
+    if (m_calcFields.isEmpty()) {
+        for (const CalculatedField &f : std::as_const(m_def.calculated)) {
+            QList<int> positions{FDQuery1.fieldIndex(f.name)};
+            for (const QString &input : f.inputs)
+                positions << FDQuery1.fieldIndex(input);
+            m_calcFields << positions;
+        }
+    }
+    QVarLengthArray<QVariant, 8> inputs;
+    for (int i = 0; i < m_def.calculated.size(); ++i) {
+        const QList<int> &positions = m_calcFields[i];
+        inputs.clear();
+        for (int p = 1; p < positions.size(); ++p)
+            inputs.append(FDQuery1.fieldValue(row, positions[p]));
+        FDQuery1.setClientFieldValue(row, positions[0], m_def.calculated[i].value(inputs));
+    }
 }
 
 QString TfrmBaseReport::FDQuery1GetText(int, const QString &fieldName, const QVariant &value) const

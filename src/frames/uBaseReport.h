@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <functional>
 #include <optional>
+#include <span>
 
 class ButtonEdit;
 class ClassDropDown;
@@ -64,11 +65,13 @@ struct ReportStatement {
     bool exists() const { return static_cast<bool>(compose); }
 };
 
-// A column the client computes for every fetched row.
+// A column the client computes for every fetched row from other fields of the row.
 struct CalculatedField {
     QString name;
     QMetaType::Type type = QMetaType::Double;
-    std::function<QVariant(const Dataset &, int row)> value;
+    QStringList inputs; // the fields it is computed from
+    // The value, from the inputs' values in the order named.
+    std::function<QVariant(std::span<const QVariant> inputs)> value;
 };
 
 // Everything a report screen states about itself; the frame does the rest.
@@ -159,4 +162,6 @@ private:
     ReportClauses clauses() const;
 
     ReportDefinition m_def;
+    // Positions of each calculated field and of its inputs in the current statement's result.
+    QList<QList<int>> m_calcFields;
 };

@@ -23,13 +23,17 @@ ReportFilters stockFilters(bool period)
     return {.period = period, .first = storePicker(), .classes = ClassTree::Goods, .second = goodsPicker()};
 }
 
-QString withGoods(const QString &table)
+QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers)
 {
-    return QStringLiteral(
-               "SELECT a.*,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name from %1 a\n"
-               "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
-               "left JOIN tb_goods_class c on (c.id=b.class_id)")
-        .arg(table);
+    QStringList selected;
+    for (const QString &c : columns)
+        selected << QStringLiteral("a.") + c;
+    for (const QString &n : numbers)
+        selected << QStringLiteral("CAST(a.%1 AS DOUBLE) AS %1").arg(n);
+    return QStringLiteral("SELECT %1,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name from %2 a\n"
+                          "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
+                          "left JOIN tb_goods_class c on (c.id=b.class_id)")
+        .arg(selected.join(QLatin1Char(',')), table);
 }
 
 QList<GridColumn> goodsColumns(const QString &band)
@@ -47,7 +51,11 @@ ReportDefinition goodsQuantityList(const QString &caption, const QString &formNa
                                    const QString &table)
 {
     ReportDefinition d{.caption = caption, .formName = formName, .filters = stockFilters(false)};
-    d.call = {.procedure = procedure, .resultSql = withGoods(table) + QStringLiteral("\nwhere a.quantity <> 0")};
+    d.call = {.procedure = procedure,
+              .resultSql =
+                  withGoods(table, {QStringLiteral("id"), QStringLiteral("goods_id"), QStringLiteral("store_id")},
+                            {QStringLiteral("quantity"), QStringLiteral("amount")}) +
+                  QStringLiteral("\nwhere a.quantity <> 0")};
     d.columns = goodsColumns();
     d.columns << numberColumn(QStringLiteral("quantity"), QStringLiteral("数量"))
               << numberColumn(QStringLiteral("amount"), QStringLiteral("金额"));

@@ -12,9 +12,11 @@ ReportPicker goodsPicker();
 // The three filter boxes of the stock screens: 仓库, 分类 (goods classes), 货品.
 ReportFilters stockFilters(bool period);
 
-// "SELECT a.*, <goods and class columns> from <table> a" with the goods and
-// their classes joined, lines joined by line breaks.
-QString withGoods(const QString &table);
+// "SELECT <columns of a>, <goods and class columns> from <table> a" with the
+// goods and their classes joined, lines joined by line breaks. The result
+// table's `numbers` are read as DOUBLE: the client holds them as such anyway,
+// and reading a decimal's text costs twice as much.
+QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers);
 
 // 货号, 品名, 型号, 规格, 单位, in one band when one is named.
 QList<GridColumn> goodsColumns(const QString &band = {});

@@ -9,15 +9,26 @@ GridColumn billColumn(const char *field, const QString &caption)
     return {.field = QString::fromLatin1(field), .caption = caption, .band = QStringLiteral("单据")};
 }
 
+QString detailResult()
+{
+    QStringList columns, numbers;
+    for (const char *c :
+         {"id", "goods_id", "store_id", "store_name", "reason", "create_date", "bill_no", "original_bill_no",
+          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
+        columns << QString::fromLatin1(c);
+    for (const char *n : {"in_quantity", "in_amount", "out_quantity", "out_amount", "quantity", "amount"})
+        numbers << QString::fromLatin1(n);
+    return withGoods(QStringLiteral("tb_store_mx"), columns, numbers);
+}
+
 ReportDefinition storeDetail()
 {
-    ReportDefinition d{
-        .caption = QStringLiteral("货品收发明细表"),
-        .formName = QStringLiteral("frmReportGoodsStoreMX"),
-        .filters = stockFilters(true),
-        .call = {.procedure = QStringLiteral("sp_store_mx"), .resultSql = withGoods(QStringLiteral("tb_store_mx"))},
-        .bands = true,
-        .groupField = QStringLiteral("goods_no")};
+    ReportDefinition d{.caption = QStringLiteral("货品收发明细表"),
+                       .formName = QStringLiteral("frmReportGoodsStoreMX"),
+                       .filters = stockFilters(true),
+                       .call = {.procedure = QStringLiteral("sp_store_mx"), .resultSql = detailResult()},
+                       .bands = true,
+                       .groupField = QStringLiteral("goods_no")};
     d.columns = goodsColumns(QStringLiteral("货品"));
     // The goods number only names the groups.
     GridColumn groupKey = d.columns.takeFirst();

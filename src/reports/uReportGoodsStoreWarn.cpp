@@ -12,18 +12,13 @@ namespace {
 const QString kState = QStringLiteral("state");
 enum { Above = 0, Below = 1 };
 
-double number(const Dataset &ds, int row, const char *field)
-{
-    return ds.valueAt(row, QString::fromLatin1(field)).toDouble();
-}
-
 // Whether a limit is set and crossed; an empty limit is never crossed.
 bool crosses(const Dataset &ds, int row, const QString &field)
 {
     const QVariant limit = ds.valueAt(row, field);
     if (limit.isNull())
         return false;
-    const double quantity = number(ds, row, "quantity");
+    const double quantity = ds.valueAt(row, QStringLiteral("quantity")).toDouble();
     return field == QLatin1String("high_limit") ? quantity > limit.toDouble() : quantity < limit.toDouble();
 }
 
@@ -58,12 +53,15 @@ ReportDefinition stockWarnings()
                                 const QVariant state = ds.valueAt(row, kState);
                                 return state.isNull() ? QIcon() : state.toInt() == Below ? down : up;
                             }};
-    d.calculated = {{.name = kState, .type = QMetaType::Int, .value = [](const Dataset &ds, int row) -> QVariant {
-                         const double quantity = number(ds, row, "quantity");
+    d.calculated = {{.name = kState,
+                     .type = QMetaType::Int,
+                     .inputs = {QStringLiteral("quantity"), QStringLiteral("high_limit"), QStringLiteral("low_limit")},
+                     .value = [](std::span<const QVariant> v) -> QVariant {
+                         const double quantity = v[0].toDouble();
                          QVariant state;
-                         if (quantity > number(ds, row, "high_limit"))
+                         if (quantity > v[1].toDouble())
                              state = int(Above);
-                         if (quantity < number(ds, row, "low_limit"))
+                         if (quantity < v[2].toDouble())
                              state = int(Below);
                          return state;
                      }}};
