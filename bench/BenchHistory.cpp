@@ -2,6 +2,7 @@
 
 #include "BenchTiming.h"
 #include "data/DbConnection.h"
+#include "data/udm.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -111,6 +112,16 @@ void generate(DbConnection &db, const Scale &s)
     });
     timed(QStringLiteral("stock cards of every month"),
           [&] { db.exec(QStringLiteral("CALL sp_rebuild_stock_start()")); });
+}
+
+void logInAsAdministrator(TfrmDM &dm)
+{
+    TUser admin;
+    admin.role_id = 1;
+    admin.emp_id = 1;
+    admin.isSuper = true;
+    admin.name = QStringLiteral("bench");
+    dm.user = admin;
 }
 
 std::pair<QString, QString> monthBefore(DbConnection &db, int monthsBack)

@@ -12,6 +12,7 @@
 #include <utility>
 
 class QCommandLineParser;
+class TfrmDM;
 
 // Sizes of the generated history.
 struct Scale {
@@ -37,6 +38,9 @@ void timed(const QString &what, const std::function<void()> &step);
 // `years` years ending today, most of them purchases and sales; then the
 // stock cards of every month, as an upgrade of such a database computes them.
 void generate(DbConnection &db, const Scale &s);
+
+// Screens open as the administrator with employee 1, as after a login.
+void logInAsAdministrator(TfrmDM &dm);
 
 // First day of the month `monthsBack` months before this one and first day of
 // the month after it, as 'yyyy-MM-dd'.

@@ -280,12 +280,7 @@ int main(int argc, char **argv)
     setInteraction(std::make_unique<Agreeing>());
     try {
         TfrmDM dm(history.settings());
-        TUser admin;
-        admin.role_id = 1;
-        admin.emp_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
+        logInAsAdministrator(dm);
         if (!run.reuse())
             generate(dm.FDConnection1, history.scale());
         prepare(dm.FDConnection1);

@@ -169,11 +169,7 @@ int main(int argc, char **argv)
     parser.process(app);
     try {
         TfrmDM dm(history.settings());
-        TUser admin;
-        admin.role_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
+        logInAsAdministrator(dm);
         if (!run.reuse())
             generate(dm.FDConnection1, history.scale());
         measure(dm.FDConnection1, run.repeat());
