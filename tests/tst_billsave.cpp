@@ -3,6 +3,7 @@
 // bill, a bill deleted by another client, and the whole way of a sales issue
 // from the main window to the reduced stock.
 #include "BillFixture.h"
+#include "StockHistory.h"
 #include "app/ScreenRegistry.h"
 #include "app/uMain.h"
 #include "bills/uBillKinds.h"
@@ -11,9 +12,12 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using Kind = ScriptedInteraction::Kind;
 
@@ -240,6 +244,89 @@ private slots:
         // Cancelling shows that the bill is gone.
         bill->btnCancelClick();
         QVERIFY(bill->isEmpty());
+    }
+
+    // A saved receipt gets a second line while another client, in one
+    // transaction, adds lines of its own and then changes this receipt's
+    // header. The save locks its header and waits for the other's lines; the
+    // other waits for the header: a deadlock. The server rolls back the
+    // lighter transaction, this editor's; its save runs again whole and
+    // succeeds, under the number it was given and with each line once.
+    void aDeadlockedSaveIsRunAgainWhole()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        bill->btnSaveClick();
+        const QString billNo = bill->edBillNo->text();
+        const int billId = bill->billID;
+        scan(*bill, QStringLiteral("6902"));
+        const int reserved = fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt();
+        const auto deadlocks = [] {
+            return TestFixture::adminRows(QStringLiteral("show global status like 'Innodb_deadlocks'")).value(0);
+        };
+        // Asked with the command-line client, which a thread of its own may run.
+        const auto saveIsWaiting = [] {
+            QProcess ask;
+            ask.start(QStringLiteral("mariadb"),
+                      TestFixture::adminClientOptions() +
+                          QStringList{QStringLiteral("-N"), QStringLiteral("-e"),
+                                      QStringLiteral("select count(*) from information_schema.innodb_trx "
+                                                     "where trx_state = 'LOCK WAIT'")});
+            ask.waitForFinished(10000);
+            return ask.readAllStandardOutput().trimmed() == "1";
+        };
+        const QString deadlocksBefore = deadlocks();
+
+        // The other transaction is the heavier one (many lines); it reaches for
+        // the header only once the editor's save waits for a lock.
+        QString rival = QStringLiteral("start transaction;\n"
+                                       "insert into tb_in_out_main (guid, sign, in_store_id, create_date) "
+                                       "values ('RIVAL', 0, %1, now());\n")
+                            .arg(data.storeA);
+        const QString line = QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                            "values ('RIVAL', %1, 1, 1, 1);\n");
+        for (int i = 0; i < 40; ++i)
+            rival += line.arg(i % 2 ? data.bolt : data.nut);
+        const QString reach =
+            QStringLiteral("update tb_in_out_main set memo = '对方' where id = %1;\ncommit;\n").arg(billId);
+        // The other client runs in a thread of its own, as the editor's save blocks this one.
+        std::atomic<bool> holding = false;
+        int otherExit = -1;
+        std::thread other([&] {
+            QProcess client;
+            client.start(QStringLiteral("mariadb"),
+                         TestFixture::adminClientOptions() +
+                             QStringList{QStringLiteral("-n"), QStringLiteral("-N"), TestFixture::databaseName()});
+            client.write((rival + QStringLiteral("select 'holding';\n")).toUtf8());
+            QByteArray said;
+            while (!said.contains("holding") && client.waitForReadyRead(30000))
+                said += client.readAllStandardOutput();
+            holding = true;
+            for (int i = 0; i < 600 && !saveIsWaiting(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            client.write(reach.toUtf8());
+            client.closeWriteChannel();
+            client.waitForFinished(30000);
+            otherExit = client.exitCode();
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+        fx->ui().clear();
+        bill->btnSaveClick();
+        other.join();
+        QCOMPARE(otherExit, 0); // the other client was not the one rolled back
+        QVERIFY2(deadlocks() != deadlocksBefore, "no deadlock happened");
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|采购入库\n【%1】\n保存成功!").arg(billNo)));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), reserved);
+        QCOMPARE(fx->rows(QStringLiteral("select bill_no, memo from tb_in_out_main where guid <> 'RIVAL'")),
+                 QStringList(billNo + QStringLiteral(" 对方")));
+        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList({QStringLiteral("%1 1 1.5 1.5").arg(data.screw),
+                                                               QStringLiteral("%1 1 0.8 0.8").arg(data.nut)}));
+        const QStringList balances = fx->rows(kBalanceRows) + fx->rows(kMonthRows);
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
+        QCOMPARE(fx->rows(kBalanceRows) + fx->rows(kMonthRows), balances);
     }
 
     // From the navigation click to the reduced stock.
