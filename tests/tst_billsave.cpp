@@ -12,7 +12,6 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
@@ -265,50 +264,34 @@ private slots:
         const auto deadlocks = [] {
             return TestFixture::adminRows(QStringLiteral("show global status like 'Innodb_deadlocks'")).value(0);
         };
-        // Asked with the command-line client, which a thread of its own may run.
-        const auto saveIsWaiting = [] {
-            QProcess ask;
-            ask.start(QStringLiteral("mariadb"),
-                      TestFixture::adminClientOptions() +
-                          QStringList{QStringLiteral("-N"), QStringLiteral("-e"),
-                                      QStringLiteral("select count(*) from information_schema.innodb_trx "
-                                                     "where trx_state = 'LOCK WAIT'")});
-            ask.waitForFinished(10000);
-            return ask.readAllStandardOutput().trimmed() == "1";
-        };
         const QString deadlocksBefore = deadlocks();
 
         // The other transaction is the heavier one (many lines); it reaches for
         // the header only once the editor's save waits for a lock.
-        QString rival = QStringLiteral("start transaction;\n"
-                                       "insert into tb_in_out_main (guid, sign, in_store_id, create_date) "
-                                       "values ('RIVAL', 0, %1, now());\n")
-                            .arg(data.storeA);
-        const QString line = QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
-                                            "values ('RIVAL', %1, 1, 1, 1);\n");
+        QStringList rival{QStringLiteral("start transaction"),
+                          QStringLiteral("insert into tb_in_out_main (guid, sign, in_store_id, create_date) "
+                                         "values ('RIVAL', 0, %1, now())")
+                              .arg(data.storeA)};
         for (int i = 0; i < 40; ++i)
-            rival += line.arg(i % 2 ? data.bolt : data.nut);
-        const QString reach =
-            QStringLiteral("update tb_in_out_main set memo = '对方' where id = %1;\ncommit;\n").arg(billId);
+            rival << QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                    "values ('RIVAL', %1, 1, 1, 1)")
+                         .arg(i % 2 ? data.bolt : data.nut);
         // The other client runs in a thread of its own, as the editor's save blocks this one.
         std::atomic<bool> holding = false;
-        int otherExit = -1;
+        bool otherSaved = false;
         std::thread other([&] {
-            QProcess client;
-            client.start(QStringLiteral("mariadb"),
-                         TestFixture::adminClientOptions() +
-                             QStringList{QStringLiteral("-n"), QStringLiteral("-N"), TestFixture::databaseName()});
-            client.write((rival + QStringLiteral("select 'holding';\n")).toUtf8());
-            QByteArray said;
-            while (!said.contains("holding") && client.waitForReadyRead(30000))
-                said += client.readAllStandardOutput();
-            holding = true;
-            for (int i = 0; i < 600 && !saveIsWaiting(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            client.write(reach.toUtf8());
-            client.closeWriteChannel();
-            client.waitForFinished(30000);
-            otherExit = client.exitCode();
+            {
+                QSqlQuery q(TestFixture::adminConnection(QStringLiteral("rival")));
+                bool ok = true;
+                for (const QString &sql : std::as_const(rival))
+                    ok = ok && q.exec(sql);
+                holding = true;
+                ok = ok && TestFixture::waitForBlockedSession(q);
+                otherSaved =
+                    ok && q.exec(QStringLiteral("update tb_in_out_main set memo = '对方' where id = %1").arg(billId)) &&
+                    q.exec(QStringLiteral("commit"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("rival"));
         });
         while (!holding)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -316,7 +299,7 @@ private slots:
         fx->ui().clear();
         bill->btnSaveClick();
         other.join();
-        QCOMPARE(otherExit, 0); // the other client was not the one rolled back
+        QVERIFY(otherSaved); // the other client was not the one rolled back
         QVERIFY2(deadlocks() != deadlocksBefore, "no deadlock happened");
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|采购入库\n【%1】\n保存成功!").arg(billNo)));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), reserved);
