@@ -11,6 +11,7 @@
 #include "bills/uBillKinds.h"
 #include "data/DbError.h"
 #include "frames/FieldBinding.h"
+#include "frames/FieldLimits.h"
 #include "frames/GridView.h"
 #include "frames/PropertyGrid.h"
 #include "frames/uEditCustomerClass.h"
@@ -29,11 +30,11 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -293,11 +294,10 @@ bool looksRaw(const QString &message)
 
 } // namespace
 
-class TestBadInput : public QObject
+// The bill master data (stores, goods, a department) serve the screens' required fields.
+class TestBadInput : public BillTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestFixture> fx;
-    BillData data;
 
     // Why the outcome of one input into one field is wrong; empty when it is right.
     QString judge(Walked &w, const Field &f, const Input &in)
@@ -305,10 +305,10 @@ class TestBadInput : public QObject
         QLineEdit *edit = openEditor(f);
         if (!edit)
             return QStringLiteral("no editor");
-        QToolTip::hideText();
         enter(edit, in.text);
         QString shown = edit->text();
-        const QString note = QToolTip::isVisible() ? QToolTip::text() : QString();
+        const auto *noteLabel = edit->findChild<QLabel *>(QLatin1String(kRejectionNoteName));
+        const QString note = noteLabel && noteLabel->isVisible() ? noteLabel->text() : QString();
         if (shown != in.text && !note.contains(f.caption))
             return QStringLiteral("the editor holds \"%1\" without a word naming the field").arg(shown.left(20));
         if (f.grid) {
@@ -343,14 +343,6 @@ class TestBadInput : public QObject
     }
 
 private slots:
-    void initTestCase() { fx = std::make_unique<TestFixture>(); }
-    void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        fx->reset();
-        data = BillData::write(*fx);
-    }
-
     void everyFieldTakesEveryInputOrRefusesItByName_data()
     {
         QTest::addColumn<int>("screen");

@@ -258,8 +258,11 @@ void DbConnection::commit() { exec(QStringLiteral("COMMIT")); }
 
 void DbConnection::rollback()
 {
-    // A rollback on a connection that was lost has nothing left to undo.
+    // A rollback on a connection that was lost has nothing left to undo (and a
+    // connection that could not be opened again takes no statement at all).
     m_inTransaction = false;
+    if (!isOpen())
+        return;
     QSqlQuery q(database());
     q.exec(QStringLiteral("ROLLBACK"));
 }

@@ -5,10 +5,11 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QToolTip>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +63,32 @@ QString rejectionText(const ColumnInfo &column, const QString &caption, int deci
                         : QStringLiteral("%1只能输入整数").arg(caption);
 }
 
+// Shows the note under the editor for a few seconds. A tool tip of Qt's own
+// would vanish with the release of the very key that pasted.
+void showNote(QLineEdit *edit, const QString &text)
+{
+    auto *note = edit->findChild<QLabel *>(QLatin1String(kRejectionNoteName), Qt::FindDirectChildrenOnly);
+    if (!note) {
+        note = new QLabel(edit, Qt::ToolTip);
+        note->setObjectName(QLatin1String(kRejectionNoteName));
+        note->setForegroundRole(QPalette::ToolTipText);
+        note->setBackgroundRole(QPalette::ToolTipBase);
+        note->setAutoFillBackground(true);
+        note->setMargin(4);
+        note->setFrameShape(QFrame::Box);
+        auto *timer = new QTimer(note);
+        timer->setObjectName(QStringLiteral("hide"));
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
+        QObject::connect(edit, &QLineEdit::textEdited, note, &QWidget::hide);
+    }
+    note->setText(text);
+    note->adjustSize();
+    note->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    note->show();
+    note->findChild<QTimer *>(QStringLiteral("hide"))->start(4000);
+}
+
 // A keystroke or a paste the editor refuses changes nothing; a note under the
 // editor says why, so that a paste never vanishes without a word.
 void explainRejections(QLineEdit *edit, Dataset *dataset, const QString &field, const ColumnInfo &column, int decimals)
@@ -74,8 +101,7 @@ void explainRejections(QLineEdit *edit, Dataset *dataset, const QString &field, 
     QObject::connect(edit, &QLineEdit::inputRejected, edit,
                      [edit, ds = QPointer<Dataset>(dataset), field, column, decimals] {
                          const QString caption = ds ? ds->fieldCaption(field) : field;
-                         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                                            rejectionText(column, caption, decimals), edit);
+                         showNote(edit, rejectionText(column, caption, decimals));
                      });
 }
 

@@ -150,7 +150,7 @@ void TestFixture::checkNoUnexpectedDialogs() const
 void TestFixture::failOnWarnings()
 {
     // The offscreen platform's remarks about size hints and raising a window
-    // (a tool tip) say nothing about the program.
+    // (the note under an editor) say nothing about the program.
     QTest::failOnWarning(
         QRegularExpression(QStringLiteral("^(?!This plugin does not support (propagateSizeHints|raise)\\(\\)$)")));
 }
