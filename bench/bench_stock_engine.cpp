@@ -9,18 +9,14 @@
 // it generated before (the sizes must be given again).
 #include "BenchHistory.h"
 #include "BenchTiming.h"
-#include "data/DbConnection.h"
 #include "data/DbError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -32,11 +28,7 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         "goods_id int, store_id int, quantity decimal(20,10), amount decimal(20,10), PRIMARY KEY (id))"));
     const int goods = s.goods / 2 + 1;
     const int store = 1 + (goods % s.stores);
-    QSqlQuery month = db.read(QStringLiteral("SELECT DATE_FORMAT(DATE_SUB(NOW(), INTERVAL 2 MONTH), '%Y-%m-01'), "
-                                             "DATE_FORMAT(DATE_SUB(NOW(), INTERVAL 1 MONTH), '%Y-%m-01')"));
-    month.next();
-    const QString from = month.value(0).toString();
-    const QString to = month.value(1).toString();
+    const auto [from, to] = monthBefore(db, 2);
     const QString period = QStringLiteral("'%1','%2'").arg(from, to);
     out() << QStringLiteral("median of %1 runs; goods %2, store %3, month %4 .. %5")
                  .arg(repeat)
@@ -82,48 +74,29 @@ void measure(DbConnection &db, const Scale &s, int repeat)
                     }),
            QStringLiteral("sum of one goods' lines"), oneGoodsMs, QStringLiteral("< 5 ms"));
 
-    report(QStringLiteral("sp_store_hz(one month,0,0,0) + read"),
-           medianMs(repeat,
-                    [&] {
-                        db.exec(QStringLiteral("call sp_store_hz(%1,0,0,0)").arg(period));
-                        drain(db, QStringLiteral("select * from temp_store_hz2"));
-                    }),
-           QStringLiteral("aggregate of the month's lines"),
-           medianMs(repeat,
-                    [&] {
-                        drain(db, QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) "
-                                                 "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
-                                                 "WHERE m.create_date >= '%1' AND m.create_date < '%2' "
-                                                 "GROUP BY d.goods_id, m.in_store_id")
-                                      .arg(from, to));
-                    }),
-           QStringLiteral("well under 1 s"));
-
-    // The start balances of a month halfway through the history are the
-    // furthest from both ends of it, the slowest case of the summary.
-    QSqlQuery middle = db.read(QStringLiteral("SELECT DATE_FORMAT(DATE_SUB(NOW(), INTERVAL %1 MONTH), '%Y-%m-01'), "
-                                              "DATE_FORMAT(DATE_SUB(NOW(), INTERVAL %2 MONTH), '%Y-%m-01')")
-                                   .arg(s.years * 6 + 1)
-                                   .arg(s.years * 6));
-    middle.next();
-    const QString middleFrom = middle.value(0).toString();
-    const QString middleTo = middle.value(1).toString();
-    report(QStringLiteral("sp_store_hz(%1,0,0,0) + read").arg(middleFrom.left(7)),
-           medianMs(repeat,
-                    [&] {
-                        db.exec(QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(middleFrom, middleTo));
-                        drain(db, QStringLiteral("select * from temp_store_hz2"));
-                    }),
-           QStringLiteral("aggregate of the month's lines"),
-           medianMs(repeat,
-                    [&] {
-                        drain(db, QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) "
-                                                 "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
-                                                 "WHERE m.create_date >= '%1' AND m.create_date < '%2' "
-                                                 "GROUP BY d.goods_id, m.in_store_id")
-                                      .arg(middleFrom, middleTo));
-                    }),
-           QStringLiteral("-"));
+    // The summary of a recent month and of one halfway through the history
+    // (the furthest from both ends of it), each against the sum of two
+    // baselines: the bare aggregate of that month's lines and a plain read of
+    // the current balances (about one row per goods and warehouse, as the
+    // summary lists).
+    const double balanceRead = medianMs(repeat, [&] { drain(db, QStringLiteral("SELECT * FROM tb_stock_balance")); });
+    for (const int monthsBack : {2, s.years * 6 + 1}) {
+        const auto [monthFrom, monthTo] = monthBefore(db, monthsBack);
+        const double routine = medianMs(repeat, [&] {
+            db.exec(QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(monthFrom, monthTo));
+            drain(db, QStringLiteral("select * from temp_store_hz2"));
+        });
+        const double aggregate = medianMs(repeat, [&] {
+            drain(db, QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) "
+                                     "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
+                                     "WHERE m.create_date >= '%1' AND m.create_date < '%2' "
+                                     "GROUP BY d.goods_id, m.in_store_id")
+                          .arg(monthFrom, monthTo));
+        });
+        report(QStringLiteral("sp_store_hz(%1,0,0,0) + read").arg(monthFrom.left(7)), routine,
+               QStringLiteral("month %1 + balances %2").arg(aggregate, 0, 'f', 0).arg(balanceRead, 0, 'f', 0),
+               aggregate + balanceRead, QStringLiteral("<= 3x baseline"));
+    }
 
     report(QStringLiteral("sp_store_mx(one month,0,0,goods) + read"),
            medianMs(repeat * 3,
@@ -156,7 +129,8 @@ void measure(DbConnection &db, const Scale &s, int repeat)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_detail LIKE tb_in_out_detail"));
     int serial = 0;
     auto saveBill = [&](const QString &mainTable, const QString &detailTable) {
-        const QString guid = QStringLiteral("BENCH%1").arg(++serial);
+        // Unique across runs on a reused database: bills sharing a guid would share their lines.
+        const QString guid = QStringLiteral("BENCH%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
         db.exec(QStringLiteral(
                     "INSERT INTO %1 (create_date, sign, out_store_id, bill_no, guid) VALUES (NOW(), 11, %2, ?, ?)")
@@ -185,21 +159,15 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const HistoryOptions history(parser);
-    const QCommandLineOption repeat(QStringLiteral("repeat"), QStringLiteral("runs per timing"), QStringLiteral("n"),
-                                    QStringLiteral("3"));
-    const QCommandLineOption reuse(QStringLiteral("reuse"),
-                                   QStringLiteral("time the data generated by an earlier run"));
-    parser.addOptions({repeat, reuse});
+    const RunOptions run(parser, 3);
     parser.process(app);
-    const Scale s = history.scale();
-
     try {
         DbConnection db(QStringLiteral("bench"));
         db.configure(history.settings());
         db.open();
-        if (!parser.isSet(reuse))
-            generate(db, s);
-        measure(db, s, std::max(1, parser.value(repeat).toInt()));
+        if (!run.reuse())
+            generate(db, history.scale());
+        measure(db, history.scale(), run.repeat());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

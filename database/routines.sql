@@ -3,7 +3,7 @@
 -- goods in one warehouse. Valid for MariaDB 10.11 and MySQL 8.
 --
 -- Movement rules (one place: the table tb_stock_rule, read by the view
--- v_stock_moves; opening stock: fn_stock_opening and sp_stock_post_opening):
+-- v_stock_moves; opening stock: sp_stock_post_opening and the rebuild):
 --   opening stock (tb_store_begin)       adds to its store_id
 --   kinds 0-5 (inbound)                  add to the header's in_store_id
 --   kinds 10-15 (outbound)               take from the header's out_store_id
@@ -13,9 +13,9 @@
 -- opening amount + amounts in - amounts out (see docs/stock-engine.md).
 --
 -- Stock on hand and the start balances of a period come from the balances
--- that the triggers at the end of this file keep in tb_stock_balance and
--- tb_stock_month (docs/stock-balances.md); the movements within a period and
--- the movement detail come from the bill lines.
+-- that the triggers at the end of this file keep in tb_stock_balance,
+-- tb_stock_month and tb_stock_start (docs/stock-balances.md); the movements
+-- within a period and the movement detail come from the bill lines.
 --
 -- The client passes a class code unquoted, so the server receives it as a
 -- number without leading zeros; fn_class_prefix rebuilds the code.
@@ -87,15 +87,8 @@ BEGIN
   RETURN v_text;
 END$$
 
--- Derived table of opening stock rows: goods_id, store_id, q, a.
+-- Replaced by the start balances (tb_stock_start).
 DROP FUNCTION IF EXISTS fn_stock_opening$$
-CREATE FUNCTION fn_stock_opening(p_store INT, p_class BIGINT, p_goods INT) RETURNS TEXT
-  DETERMINISTIC NO SQL
-BEGIN
-  RETURN CONCAT('(SELECT b.goods_id, b.store_id, b.quantity AS q, b.amount AS a',
-                ' FROM tb_store_begin b WHERE b.del = 0',
-                fn_store_filter('b.store_id', p_store), fn_goods_filter('b.goods_id', p_class, p_goods), ')');
-END$$
 
 -- Condition text restricting a store column to one store (0: every store).
 DROP FUNCTION IF EXISTS fn_store_filter$$
@@ -198,6 +191,57 @@ BEGIN
   RETURN DATE_SUB(p_day, INTERVAL DAYOFMONTH(p_day) - 1 DAY);
 END$$
 
+-- Monthly stock cards ----------------------------------------------------------
+-- tb_stock_start holds, for each month computed once (marked by its row with
+-- goods -1 and store -1), the stock of every goods and warehouse at the start
+-- of the month and the month's own movements; the triggers keep those months
+-- exact. A month is computed when a report first needs it, and every month of
+-- the history by a rebuild.
+
+-- Computes month p_month unless it is there: for every goods and warehouse
+-- of tb_stock_balance, the start balance is the current balance less the
+-- monthly movements from that month on (back), or opening stock plus the
+-- monthly movements before it (forward), whichever adds up fewer months; the
+-- month's movements are its row of tb_stock_month. One statement writes the
+-- month's rows and its mark, so the month is complete or absent. Its reads
+-- are locking reads: a bill being saved meanwhile is either wholly in them or
+-- waits and then finds the month marked, so its triggers bring it up to date.
+DROP PROCEDURE IF EXISTS sp_stock_start_ensure$$
+CREATE PROCEDURE sp_stock_start_ensure(IN p_month DATE)
+BEGIN
+  DECLARE v_first DATE;
+  DECLARE v_last DATE;
+  DECLARE v_back BOOLEAN;
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1 AND month = p_month) THEN
+    SELECT MIN(month), MAX(month) INTO v_first, v_last FROM tb_stock_month WHERE month < DATE '9999-12-01';
+    SET v_back = v_first IS NOT NULL
+                 AND TIMESTAMPDIFF(MONTH, v_first, p_month) > TIMESTAMPDIFF(MONTH, p_month, v_last);
+    -- A second caller computing the same month at the same time finds its rows there.
+    CALL sp_run_text(CONCAT(
+      'INSERT IGNORE INTO tb_stock_start (month, goods_id, store_id, quantity, amount,',
+      '   moves, in_quantity, in_amount, out_quantity, out_amount)',
+      ' SELECT ', fn_quote_time(p_month), ', -1, -1, 0, 0, 0, 0, 0, 0, 0',
+      ' UNION ALL',
+      ' SELECT ', fn_quote_time(p_month), ', b.goods_id, b.store_id,',
+      IF(v_back, ' b.quantity - COALESCE(m.q, 0), b.amount - COALESCE(m.a, 0),',
+                 ' COALESCE(o.q, 0) + COALESCE(m.q, 0), COALESCE(o.a, 0) + COALESCE(m.a, 0),'),
+      '   COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),',
+      '   COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)',
+      ' FROM tb_stock_balance b',
+      ' LEFT JOIN (SELECT goods_id, store_id, SUM(in_quantity - out_quantity) AS q,',
+      '   SUM(in_amount - out_amount) AS a FROM tb_stock_month',
+      '   WHERE month ', IF(v_back, '>= ', '< '), fn_quote_time(p_month),
+      '   GROUP BY goods_id, store_id ORDER BY NULL) m ON m.goods_id = b.goods_id AND m.store_id = b.store_id',
+      IF(v_back, '', CONCAT(
+      ' LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,',
+      '   SUM(COALESCE(quantity, 0)) AS q, SUM(COALESCE(amount, 0)) AS a FROM tb_store_begin WHERE del = 0',
+      '   GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0) ORDER BY NULL) o',
+      '   ON o.goods_id = b.goods_id AND o.store_id = b.store_id')),
+      ' LEFT JOIN tb_stock_month t ON t.month = ', fn_quote_time(p_month),
+      '   AND t.goods_id = b.goods_id AND t.store_id = b.store_id'));
+  END IF;
+END$$
+
 -- Rows (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) of the bill lines dated
 -- from p_from (inclusive) to p_to (exclusive), as start balance (p_as_start)
 -- or as movements of the period (n counts them).
@@ -216,36 +260,29 @@ END$$
 
 -- Movement summary for [p_start, p_end) per goods and warehouse into
 -- temp_store_hz2, listing those with a start balance or a movement in the
--- period. Every goods and store that ever held stock has a row in
--- tb_stock_balance, which drives the statement. The start balance comes from
--- whichever side of the period holds fewer months: opening stock plus the
--- monthly movements before the period's month (forward), or the current
--- balance less the monthly movements from that month on (back); the lines
--- between that month's first day and the period start are added to either.
--- The period's whole months come from the monthly movements, its partial
--- months from the bill lines.
+-- period. The stock card of the start's month (tb_stock_start, computed first
+-- when missing) drives the statement: it lists every goods and store that
+-- ever held stock, in order. A whole calendar month is that card itself.
+-- Otherwise the lines from that month's first day up to the start are added
+-- to its start balances; the period's whole months come from the monthly
+-- movements, its partial months from the bill lines, gathered per goods and
+-- store in the scratch table temp_stock_moves first.
 DROP PROCEDURE IF EXISTS sp_store_hz$$
 CREATE PROCEDURE sp_store_hz(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
-BEGIN
+summary: BEGIN
   DECLARE v_cut DATE;
   DECLARE v_cut_month DATE;
-  DECLARE v_first DATE;
-  DECLARE v_last DATE;
-  DECLARE v_back BOOLEAN;
   DECLARE v_whole_from DATE;
   DECLARE v_whole_to DATE;
   DECLARE v_filter TEXT;
-  DECLARE v_cells TEXT;
-  DECLARE v_rest TEXT;
+  DECLARE v_moves TEXT;
   CALL sp_check_period(p_start, p_end);
   CALL sp_reset_temp_store_hz2();
   -- An end before the start leaves an empty period whose balance is the one at its end.
   SET v_cut = LEAST(p_start, p_end);
   SET v_cut_month = fn_month_start(v_cut);
+  CALL sp_stock_start_ensure(v_cut_month);
   SET v_filter = CONCAT(fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods));
-  SELECT MIN(month), MAX(month) INTO v_first, v_last FROM tb_stock_month WHERE month < DATE '9999-12-01';
-  SET v_back = v_first IS NOT NULL
-               AND TIMESTAMPDIFF(MONTH, v_first, v_cut_month) > TIMESTAMPDIFF(MONTH, v_cut_month, v_last);
 
   -- Whole months of the period: [v_whole_from, v_whole_to), empty when it has none.
   SET v_whole_from = fn_month_start(p_start);
@@ -257,64 +294,66 @@ BEGIN
     SET v_whole_from = v_cut_month, v_whole_to = v_cut_month;
   END IF;
 
-  -- Monthly movements per goods and store: the start-balance part and the
-  -- period's whole months.
-  SET v_cells = CONCAT(
-    'SELECT goods_id, store_id,',
-    IF(v_back, ' SUM(out_quantity - in_quantity) AS sq, SUM(out_amount - in_amount) AS sa,',
-       CONCAT(' SUM(IF(month < ', fn_quote_time(v_cut_month), ', in_quantity - out_quantity, 0)) AS sq,',
-              ' SUM(IF(month < ', fn_quote_time(v_cut_month), ', in_amount - out_amount, 0)) AS sa,')),
-    ' SUM(IF(month >= ', fn_quote_time(v_whole_from), ' AND month < ', fn_quote_time(v_whole_to), ', in_quantity, 0)) AS iq,',
-    ' SUM(IF(month >= ', fn_quote_time(v_whole_from), ' AND month < ', fn_quote_time(v_whole_to), ', in_amount, 0)) AS ia,',
-    ' SUM(IF(month >= ', fn_quote_time(v_whole_from), ' AND month < ', fn_quote_time(v_whole_to), ', out_quantity, 0)) AS oq,',
-    ' SUM(IF(month >= ', fn_quote_time(v_whole_from), ' AND month < ', fn_quote_time(v_whole_to), ', out_amount, 0)) AS oa,',
-    ' SUM(IF(month >= ', fn_quote_time(v_whole_from), ' AND month < ', fn_quote_time(v_whole_to), ', moves, 0)) AS n',
-    ' FROM tb_stock_month WHERE ',
-    IF(v_back, CONCAT('month >= ', fn_quote_time(v_cut_month)),
-       CONCAT('month < ', fn_quote_time(GREATEST(v_cut_month, v_whole_to)))), v_filter,
-    ' GROUP BY goods_id, store_id ORDER BY NULL');
+  -- A whole calendar month is its stock card as it stands.
+  IF p_start = v_cut_month AND p_end = DATE_ADD(p_start, INTERVAL 1 MONTH) THEN
+    CALL sp_run_text(CONCAT(
+      'INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,',
+      '   out_quantity, out_amount, end_quantity, end_amount)',
+      ' SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), quantity, amount, in_quantity, in_amount,',
+      '   out_quantity, out_amount, quantity + in_quantity - out_quantity, amount + in_amount - out_amount',
+      ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_cut_month), ' AND goods_id >= 0',
+      fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods),
+      ' AND (moves > 0 OR quantity <> 0 OR amount <> 0)',
+      ' ORDER BY goods_id, store_id'));
+    LEAVE summary;
+  END IF;
 
-  -- Opening stock when counting forward, and the bill lines of partial months.
-  SET v_rest = CONCAT(
-    'SELECT 0 AS goods_id, 0 AS store_id, 0 AS sq, 0 AS sa, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa, 0 AS n FROM DUAL WHERE 1 = 0',
-    IF(v_back, '', CONCAT(
-      ' UNION ALL SELECT COALESCE(goods_id, 0), COALESCE(store_id, 0), COALESCE(quantity, 0), COALESCE(amount, 0),',
-      '   0, 0, 0, 0, 0 FROM tb_store_begin WHERE del = 0', v_filter)));
+  -- What the period adds to the start balances, per goods and store.
+  SET v_moves = CONCAT(
+    'SELECT goods_id, store_id, 0 AS sq, 0 AS sa, in_quantity AS iq, in_amount AS ia, out_quantity AS oq,',
+    ' out_amount AS oa, moves AS n FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
+    ' AND month < ', fn_quote_time(v_whole_to), v_filter);
   IF v_cut > v_cut_month THEN
-    SET v_rest = CONCAT(v_rest, ' UNION ALL', fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
+    SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
   END IF;
   IF p_end > p_start THEN
     IF v_whole_from = v_whole_to THEN
-      SET v_rest = CONCAT(v_rest, ' UNION ALL', fn_summary_lines(p_start, p_end, FALSE, v_filter));
+      SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(p_start, p_end, FALSE, v_filter));
     ELSE
       IF p_start < v_whole_from THEN
-        SET v_rest = CONCAT(v_rest, ' UNION ALL', fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
+        SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
       END IF;
       IF v_whole_to < p_end THEN
-        SET v_rest = CONCAT(v_rest, ' UNION ALL', fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
+        SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
       END IF;
     END IF;
   END IF;
+  CALL sp_new_memory_temp('temp_stock_moves',
+    'goods_id int NOT NULL, store_id int NOT NULL, sq decimal(30,10) NOT NULL, sa decimal(30,10) NOT NULL,
+     iq decimal(30,10) NOT NULL, ia decimal(30,10) NOT NULL, oq decimal(30,10) NOT NULL,
+     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY (goods_id, store_id)');
+  CALL sp_run_text(CONCAT(
+    'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n)',
+    ' SELECT goods_id, store_id, SUM(sq), SUM(sa), SUM(iq), SUM(ia), SUM(oq), SUM(oa), SUM(n)',
+    ' FROM (', v_moves, ') u GROUP BY goods_id, store_id ORDER BY NULL'));
 
+  -- Read in the order of the start balances' key: goods, then store.
   CALL sp_run_text(CONCAT(
     'INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,',
     '   out_quantity, out_amount, end_quantity, end_amount)',
-    ' SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), sq, sa, iq, ia, oq, oa, sq + iq - oq, sa + ia - oa FROM (',
-    '   SELECT b.goods_id, b.store_id,',
-    '     ', IF(v_back, 'b.quantity', '0'), ' + COALESCE(c.sq, 0) + COALESCE(r.sq, 0) AS sq,',
-    '     ', IF(v_back, 'b.amount', '0'), ' + COALESCE(c.sa, 0) + COALESCE(r.sa, 0) AS sa,',
-    '     COALESCE(c.iq, 0) + COALESCE(r.iq, 0) AS iq, COALESCE(c.ia, 0) + COALESCE(r.ia, 0) AS ia,',
-    '     COALESCE(c.oq, 0) + COALESCE(r.oq, 0) AS oq, COALESCE(c.oa, 0) + COALESCE(r.oa, 0) AS oa,',
-    '     COALESCE(c.n, 0) + COALESCE(r.n, 0) AS n',
-    '   FROM tb_stock_balance b',
-    '   LEFT JOIN (', v_cells, ') c ON c.goods_id = b.goods_id AND c.store_id = b.store_id',
-    '   LEFT JOIN (SELECT goods_id, store_id, SUM(sq) AS sq, SUM(sa) AS sa, SUM(iq) AS iq, SUM(ia) AS ia,',
-    '       SUM(oq) AS oq, SUM(oa) AS oa, SUM(n) AS n FROM (', v_rest, ') u GROUP BY goods_id, store_id ORDER BY NULL',
-    '     ) r ON r.goods_id = b.goods_id AND r.store_id = b.store_id',
-    '   WHERE 1 = 1', fn_store_filter('b.store_id', p_store), fn_goods_filter('b.goods_id', p_class, p_goods),
-    ' ) z WHERE n > 0 OR sq <> 0 OR sa <> 0',
-    ' ORDER BY goods_id, store_id'));
-END$$
+    ' SELECT NULLIF(k.goods_id, 0), NULLIF(k.store_id, 0),',
+    '   k.quantity + COALESCE(c.sq, 0), k.amount + COALESCE(c.sa, 0),',
+    '   COALESCE(c.iq, 0), COALESCE(c.ia, 0), COALESCE(c.oq, 0), COALESCE(c.oa, 0),',
+    '   k.quantity + COALESCE(c.sq, 0) + COALESCE(c.iq, 0) - COALESCE(c.oq, 0),',
+    '   k.amount + COALESCE(c.sa, 0) + COALESCE(c.ia, 0) - COALESCE(c.oa, 0)',
+    ' FROM tb_stock_start k',
+    ' LEFT JOIN temp_stock_moves c ON c.goods_id = k.goods_id AND c.store_id = k.store_id',
+    ' WHERE k.month = ', fn_quote_time(v_cut_month), ' AND k.goods_id >= 0',
+    fn_store_filter('k.store_id', p_store), fn_goods_filter('k.goods_id', p_class, p_goods),
+    ' AND (c.n > 0 OR k.quantity + COALESCE(c.sq, 0) <> 0 OR k.amount + COALESCE(c.sa, 0) <> 0)',
+    ' ORDER BY k.goods_id, k.store_id'));
+  DROP TEMPORARY TABLE temp_stock_moves;
+END summary$$
 
 -- Every routine starts its result table afresh: a new, empty table is
 -- cheaper than deleting a large earlier result, whose pages a later small
@@ -344,10 +383,11 @@ END$$
 DROP PROCEDURE IF EXISTS sp_reset_temp_store_goods$$
 CREATE PROCEDURE sp_reset_temp_store_goods()
 BEGIN
+  -- The stock warning list looks the rows up by goods.
   CALL sp_new_memory_temp('temp_store_goods',
     'id int NOT NULL AUTO_INCREMENT, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
      quantity decimal(20,10) DEFAULT NULL, amount decimal(20,10) DEFAULT NULL,
-     PRIMARY KEY (id)');
+     PRIMARY KEY (id), KEY ix_temp_store_goods_goods (goods_id)');
 END$$
 
 DROP PROCEDURE IF EXISTS sp_reset_temp_store_hz2$$
@@ -394,12 +434,17 @@ END$$
 
 -- Movement detail for [p_start, p_end) into tb_store_mx: per goods and
 -- warehouse an opening row "期初结存" with the balance at p_start, then one row
--- per movement in date order with the balance after it.
+-- per movement in date order with the balance after it. The opening balance
+-- is the start balance of p_start's month (tb_stock_start) and the lines from
+-- that month's first day up to p_start.
 DROP PROCEDURE IF EXISTS sp_store_mx$$
 CREATE PROCEDURE sp_store_mx(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
+  DECLARE v_month DATE;
   CALL sp_check_period(p_start, p_end);
   CALL sp_reset_store_mx();
+  SET v_month = fn_month_start(p_start);
+  CALL sp_stock_start_ensure(v_month);
   CALL sp_run_text(CONCAT(
     'INSERT INTO tb_store_mx (goods_id, store_id, store_name, reason, create_date, bill_no, original_bill_no,',
     '   customer, depart, emp_name, creator, memo, detail_memo, sign,',
@@ -409,18 +454,20 @@ BEGIN
     '   x.iq, x.ia, x.oq, x.oa,',
     '   SUM(x.q) OVER w, SUM(x.a) OVER w',
     ' FROM (',
-    '   SELECT goods_id, store_id, 0 AS part, NULL AS line_id, 0 AS side, NULL AS main_id,',
-    '     ''期初结存'' AS reason, CAST(''', p_start, ''' AS DATETIME) AS create_date, NULL AS detail_memo,',
-    '     SUM(sq) AS q, SUM(sa) AS a, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
-    '   FROM (',
-    '     SELECT goods_id, store_id, q AS sq, a AS sa, 0 AS n FROM ',
-           fn_stock_opening(p_store, p_class, p_goods), ' o',
-    '     UNION ALL',
-    '     SELECT goods_id, store_id, SUM(IF(create_date < ''', p_start, ''', q, 0)),',
-    '       SUM(IF(create_date < ''', p_start, ''', a, 0)), SUM(create_date >= ''', p_start, ''')',
-    '     FROM ', fn_stock_moves(NULL, p_end, p_store, p_class, p_goods), ' v',
-    '     GROUP BY goods_id, store_id',
-    '   ) b GROUP BY goods_id, store_id HAVING SUM(n) > 0 OR SUM(sq) <> 0 OR SUM(sa) <> 0',
+    '   SELECT NULLIF(k.goods_id, 0) AS goods_id, NULLIF(k.store_id, 0) AS store_id, 0 AS part, NULL AS line_id,',
+    '     0 AS side, NULL AS main_id, ''期初结存'' AS reason, CAST(''', p_start, ''' AS DATETIME) AS create_date,',
+    '     NULL AS detail_memo, k.quantity + COALESCE(b.sq, 0) AS q, k.amount + COALESCE(b.sa, 0) AS a,',
+    '     0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
+    '   FROM tb_stock_start k',
+    '   LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,',
+    '       SUM(IF(create_date < ''', p_start, ''', q, 0)) AS sq, SUM(IF(create_date < ''', p_start, ''', a, 0)) AS sa,',
+    '       SUM(create_date >= ''', p_start, ''') AS n',
+    '     FROM ', fn_stock_moves(v_month, p_end, p_store, p_class, p_goods), ' v',
+    '     GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0)',
+    '   ) b ON b.goods_id = k.goods_id AND b.store_id = k.store_id',
+    '   WHERE k.month = ', fn_quote_time(v_month), ' AND k.goods_id >= 0',
+    fn_store_filter('k.store_id', p_store), fn_goods_filter('k.goods_id', p_class, p_goods),
+    '     AND (b.n > 0 OR k.quantity + COALESCE(b.sq, 0) <> 0 OR k.amount + COALESCE(b.sa, 0) <> 0)',
     '   UNION ALL',
     '   SELECT goods_id, store_id, 1, line_id, side, main_id, reason, create_date, detail_memo, q, a,',
     '     IF(dir = 1, q, 0), IF(dir = 1, a, 0), IF(dir = -1, -q, 0), IF(dir = -1, -a, 0)',
@@ -513,6 +560,75 @@ BEGIN
       FROM v_stock_moves WHERE line_id = p_line AND (p_main IS NULL OR main_id = p_main)) t
   ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
                           out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
+
+  CALL sp_stock_post_start_line(p_line, p_main, p_factor);
+END$$
+
+-- The stock cards' part of sp_stock_post_line: the line's effect goes into
+-- its own month's movements and into the start balance of every later
+-- computed month; a goods and warehouse new to the cards first gets a row of
+-- 0 in every computed month, so that each of them keeps a row for every goods
+-- and warehouse of tb_stock_balance. The months' marks are read with a lock,
+-- so a month computed while the bill is being saved is seen as soon as it is
+-- complete: its computation either waited for this bill's balances and holds
+-- the line, or was done before the line reached the balances and the line is
+-- added here.
+DROP PROCEDURE IF EXISTS sp_stock_post_start_line$$
+CREATE PROCEDURE sp_stock_post_start_line(IN p_line INT, IN p_main INT, IN p_factor INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_months INT;
+  DECLARE v_latest DATE;
+  DECLARE v_counted BOOLEAN;
+  DECLARE v_new BOOLEAN;
+  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
+  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
+  SELECT COUNT(*), MAX(month) INTO v_months, v_latest FROM tb_stock_start
+   WHERE goods_id = -1 AND store_id = -1 LOCK IN SHARE MODE;
+  IF v_months > 0 THEN
+    -- Whether a computed month is the line's or after it, and whether one of its
+    -- goods and warehouses is new to the computed months.
+    SELECT COALESCE(MAX(v.month <= v_latest), FALSE), COALESCE(MAX(x.goods_id IS NULL), FALSE)
+      INTO v_counted, v_new
+      FROM v_stock_moves v
+      LEFT JOIN tb_stock_start x ON x.month = v_latest AND x.goods_id = COALESCE(v.goods_id, 0)
+                                AND x.store_id = COALESCE(v.store_id, 0)
+     WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main);
+    IF p_factor > 0 AND v_new THEN
+      INSERT IGNORE INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+      SELECT k.month, p.g, p.s, 0, 0
+        FROM (SELECT DISTINCT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s FROM v_stock_moves
+               WHERE line_id = p_line AND (p_main IS NULL OR main_id = p_main)) p
+        JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1;
+    END IF;
+    -- The line's own month and the later months take one statement each, with
+    -- values from the line alone: a value computed from both the line and the
+    -- month mark made MariaDB 10.11 insert nothing at all here.
+    IF v_counted THEN
+      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
+                                  moves, in_quantity, in_amount, out_quantity, out_amount)
+      SELECT * FROM (
+        SELECT k.month AS mo, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s, 0 AS dq, 0 AS da,
+               p_factor AS e,
+               IF(v.dir = 1, p_factor * COALESCE(v.q, 0), 0) AS iq,
+               IF(v.dir = 1, p_factor * COALESCE(v.a, 0), 0) AS ia,
+               IF(v.dir = -1, -p_factor * COALESCE(v.q, 0), 0) AS oq,
+               IF(v.dir = -1, -p_factor * COALESCE(v.a, 0), 0) AS oa
+          FROM v_stock_moves v
+          JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1 AND k.month = v.month
+         WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main)) t
+      ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
+                              out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
+      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+      SELECT * FROM (
+        SELECT k.month AS mo, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s,
+               p_factor * COALESCE(v.q, 0) AS dq, p_factor * COALESCE(v.a, 0) AS da
+          FROM v_stock_moves v
+          JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1 AND k.month > v.month
+         WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main)) t
+      ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
+    END IF;
+  END IF;
 END$$
 
 -- Adds p_factor times the effect of every line of header p_main (guid p_guid).
@@ -548,7 +664,24 @@ BEGIN
     ON DUPLICATE KEY UPDATE entries = entries + p_factor,
                             quantity = quantity + p_factor * COALESCE(p_quantity, 0),
                             amount = amount + p_factor * COALESCE(p_amount, 0);
+    CALL sp_stock_post_start_opening(p_goods, p_store, p_quantity, p_amount, p_factor);
   END IF;
+END$$
+
+-- Opening stock is part of every start balance: it goes into every computed month's card.
+DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
+CREATE PROCEDURE sp_stock_post_start_opening(IN p_goods INT, IN p_store INT, IN p_quantity DECIMAL(20,10),
+                                             IN p_amount DECIMAL(20,10), IN p_factor INT)
+  MODIFIES SQL DATA
+BEGIN
+  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
+  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
+  INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+  SELECT * FROM (
+    SELECT month AS mo, COALESCE(p_goods, 0) AS g, COALESCE(p_store, 0) AS s,
+           p_factor * COALESCE(p_quantity, 0) AS dq, p_factor * COALESCE(p_amount, 0) AS da
+      FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1) t
+  ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_ai$$
@@ -652,6 +785,53 @@ BEGIN
     '   SUM(IF(dir = 1, COALESCE(q, 0), 0)), SUM(IF(dir = 1, COALESCE(a, 0), 0)),',
     '   SUM(IF(dir = -1, -COALESCE(q, 0), 0)), SUM(IF(dir = -1, -COALESCE(a, 0), 0))',
     ' FROM v_stock_moves GROUP BY month, COALESCE(goods_id, 0), COALESCE(store_id, 0)'));
+  CALL sp_rebuild_stock_start();
+END$$
+
+-- Stock cards of every month from the first month of the history to the
+-- current one, and of every month computed before: each month's movements
+-- from tb_stock_month, its start balance from the month before.
+DROP PROCEDURE IF EXISTS sp_rebuild_stock_start$$
+CREATE PROCEDURE sp_rebuild_stock_start()
+BEGIN
+  DECLARE v_month DATE;
+  DECLARE v_last DATE;
+  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
+  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
+  SELECT MIN(month), GREATEST(fn_month_start(CURDATE()), COALESCE(MAX(month), DATE '1000-01-01'))
+    INTO v_month, v_last FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1;
+  SELECT LEAST(COALESCE(v_month, MIN(month)), COALESCE(MIN(month), v_month)) INTO v_month
+    FROM tb_stock_month WHERE month < DATE '9999-12-01';
+  DELETE FROM tb_stock_start;
+  IF v_month IS NOT NULL THEN
+    -- The first month starts with opening stock alone.
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
+                                moves, in_quantity, in_amount, out_quantity, out_amount)
+    SELECT v_month, -1, -1, 0, 0, 0, 0, 0, 0, 0
+    UNION ALL
+    SELECT v_month, b.goods_id, b.store_id, COALESCE(o.q, 0), COALESCE(o.a, 0),
+           COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),
+           COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)
+      FROM tb_stock_balance b
+      LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,
+                        SUM(COALESCE(quantity, 0)) AS q, SUM(COALESCE(amount, 0)) AS a
+                   FROM tb_store_begin WHERE del = 0 GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0)) o
+        ON o.goods_id = b.goods_id AND o.store_id = b.store_id
+      LEFT JOIN tb_stock_month t ON t.month = v_month AND t.goods_id = b.goods_id AND t.store_id = b.store_id;
+    WHILE v_month < v_last DO
+      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
+                                  moves, in_quantity, in_amount, out_quantity, out_amount)
+      SELECT DATE_ADD(v_month, INTERVAL 1 MONTH), k.goods_id, k.store_id,
+             k.quantity + k.in_quantity - k.out_quantity, k.amount + k.in_amount - k.out_amount,
+             COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),
+             COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)
+        FROM tb_stock_start k
+        LEFT JOIN tb_stock_month t ON t.month = DATE_ADD(v_month, INTERVAL 1 MONTH)
+                                  AND t.goods_id = k.goods_id AND t.store_id = k.store_id
+       WHERE k.month = v_month;
+      SET v_month = DATE_ADD(v_month, INTERVAL 1 MONTH);
+    END WHILE;
+  END IF;
 END$$
 
 -- Deletes every bill, headers first, then lines, in the caller's

@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("large") << 2 << 123456789.125 << 123456789.13;
         QTest::newRow("already round") << 4 << 7.5 << 7.5;
         QTest::newRow("small with leading zeros") << 3 << 0.0456 << 0.046;
+        QTest::newRow("nothing dropped: cut to 15 digits") << 20 << 0.1 + 0.2 << 0.3;
+        QTest::newRow("huge") << 2 << 1e300 << 1e300;
+        QTest::newRow("carry into a new digit") << 2 << -9.995 << -10.0;
     }
     void roundFloat()
     {

@@ -85,9 +85,10 @@ private slots:
 
     void actionsWithoutScreenAreDisabled()
     {
-        // A bill kind taken out of the catalogue stands for an action whose screen is not there.
+        // A bill kind and a report taken out of the catalogue stand for actions whose screen is not there.
         ScreenRegistry screens = testScreens();
         screens.remove(QStringLiteral("actCGYK"));
+        screens.remove(QStringLiteral("act货品库存"));
         w = std::make_unique<TfrmMain>(screens);
         QVERIFY(!w->action(QStringLiteral("actCGYK"))->isEnabled());
         QVERIFY(!w->action(QStringLiteral("act货品库存"))->isEnabled());

@@ -15,6 +15,12 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+#include "reports/uReporGoodsStoreHZ.h"
+#include "reports/uReportBorrowIn.h"
+#include "reports/uReportBorrowOut.h"
+#include "reports/uReportGoodsStore.h"
+#include "reports/uReportGoodsStoreMX.h"
+#include "reports/uReportGoodsStoreWarn.h"
 
 namespace {
 
@@ -57,5 +63,11 @@ ScreenRegistry standardScreens()
     addBill<TfrmBill_LLCK>(screens);
     addBill<TfrmBill_HHCK>(screens);
     addBill<TfrmBill_JHCK>(screens);
+    screens.add<TfrmReportGoodsStore>(QStringLiteral("act货品库存"));
+    screens.add<TfrmReportGoodsStoreHZ>(QStringLiteral("actRPStoreHZ"));
+    screens.add<TfrmReportGoodsStoreMX>(QStringLiteral("actRPStoreMX"));
+    screens.add<TfrmReportGoodsStoreWarn>(QStringLiteral("act货品库存报警"));
+    screens.add<TfrmReportBorrowIn>(QStringLiteral("act借进货品查询"));
+    screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
     return screens;
 }

@@ -1,5 +1,6 @@
 #include "uDashboard.h"
 
+#include "data/StockWarnings.h"
 #include "data/udm.h"
 
 #include <QBarCategoryAxis>
@@ -322,9 +323,8 @@ void THomeDashboard::initData()
     setTile(QStringLiteral("UpLimit"),
             valueText(total(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
                                            "b on (b.id=a.goods_id) where ((high_limit<quantity))"))));
-    setTile(QStringLiteral("LowLimit"),
-            valueText(total(QStringLiteral("SELECT count(a.goods_id) as a from temp_store_goods a LEFT JOIN tb_goods "
-                                           "b on (b.id=a.goods_id) where ((low_limit>quantity))"))));
+    // The goods the stock warning list marks below the lower limit, out-of-stock ones included.
+    setTile(QStringLiteral("LowLimit"), valueText(total(belowLowerLimitCountSql())));
 }
 
 void THomeDashboard::fillCharts()

@@ -127,6 +127,9 @@ void Dataset::open()
         f.type = normalisedType(rec.field(i), f.isBoolean);
         if (m_fieldIndex.contains(f.name))
             continue; // "select a.*, b.id" style duplicates: the first wins, as in lookups by name
+        if (std::any_of(m_clientFields.cbegin(), m_clientFields.cend(),
+                        [&f](const Field &c) { return c.name == f.name; }))
+            continue; // a client field of the same name takes the column's place
         m_fieldIndex.insert(f.name, m_fields.size());
         m_fields.append(f);
     }
@@ -152,13 +155,15 @@ void Dataset::open()
             const Field &f = m_fields[c];
             r.values.append(f.clientOnly ? f.defaultValue : normalised(q.value(sourceColumn[c]), f));
         }
-        r.original = r.values;
         m_rows.append(std::move(r));
     }
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_rows.size(); ++i)
+    // Calculated first, so that a row's values are not copied apart from what was read.
+    for (int i = 0; i < m_rows.size(); ++i) {
         calc(i);
+        m_rows[i].original = m_rows[i].values;
+    }
     emit rowsReset();
     emit stateChanged(m_state);
     emit currentRowChanged(m_current);
@@ -263,10 +268,22 @@ bool Dataset::setValue(const QString &name, const QVariant &v)
 
 void Dataset::setClientValue(int row, const QString &name, const QVariant &v)
 {
-    const Field &f = field(name);
-    if (!f.clientOnly || row < 0 || row >= m_rows.size())
+    field(name); // refuses an unknown name
+    setClientFieldValue(row, fieldIndex(name), v);
+}
+
+QVariant Dataset::fieldValue(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return QVariant();
+    return m_rows[row].values[field];
+}
+
+void Dataset::setClientFieldValue(int row, int field, const QVariant &v)
+{
+    if (field < 0 || field >= m_fields.size() || !m_fields[field].clientOnly || row < 0 || row >= m_rows.size())
         return;
-    m_rows[row].values[fieldIndex(name)] = v;
+    m_rows[row].values[field] = v;
     // While calculated fields are being filled the row is announced by the caller
     // (or by the reset that follows opening); announcing it here would reach views
     // that do not know the row yet.

@@ -70,6 +70,8 @@ public:
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
     // A field that lives only in the client (selection marks, calculated values).
+    // Named like a column of the statement, it takes that column's place: the
+    // column is not read.
     void addClientField(const QString &name, QMetaType::Type type, const QVariant &defaultValue = {});
 
     void open();
@@ -108,6 +110,9 @@ public:
     bool setValue(const QString &name, const QVariant &value);
     // Sets a client-only field of any row without entering edit state.
     void setClientValue(int row, const QString &name, const QVariant &value);
+    // The same by field position (fieldIndex()), for work on every row of a large result.
+    QVariant fieldValue(int row, int field) const;
+    void setClientFieldValue(int row, int field, const QVariant &value);
     QString displayText(int row, const QString &name) const;
 
     // How a person knows a field ("仓库名称"); grids and dialogs that show the

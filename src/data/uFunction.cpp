@@ -7,10 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstring>
 
 QString getAppPath()
 {
@@ -58,17 +57,17 @@ double roundFloat(int places, double value)
     if (places < 0)
         places = 0;
 
-    // 15 significant digits: "d.dddddddddddddde±x".
+    // 15 significant digits: "d.dddddddddddddde±xx". No allocation: grids round every fetched row.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string digits;
-    digits += buf[0];
-    digits.append(buf + 2, 14);
-    const int exponent = std::atoi(buf + 17);
+    const char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    int exponent = 0;
+    std::from_chars(buf + (buf[17] == '+' ? 18 : 17), end, exponent);
 
-    // Position (in `digits`) of the last digit kept: the units digit sits at
-    // index `exponent`.
-    const int keep = exponent + places + 1; // number of leading digits kept
+    // Number of leading digits kept; the units digit is the one at index `exponent`.
+    const int keep = exponent + places + 1;
     if (keep <= 0) {
         // Every kept digit is zero; only a first dropped digit of 5+ at the
         // position right after the last kept place rounds up.
@@ -76,31 +75,22 @@ double roundFloat(int places, double value)
             return std::copysign(std::pow(10.0, -places), value);
         return 0.0;
     }
-    std::string kept = digits.substr(0, std::min<size_t>(keep, digits.size()));
-    while (static_cast<int>(kept.size()) < keep)
-        kept += '0';
-    int carry = (keep < static_cast<int>(digits.size()) && digits[keep] >= '5') ? 1 : 0;
-    for (int i = keep - 1; i >= 0 && carry; --i) {
-        if (kept[i] == '9') {
-            kept[i] = '0';
-        } else {
-            ++kept[i];
-            carry = 0;
-        }
-    }
-    int intDigits = exponent + 1;
-    if (carry) {
-        kept.insert(kept.begin(), '1');
-        ++intDigits;
-    }
-    std::string text;
-    if (intDigits <= 0) {
-        text = "0." + std::string(-intDigits, '0') + kept;
+    double result = 0;
+    if (keep >= 15) {
+        std::from_chars(buf, end, result); // nothing to drop
     } else {
-        text = kept.substr(0, intDigits);
-        if (static_cast<int>(kept.size()) > intDigits)
-            text += "." + kept.substr(intDigits);
+        // The kept digits as a whole number times a power of ten, with a leading 0 for a carry.
+        char text[40];
+        text[0] = '0';
+        std::memcpy(text + 1, digits, keep);
+        if (digits[keep] >= '5') {
+            for (int i = keep; text[i]++ == '9'; --i)
+                text[i] = '0';
+        }
+        char *p = text + keep + 1;
+        *p++ = 'e';
+        p = std::to_chars(p, text + sizeof text, exponent - keep + 1).ptr;
+        std::from_chars(text, p, result);
     }
-    const double result = std::strtod(text.c_str(), nullptr);
     return value < 0 ? -result : result;
 }

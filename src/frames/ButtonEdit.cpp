@@ -23,6 +23,10 @@ ButtonEdit::ButtonEdit(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(
 
 QString ButtonEdit::text() const { return m_edit->text(); }
 
+void ButtonEdit::setText(const QString &text) { m_edit->setText(text); }
+
+bool ButtonEdit::isBlank() const { return m_edit->text().trimmed().isEmpty(); }
+
 bool ButtonEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && isEnabled()) {

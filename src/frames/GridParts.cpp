@@ -341,6 +341,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     }
     if (col && col->kind == EditorKind::Check)
         option->displayAlignment = Qt::AlignCenter;
+    if (col && col->alignment)
+        option->displayAlignment = col->alignment;
     if (col && col->kind == EditorKind::Masked)
         option->text = QString(option->text.size(), QLatin1Char('*'));
     if (col && col->icon && cellIcon) {

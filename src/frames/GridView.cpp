@@ -227,6 +227,7 @@ void GridView::setColumns(const QList<GridColumn> &columns)
             m_table->setColumnWidth(i, columns[i].width);
         else if (columns[i].kind == EditorKind::Button)
             m_table->setColumnWidth(i, 30);
+        m_table->setColumnHidden(i, columns[i].hidden);
     }
     updateSearchColumns();
     connect(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &GridView::updateSearchColumns,

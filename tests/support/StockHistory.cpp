@@ -120,3 +120,32 @@ const QString kMonthRows = QStringLiteral(
     "select month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount from tb_stock_month "
     "where moves <> 0 or in_quantity <> 0 or in_amount <> 0 or out_quantity <> 0 or out_amount <> 0 "
     "order by month, goods_id, store_id");
+
+QString expectedStartBalances(const QString &month)
+{
+    return QStringLiteral("select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, sum(coalesce(q, 0)) sq, "
+                          "sum(coalesce(a, 0)) sa from %1 where line = 0 or dt < '%2' group by g, s "
+                          "having sq <> 0 or sa <> 0 order by g, s")
+        .arg(kStockEffects, month);
+}
+
+QString startBalanceRows(const QString &month)
+{
+    return QStringLiteral("select goods_id, store_id, quantity, amount from tb_stock_start where month = '%1' "
+                          "and goods_id >= 0 and (quantity <> 0 or amount <> 0) order by goods_id, store_id")
+        .arg(month);
+}
+
+QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods)
+{
+    return QStringLiteral("select g, s, sq, sa from (select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, "
+                          "sum(if(line = 0 or dt < '%1', coalesce(q, 0), 0)) sq, "
+                          "sum(if(line = 0 or dt < '%1', coalesce(a, 0), 0)) sa, "
+                          "sum(line = 1 and dt >= '%1' and dt < '%2') n from %3%4 group by g, s) t "
+                          "where n > 0 or sq <> 0 or sa <> 0 order by g, s")
+        .arg(start, end, kStockEffects, stockSelection(store, classNo, goods));
+}
+
+const QString kDetailOpeningRows =
+    QStringLiteral("select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, quantity, amount from tb_store_mx "
+                   "where reason = '期初结存' order by g, s");

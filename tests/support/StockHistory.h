@@ -32,3 +32,12 @@ extern const QString kSummaryRows;
 // all been taken out again (a rebuild drops those), in key order.
 extern const QString kBalanceRows;
 extern const QString kMonthRows;
+
+// The stock at the start of a month ('yyyy-MM-dd', its first day) per goods and
+// store, other than 0, as a plain query of the raw rows and as tb_stock_start holds it.
+QString expectedStartBalances(const QString &month);
+// The opening rows ("期初结存") sp_store_mx must write for [start, end): every
+// goods and store with a balance at the start or a movement in the period.
+QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods);
+extern const QString kDetailOpeningRows;
+QString startBalanceRows(const QString &month);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class GridView;
+class TestFixture;
+
+// Test data and reading aids for the report screens.
+
+struct BillLine {
+    int goods;
+    double quantity;
+    double amount;
+    QString reason = {}; // business type of the line, on both its sides
+};
+
+// Writes a bill as the bill editor saves it, the header and then its lines;
+// 0 for a warehouse or a partner leaves it empty. `when` is 'yyyy-MM-dd HH:mm:ss'.
+void addBill(TestFixture &fx, int sign, int inStore, int outStore, const QString &when, const QList<BillLine> &lines,
+             int customer = 0);
+
+// What a grid shows, one line per shown row: the texts of the given fields
+// joined by blanks, an empty text as "-"; a group row as "[<its title>]".
+QStringList shownRows(const GridView &grid, const QStringList &fields);
