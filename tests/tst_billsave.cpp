@@ -3,6 +3,7 @@
 // bill, a bill deleted by another client, and the whole way of a sales issue
 // from the main window to the reduced stock.
 #include "BillFixture.h"
+#include "StockHistory.h"
 #include "app/ScreenRegistry.h"
 #include "app/uMain.h"
 #include "bills/uBillKinds.h"
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using Kind = ScriptedInteraction::Kind;
 
@@ -240,6 +243,73 @@ private slots:
         // Cancelling shows that the bill is gone.
         bill->btnCancelClick();
         QVERIFY(bill->isEmpty());
+    }
+
+    // A saved receipt gets a second line while another client, in one
+    // transaction, adds lines of its own and then changes this receipt's
+    // header. The save locks its header and waits for the other's lines; the
+    // other waits for the header: a deadlock. The server rolls back the
+    // lighter transaction, this editor's; its save runs again whole and
+    // succeeds, under the number it was given and with each line once.
+    void aDeadlockedSaveIsRunAgainWhole()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        bill->btnSaveClick();
+        const QString billNo = bill->edBillNo->text();
+        const int billId = bill->billID;
+        scan(*bill, QStringLiteral("6902"));
+        const int reserved = fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt();
+        const auto deadlocks = [] {
+            return TestFixture::adminRows(QStringLiteral("show global status like 'Innodb_deadlocks'")).value(0);
+        };
+        const QString deadlocksBefore = deadlocks();
+
+        // The other transaction is the heavier one (many lines); it reaches for
+        // the header only once the editor's save waits for a lock.
+        QStringList rival{QStringLiteral("start transaction"),
+                          QStringLiteral("insert into tb_in_out_main (guid, sign, in_store_id, create_date) "
+                                         "values ('RIVAL', 0, %1, now())")
+                              .arg(data.storeA)};
+        for (int i = 0; i < 40; ++i)
+            rival << QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                    "values ('RIVAL', %1, 1, 1, 1)")
+                         .arg(i % 2 ? data.bolt : data.nut);
+        // The other client runs in a thread of its own, as the editor's save blocks this one.
+        std::atomic<bool> holding = false;
+        bool otherSaved = false;
+        std::thread other([&] {
+            {
+                QSqlQuery q(TestFixture::adminConnection(QStringLiteral("rival")));
+                bool ok = true;
+                for (const QString &sql : std::as_const(rival))
+                    ok = ok && q.exec(sql);
+                holding = true;
+                ok = ok && TestFixture::waitForBlockedSession(q);
+                otherSaved =
+                    ok && q.exec(QStringLiteral("update tb_in_out_main set memo = '对方' where id = %1").arg(billId)) &&
+                    q.exec(QStringLiteral("commit"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("rival"));
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+        fx->ui().clear();
+        bill->btnSaveClick();
+        other.join();
+        QVERIFY(otherSaved); // the other client was not the one rolled back
+        QVERIFY2(deadlocks() != deadlocksBefore, "no deadlock happened");
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|采购入库\n【%1】\n保存成功!").arg(billNo)));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), reserved);
+        QCOMPARE(fx->rows(QStringLiteral("select bill_no, memo from tb_in_out_main where guid <> 'RIVAL'")),
+                 QStringList(billNo + QStringLiteral(" 对方")));
+        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList({QStringLiteral("%1 1 1.5 1.5").arg(data.screw),
+                                                               QStringLiteral("%1 1 0.8 0.8").arg(data.nut)}));
+        const QStringList balances = fx->rows(kBalanceRows) + fx->rows(kMonthRows);
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
+        QCOMPARE(fx->rows(kBalanceRows) + fx->rows(kMonthRows), balances);
     }
 
     // From the navigation click to the reduced stock.

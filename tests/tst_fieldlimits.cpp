@@ -116,6 +116,32 @@ class TestFieldLimits : public QObject
         return editor ? editor : table->viewport()->findChild<QLineEdit *>();
     }
 
+    // Types into the field's editor (a grid cell's or the property grid's) over what it holds.
+    static QWidget *typeInto(const OpenScreen &s, const QString &field, const QString &text)
+    {
+        QWidget *editor = s.grid ? openCellEditor(s.grid, field) : s.properties->editor(field);
+        auto *edit = editor ? editor->findChild<QLineEdit *>() : nullptr;
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            edit = line;
+        if (!edit)
+            return nullptr;
+        edit->setFocus();
+        edit->selectAll();
+        TestFixture::typeText(edit, text);
+        return editor;
+    }
+    // What the editor shows; of a number box the whole part without group separators.
+    static QString shownText(QWidget *editor)
+    {
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(editor))
+            return spin->findChild<QLineEdit *>()
+                ->text()
+                .section(QLocale().decimalPoint(), 0, 0)
+                .remove(QLocale().groupSeparator());
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        return (line ? line : editor->findChild<QLineEdit *>())->text();
+    }
+
 private slots:
     void initTestCase() { fx = std::make_unique<TestFixture>(); }
     void cleanupTestCase() { fx.reset(); }
@@ -188,15 +214,6 @@ private slots:
         QTest::newRow("employee number") << Screen::Employee << "emp_no"
                                          << "E0123456789ABC"
                                          << "E012345678";
-        QTest::newRow("goods out price") << Screen::Goods << "out_price"
-                                         << "99999999999999"
-                                         << "9999999999";
-        QTest::newRow("goods highest stock") << Screen::Goods << "high_limit"
-                                             << "1000000"
-                                             << "100000";
-        QTest::newRow("opening stock quantity") << Screen::StoreBegin << "quantity"
-                                                << "123456789012"
-                                                << "1234567890";
     }
     void editorsTakeOnlyWhatFits()
     {
@@ -205,18 +222,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         OpenScreen s = open(screen);
-        QWidget *editor = s.grid ? openCellEditor(s.grid, field) : s.properties->editor(field);
+        QWidget *editor = typeInto(s, field, typed);
         QVERIFY(editor);
-        auto *spin = qobject_cast<QDoubleSpinBox *>(editor);
-        QLineEdit *edit = spin ? spin->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(editor);
-        QVERIFY(edit);
-        edit->setFocus();
-        edit->selectAll();
-        TestFixture::typeText(edit, typed);
-        QString shown = edit->text();
-        if (spin)
-            shown = shown.section(QLocale().decimalPoint(), 0, 0).remove(QLocale().groupSeparator());
-        QCOMPARE(shown, kept);
+        QCOMPARE(shownText(editor), kept);
         if (s.grid) {
             QTest::keyClick(editor, Qt::Key_Return); // the cell is written to the row
             QTRY_COMPARE(s.ds->value(field).toString(), kept);
@@ -224,6 +232,43 @@ private slots:
         s.save();
         QCOMPARE(fx->ui().ofKind(ScriptedInteraction::Kind::Warning).size(), 0);
         QCOMPARE(fx->rows(QStringLiteral("select %1 from %2").arg(field, s.table)).value(0), kept);
+    }
+
+    // A number is never shortened while it is typed (100000000000 must not
+    // become 100000): it stays as typed and the save refuses it by name.
+    void numbersPastTheColumnAreRefusedNotCut_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString price = QStringLiteral("超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间");
+        QTest::newRow("goods out price") << Screen::Goods << "out_price"
+                                         << "99999999999999" << QStringLiteral("出库价") + price;
+        QTest::newRow("goods highest stock") << Screen::Goods << "high_limit"
+                                             << "100000000000"
+                                             << "最高库存超出范围，只能在 -999999.9999 到 999999.9999 之间";
+        QTest::newRow("opening stock quantity in a grid cell") << Screen::StoreBegin << "quantity"
+                                                               << "123456789012" << QStringLiteral("数量") + price;
+    }
+    void numbersPastTheColumnAreRefusedNotCut()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        OpenScreen s = open(screen);
+        const int before = rowsIn(s.table);
+        QWidget *editor = typeInto(s, field, typed);
+        QVERIFY(editor);
+        QCOMPARE(shownText(editor), typed);
+        if (s.grid)
+            QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(s.ds->value(field).toDouble(), typed.toDouble());
+        s.save();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
+        QCOMPARE(rowsIn(s.table), before);
+        QCOMPARE(s.ds->value(field).toDouble(), typed.toDouble());
     }
 
     // Limits at their edges, for columns of every kind the screens write.

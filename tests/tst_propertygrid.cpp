@@ -167,11 +167,18 @@ private slots:
         QCOMPARE(no->text(), wide);
         QCOMPARE(ds->value(QStringLiteral("goods_no")).toString(), wide);
 
+        // A number past the column is not shortened while typed: it stays, and posting refuses it by name.
         auto *price = qobject_cast<QLineEdit *>(grid->editor(QStringLiteral("in_price")));
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("123456789012"));
-        QCOMPARE(price->text(), QStringLiteral("1234567890"));
+        QCOMPARE(price->text(), QStringLiteral("123456789012"));
         QCOMPARE(ds->fieldCaption(QStringLiteral("in_price")), QStringLiteral("入库价"));
+        QVERIFY(!ds->post());
+        QCOMPARE(fx->ui().texts(),
+                 QStringList(QStringLiteral(
+                     "数据验证|入库价超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间")));
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("1234567890"));
         QVERIFY(ds->post());
         QCOMPARE(fx->scalar(QStringLiteral("select concat(goods_no, '|', cast(in_price as double)) from tb_goods "
                                            "where goods_name='甲'"))

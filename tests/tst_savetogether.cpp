@@ -188,11 +188,12 @@ private slots:
                 fx->exec(QStringLiteral("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
                                         "MESSAGE_TEXT = 'Deadlock found when trying to get lock'"));
         };
-        QString error;
+        QString error, message;
         try {
             QVERIFY(saveTogether(fx->db(), {header.get(), lines.get()}, hook));
         } catch (const DbError &e) {
             error = e.nativeCode();
+            message = e.message();
         }
         if (other->inTransaction())
             other->rollback();
@@ -205,6 +206,8 @@ private slots:
             QVERIFY(!lines->hasPendingUpdates());
         } else {
             QCOMPARE(error, QStringLiteral("1205"));
+            // In the person's words, not the server's English.
+            QCOMPARE(message, QStringLiteral("其他用户正在修改相关的数据，等待超时，本次操作没有完成，请稍后再操作。"));
             QCOMPARE(fx->rows(QStringLiteral("select quantity from tb_in_out_detail")),
                      QStringList(QStringLiteral("5")));
             QCOMPARE(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("旧"));

@@ -22,6 +22,12 @@ bool isConnectionLost(const QSqlError &error)
 
 QString errorText(const QSqlError &error)
 {
+    // Another client held the rows the statement needed: said in the person's
+    // words, not the server's English.
+    if (error.nativeErrorCode() == QLatin1String("1213"))
+        return QStringLiteral("其他用户正在同时保存相关的数据，本次操作没有完成，请再操作一次。");
+    if (error.nativeErrorCode() == QLatin1String("1205"))
+        return QStringLiteral("其他用户正在修改相关的数据，等待超时，本次操作没有完成，请稍后再操作。");
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
@@ -252,8 +258,11 @@ void DbConnection::commit() { exec(QStringLiteral("COMMIT")); }
 
 void DbConnection::rollback()
 {
-    // A rollback on a connection that was lost has nothing left to undo.
+    // A rollback on a connection that was lost has nothing left to undo (and a
+    // connection that could not be opened again takes no statement at all).
     m_inTransaction = false;
+    if (!isOpen())
+        return;
     QSqlQuery q(database());
     q.exec(QStringLiteral("ROLLBACK"));
 }

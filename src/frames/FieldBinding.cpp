@@ -28,6 +28,7 @@ void FieldBinding::refresh()
 void FieldBinding::bind(QLineEdit *edit, const QString &field, const QString &caption)
 {
     m_ds.setFieldCaption(field, caption);
+    edit->setProperty(kFieldProperty, field);
     limitToColumn(edit, &m_ds, field);
     m_readers.append([this, edit, field] {
         const QString text = m_ds.recNo() >= 0 && m_ds.hasField(field) ? m_ds.value(field).toString() : QString();

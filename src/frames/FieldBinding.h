@@ -20,7 +20,10 @@ class FieldBinding : public QObject
 public:
     explicit FieldBinding(Dataset &dataset, QObject *parent = nullptr);
 
+    // The text box carries the field's name in the property kFieldProperty, so
+    // that a screen's fields can be found from outside it (the input checks).
     void bind(QLineEdit *edit, const QString &field, const QString &caption);
+    static constexpr char kFieldProperty[] = "boundField";
     void bind(QSpinBox *spin, const QString &field);
     // A date-and-time field shown and chosen by its date: a date the person
     // picks is stored without time of day.

@@ -27,7 +27,7 @@ TfrmEditCustomer::TfrmEditCustomer(QWidget *parent) : TfrmRecordEdit(parent)
                .caption = QStringLiteral("建立日期"),
                .kind = EditorKind::DateTime},
               {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-              text("pym", QStringLiteral("拼音码"))}},
+              {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .kind = EditorKind::ReadOnly}}},
         },
         460);
 }

@@ -37,7 +37,7 @@ TfrmEditGoods::TfrmEditGoods(QWidget *parent) : TfrmRecordEdit(parent), FDUnit(F
                .caption = QStringLiteral("创建时间"),
                .kind = EditorKind::DateTime},
               {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-              {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")}}},
+              {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .kind = EditorKind::ReadOnly}}},
         },
         440);
 }

@@ -8,7 +8,7 @@ TfrmListDepart::TfrmListDepart(QWidget *parent)
     cxGrid1->setColumns({
         {.field = QStringLiteral("depart_no"), .caption = QStringLiteral("部门编号")},
         {.field = QStringLiteral("depart_name"), .caption = QStringLiteral("部门名称")},
-        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")},
+        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });

@@ -20,7 +20,7 @@ TfrmListEmployee::TfrmListEmployee(QWidget *parent)
          .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("emp_no"), .caption = QStringLiteral("职员编号")},
         {.field = QStringLiteral("emp_name"), .caption = QStringLiteral("职员名称")},
-        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")},
+        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });

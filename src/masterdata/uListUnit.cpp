@@ -7,7 +7,7 @@ TfrmListUnit::TfrmListUnit(QWidget *parent)
     FDQuery1.setUpdateTable(QStringLiteral("tb_unit"));
     cxGrid1->setColumns({
         {.field = QStringLiteral("unit_name"), .caption = QStringLiteral("计量单位名称")},
-        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")},
+        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });

@@ -1,5 +1,7 @@
 #include "TestFixture.h"
 
+#include <QThread>
+
 #include "DatabaseReset.h"
 
 #include "data/DbError.h"
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QValidator>
 #include <QtTest>
 #include <pwd.h>
@@ -65,20 +68,46 @@ QStringList TestFixture::adminClientOptions()
             adminUser()};
 }
 
+QSqlDatabase TestFixture::adminConnection(const QString &name, const QString &database)
+{
+    QSqlDatabase admin = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    admin.close();
+    admin.setUserName(adminUser());
+    admin.setDatabaseName(database);
+    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + env("CK_TEST_DB_DIR") + QStringLiteral("/mysqld.sock"));
+    if (!admin.open())
+        qFatal("no administrative connection to the test server: %s", qPrintable(admin.lastError().text()));
+    return admin;
+}
+
+bool TestFixture::waitForBlockedSession(QSqlQuery &q, int timeoutMs)
+{
+    // The server's list of lock waits does not show every wait of a statement
+    // run by a trigger; a statement of this database running for a while does.
+    const QString blocked = QStringLiteral(
+        "select count(*) from information_schema.processlist where id <> connection_id() and db = database() "
+        "and command in ('Query', 'Execute') and time_ms > 300");
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (q.exec(blocked) && q.next() && q.value(0).toInt() > 0)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 QSqlQuery TestFixture::adminQuery(const QString &sql, const QString &database)
 {
     const QString name = QStringLiteral("ck_test_admin");
-    QSqlDatabase admin = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    if (!admin.isOpen()) {
-        admin.setUserName(adminUser());
-        admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + env("CK_TEST_DB_DIR") +
-                                QStringLiteral("/mysqld.sock"));
-        if (!admin.open())
-            qFatal("no administrative connection to the test server: %s", qPrintable(admin.lastError().text()));
-    }
+    QSqlDatabase admin = QSqlDatabase::contains(name) ? QSqlDatabase::database(name) : adminConnection(name, database);
     QSqlQuery q(admin);
-    if (!q.exec(QStringLiteral("USE `%1`").arg(database)) || !q.exec(sql))
+    const QString use = QStringLiteral("USE `%1`").arg(database);
+    if (!q.exec(use)) {
+        // The server was restarted under the connection (a test that kills it): connect again.
+        q = QSqlQuery(adminConnection(name, database));
+        q.exec(use);
+    }
+    if (!q.isActive() || !q.exec(sql))
         qFatal("administrative statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
     return q;
 }
@@ -120,9 +149,10 @@ void TestFixture::checkNoUnexpectedDialogs() const
 
 void TestFixture::failOnWarnings()
 {
-    // The offscreen platform's remark about size hints says nothing about the program.
+    // The offscreen platform's remarks about size hints and raising a window
+    // (the note under an editor) say nothing about the program.
     QTest::failOnWarning(
-        QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints\\(\\)$)")));
+        QRegularExpression(QStringLiteral("^(?!This plugin does not support (propagateSizeHints|raise)\\(\\)$)")));
 }
 
 void TestFixture::reset()

@@ -4,6 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/udm.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,14 @@ public:
     // rows() of a statement run as the administrative account.
     static QStringList adminRows(const QString &sql, const QString &database = databaseName());
     static QSqlQuery adminQuery(const QString &sql, const QString &database = databaseName());
+    // A connection of its own as the administrative account, under the given
+    // name, for a thread of its own (another client holding locks while the
+    // test's thread is blocked in a save).
+    static QSqlDatabase adminConnection(const QString &name, const QString &database = databaseName());
+    // Waits until another session of the database has been running one
+    // statement for a while, as one waiting for a lock does (true), asking
+    // through `q`, or gives up after the time-out.
+    static bool waitForBlockedSession(QSqlQuery &q, int timeoutMs = 30000);
     // Options of the mariadb command-line tools for the administrative account.
     static QStringList adminClientOptions();
 
