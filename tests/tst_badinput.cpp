@@ -9,6 +9,7 @@
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
 #include "bills/uBillKinds.h"
+#include "bills/uBill_KCPD.h"
 #include "data/DbError.h"
 #include "frames/FieldBinding.h"
 #include "frames/FieldLimits.h"
@@ -111,6 +112,20 @@ Walked recordDialog(const QVariantMap &values)
     return w;
 }
 
+// A new bill of the kind in the first store with one scanned line, so that header and line fields are walked.
+template <class Bill>
+Walked billScreen(TestFixture &fx, const BillData &, int)
+{
+    auto bill = openBill<Bill>();
+    newBillInStore(fx, *bill, QStringLiteral("一号库"));
+    scan(*bill, QStringLiteral("6901"));
+    Walked w;
+    w.form = &bill->FDQuery1;
+    w.save = [p = bill.get()] { p->btnSaveClick(); };
+    w.window = std::move(bill);
+    return w;
+}
+
 QString serialText(const char *prefix, int serial) { return QString::fromUtf8(prefix) + QString::number(serial); }
 
 // The screens walked. A screen added later is one more row.
@@ -192,17 +207,8 @@ const QList<QPair<QString, Opener>> &screens()
              w.window = std::move(d);
              return w;
          }},
-        {QStringLiteral("采购入库"),
-         [](TestFixture &fx, const BillData &, int) {
-             auto bill = openBill<TfrmBill_CGYK>();
-             newBillInStore(fx, *bill, QStringLiteral("一号库"));
-             scan(*bill, QStringLiteral("6901"));
-             Walked w;
-             w.form = &bill->FDQuery1;
-             w.save = [p = bill.get()] { p->btnSaveClick(); };
-             w.window = std::move(bill);
-             return w;
-         }},
+        {QStringLiteral("采购入库"), billScreen<TfrmBill_CGYK>},
+        {QStringLiteral("库存盘点"), billScreen<TfrmBill_KCPD>},
     };
     return all;
 }
