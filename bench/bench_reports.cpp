@@ -5,6 +5,7 @@
 //
 //   bench/run bench_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
+#include "BenchTiming.h"
 #include "data/DbError.h"
 #include "data/udm.h"
 #include "frames/GridView.h"
@@ -47,19 +48,6 @@ int fetchAll(DbConnection &db, const QString &sql)
         rows << row;
     }
     return int(rows.size());
-}
-
-void report(const QString &what, double ms, const QString &baseline = {}, double baseMs = 0, const QString &target = {})
-{
-    out() << QStringLiteral("%1 | %2 ms").arg(what, -44).arg(ms, 8, 'f', 1);
-    if (!baseline.isEmpty())
-        out() << QStringLiteral(" | %1 %2 ms | %3x")
-                     .arg(baseline, -30)
-                     .arg(baseMs, 8, 'f', 1)
-                     .arg(ms / baseMs, 0, 'f', 2);
-    if (!target.isEmpty())
-        out() << QStringLiteral(" | ") << target;
-    out() << Qt::endl;
 }
 
 template <class Screen>
@@ -173,17 +161,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const BenchOptions o = benchOptions(app, parser);
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    const RunOptions run(parser);
+    parser.process(app);
     try {
-        TfrmDM dm(o.settings);
+        TfrmDM dm(history.settings());
         TUser admin;
         admin.role_id = 1;
         admin.isSuper = true;
         admin.name = QStringLiteral("bench");
         dm.user = admin;
-        if (!o.reuse)
-            generate(dm.FDConnection1, o.scale);
-        measure(dm.FDConnection1, o.repeat);
+        if (!run.reuse())
+            generate(dm.FDConnection1, history.scale());
+        measure(dm.FDConnection1, run.repeat());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

@@ -128,6 +128,7 @@ void TfrmBaseReport::buildFilterStrip()
     };
     auto pickerBox = [&](const QString &caption, void (TfrmBaseReport::*handler)()) {
         auto *box = new ButtonEdit(filterStrip);
+        box->setTypable();
         box->setMinimumWidth(160);
         place(caption, box);
         connectGuarded(box, &ButtonEdit::buttonClicked, [this, handler] { (this->*handler)(); });

@@ -36,3 +36,7 @@ QString expectedStartBalances(const QString &month);
 QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods);
 extern const QString kDetailOpeningRows;
 QString startBalanceRows(const QString &month);
+// The balance tables kept by the triggers, without rows whose entries have
+// all been taken out again (a rebuild drops those), in key order.
+extern const QString kBalanceRows;
+extern const QString kMonthRows;
