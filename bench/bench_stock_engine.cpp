@@ -11,6 +11,8 @@
 #include "BenchTiming.h"
 #include "data/DbError.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
 #include <cstdio>
