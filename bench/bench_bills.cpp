@@ -275,17 +275,12 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const HistoryOptions history(parser);
-    const RunOptions run(parser);
+    const RunOptions run(parser, 5);
     parser.process(app);
     setInteraction(std::make_unique<Agreeing>());
     try {
         TfrmDM dm(history.settings());
-        TUser admin;
-        admin.role_id = 1;
-        admin.emp_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
+        logInAsAdministrator(dm);
         if (!run.reuse())
             generate(dm.FDConnection1, history.scale());
         prepare(dm.FDConnection1);

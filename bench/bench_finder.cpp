@@ -4,20 +4,13 @@
 // index.
 //
 //   bench/run bench_finder --lines 1000000 --bills 200000 --log-rows 1000000 [--repeat N] [--reuse]
-#include "BenchHistory.h"
 #include "BenchScreens.h"
 #include "BenchTiming.h"
-#include "data/DbError.h"
-#include "data/udm.h"
 #include "frames/ButtonEdit.h"
 #include "reports/uReporFindBill.h"
 #include "reports/uReporLog.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 
@@ -107,8 +100,8 @@ void measure(DbConnection &db, int repeat)
             paint(finder);
             rows = finder.FDQuery1.recordCount();
         });
-        report(QStringLiteral("单据查询 one month, one warehouse (%1 rows)").arg(rows), onScreen, {}, 0,
-               QStringLiteral("< 300 ms"));
+        report(QStringLiteral("单据查询 one month, one warehouse (%1 rows)").arg(rows), onScreen, QStringLiteral("-"),
+               0, QStringLiteral("< 300 ms"));
     }
     measureLog(db, repeat, from, {}, {});
     measureLog(db, repeat, from, QStringLiteral("职员3"), QStringLiteral("货品"));
@@ -116,28 +109,4 @@ void measure(DbConnection &db, int repeat)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const HistoryOptions history(parser);
-    const RunOptions run(parser);
-    parser.process(app);
-    try {
-        TfrmDM dm(history.settings());
-        TUser admin;
-        admin.role_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
-        if (!run.reuse())
-            generate(dm.FDConnection1, history.scale());
-        measure(dm.FDConnection1, run.repeat());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return runScreenBenchmark(argc, argv, measure); }

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QSqlRecord>
 #include <QTableView>
@@ -106,7 +105,7 @@ void measure(DbConnection &db, int repeat)
             [&] { grid->setGroupField(QString()); });
         report(QStringLiteral("货品收发明细表: group by goods and open all (%1 groups)")
                    .arg(grid->shownRowCount() - screen.FDQuery1.recordCount()),
-               grouping, {}, 0, QStringLiteral("< 1 s"));
+               grouping, QStringLiteral("-"), 0, QStringLiteral("< 1 s"));
     }
     {
         // Limits for every other goods, so that the list has rows; taken away afterwards.
@@ -119,34 +118,11 @@ void measure(DbConnection &db, int repeat)
             rows = screen.FDQuery1.recordCount();
         });
         db.exec(QStringLiteral("UPDATE tb_goods SET low_limit = NULL, high_limit = NULL WHERE id MOD 2 = 0"));
-        report(QStringLiteral("货品库存报警表: open (%1 rows)").arg(rows), opening, {}, 0, QStringLiteral("< 1 s"));
+        report(QStringLiteral("货品库存报警表: open (%1 rows)").arg(rows), opening, QStringLiteral("-"), 0,
+               QStringLiteral("< 1 s"));
     }
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const HistoryOptions history(parser);
-    const RunOptions run(parser);
-    parser.process(app);
-    try {
-        TfrmDM dm(history.settings());
-        TUser admin;
-        admin.role_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
-        if (!run.reuse())
-            generate(dm.FDConnection1, history.scale());
-        measure(dm.FDConnection1, run.repeat());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return runScreenBenchmark(argc, argv, measure); }

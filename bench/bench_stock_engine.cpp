@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
 
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const HistoryOptions history(parser);
-    const RunOptions run(parser);
+    const RunOptions run(parser, 3);
     parser.process(app);
     try {
         DbConnection db(QStringLiteral("bench"));

@@ -50,14 +50,6 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListGoods>(QStringLiteral("actGoods"));
     screens.add<TfrmListCustomer>(QStringLiteral("actCompanyClass"));
     screens.add<TfrmListStoreBegin>(QStringLiteral("actStoreBegin"));
-    screens.add<TfrmReportGoodsStore>(QStringLiteral("act货品库存"));
-    screens.add<TfrmReportGoodsStoreHZ>(QStringLiteral("actRPStoreHZ"));
-    screens.add<TfrmReportGoodsStoreMX>(QStringLiteral("actRPStoreMX"));
-    screens.add<TfrmReportGoodsStoreWarn>(QStringLiteral("act货品库存报警"));
-    screens.add<TfrmReportBorrowIn>(QStringLiteral("act借进货品查询"));
-    screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
-    screens.add<TfrmReportFindBill>(QStringLiteral("act查找单据"));
-    screens.add<TfrmReportLog>(QStringLiteral("act操作日志"));
     screens.add<TfrmListRole>(QStringLiteral("actRole"));
     screens.add<TfrmListUser>(QStringLiteral("actUser"));
     screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
@@ -73,5 +65,13 @@ ScreenRegistry standardScreens()
     addBill<TfrmBill_LLCK>(screens);
     addBill<TfrmBill_HHCK>(screens);
     addBill<TfrmBill_JHCK>(screens);
+    screens.add<TfrmReportGoodsStore>(QStringLiteral("act货品库存"));
+    screens.add<TfrmReportGoodsStoreHZ>(QStringLiteral("actRPStoreHZ"));
+    screens.add<TfrmReportGoodsStoreMX>(QStringLiteral("actRPStoreMX"));
+    screens.add<TfrmReportGoodsStoreWarn>(QStringLiteral("act货品库存报警"));
+    screens.add<TfrmReportBorrowIn>(QStringLiteral("act借进货品查询"));
+    screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
+    screens.add<TfrmReportFindBill>(QStringLiteral("act查找单据"));
+    screens.add<TfrmReportLog>(QStringLiteral("act操作日志"));
     return screens;
 }

@@ -27,12 +27,6 @@ void ButtonEdit::setText(const QString &text) { m_edit->setText(text); }
 
 bool ButtonEdit::isBlank() const { return m_edit->text().trimmed().isEmpty(); }
 
-void ButtonEdit::setTypable()
-{
-    m_edit->setReadOnly(false);
-    m_edit->setClearButtonEnabled(true);
-}
-
 bool ButtonEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && isEnabled()) {

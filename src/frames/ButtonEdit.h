@@ -5,11 +5,10 @@
 class QLineEdit;
 class QToolButton;
 
-// A box with a "…" button beside it, for a field chosen from a picker: the
-// box shows the chosen row's name, the button (and, as a screen wishes, a
-// click or a double-click in the box) opens the picker. The box is read-only
-// unless made typable, as the filter boxes of reports are, whose text may
-// also be typed or cleared by hand.
+// A read-only box with a "…" button beside it, for a field chosen from a
+// picker: the box shows the chosen row's name, the button (and, as a screen
+// wishes, a click or a double-click in the box) opens the picker. A screen
+// that lets the text be typed or cleared by hand makes lineEdit() writable.
 class ButtonEdit : public QWidget
 {
     Q_OBJECT
@@ -22,7 +21,6 @@ public:
     void setText(const QString &text);
     // Empty, or nothing but blanks.
     bool isBlank() const;
-    void setTypable();
 
 signals:
     void buttonClicked();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 #include <memory>
@@ -61,7 +62,7 @@ TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(findBil
     mainSql = kSelect;
     cboDepart = cboChoice;
     edBillType = new ButtonEdit(filterStrip);
-    edBillType->setTypable();
+    edBillType->lineEdit()->setReadOnly(false);
     edBillType->setMinimumWidth(160);
     addToPeriodRow(QStringLiteral("单据类型"), edBillType);
     connectGuarded(edBillType, &ButtonEdit::buttonClicked, [this] { edBillTypePropertiesButtonClick(); });
