@@ -125,4 +125,4 @@ void measure(DbConnection &db, int repeat)
 
 } // namespace
 
-int main(int argc, char **argv) { return runScreenBenchmark(argc, argv, measure); }
+int main(int argc, char **argv) { return runScreenBench(argc, argv, 3, std::make_unique<Agreeing>(), measure); }
