@@ -9,7 +9,6 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTableView>
 
 namespace {
 const QString kPageQuantity = QStringLiteral("page_quantity");
@@ -20,7 +19,9 @@ const QString kQuantity = QStringLiteral("quantity");
 const QString kAmount = QStringLiteral("amount");
 const QString kPrice = QStringLiteral("price");
 
-GridColumn figure(const QString &field, const QString &caption, int decimalsKind, bool readOnly)
+// A figure of the count; the differences and the price are read-only and hidden.
+enum class Shown { Editable, ReadOnly, Hidden };
+GridColumn figure(const QString &field, const QString &caption, int decimalsKind, Shown shown)
 {
     return {.field = field,
             .caption = caption,
@@ -28,7 +29,8 @@ GridColumn figure(const QString &field, const QString &caption, int decimalsKind
             .decimalsKind = decimalsKind,
             .summary = Summary::Sum,
             .width = 100,
-            .readOnly = readOnly};
+            .readOnly = shown != Shown::Editable,
+            .hidden = shown == Shown::Hidden};
 }
 } // namespace
 
@@ -40,16 +42,14 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(kSign, EntryModeMem
     confirmNeedsGoodsNumber = false;
 
     QList<GridColumn> columns = goodsColumns();
-    columns << figure(kPageQuantity, QStringLiteral("帐面数量"), 1, true)
-            << figure(kPageAmount, QStringLiteral("帐面金额"), 3, true)
-            << figure(kRealQuantity, QStringLiteral("实际数量"), 1, false)
-            << figure(kRealAmount, QStringLiteral("实际金额"), 3, false)
-            << figure(kQuantity, QStringLiteral("盈亏数量"), 1, true)
-            << figure(kAmount, QStringLiteral("盈亏金额"), 3, true) << figure(kPrice, QStringLiteral("单价"), 2, true)
-            << memoColumn() << deleteColumn();
+    columns << figure(kPageQuantity, QStringLiteral("帐面数量"), 1, Shown::ReadOnly)
+            << figure(kPageAmount, QStringLiteral("帐面金额"), 3, Shown::ReadOnly)
+            << figure(kRealQuantity, QStringLiteral("实际数量"), 1, Shown::Editable)
+            << figure(kRealAmount, QStringLiteral("实际金额"), 3, Shown::Editable)
+            << figure(kQuantity, QStringLiteral("盈亏数量"), 1, Shown::Hidden)
+            << figure(kAmount, QStringLiteral("盈亏金额"), 3, Shown::Hidden)
+            << figure(kPrice, QStringLiteral("单价"), 2, Shown::Hidden) << memoColumn() << deleteColumn();
     cxGrid1->setColumns(columns);
-    for (const QString &hidden : {kQuantity, kAmount, kPrice})
-        cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(hidden), true);
 
     lblQuantity->setText(QStringLiteral("实际数量"));
     edRealAmount = new QDoubleSpinBox(pnlEntry);
