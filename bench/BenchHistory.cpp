@@ -48,7 +48,7 @@ void generate(DbConnection &db, const Scale &s)
         db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_seq"));
         db.exec(QStringLiteral("CREATE TABLE bench_seq (n int NOT NULL PRIMARY KEY)"));
         db.exec(QStringLiteral("INSERT INTO bench_seq VALUES (1)"));
-        const int needed = std::max({s.lines, s.bills, s.goods});
+        const int needed = std::max({s.lines, s.bills, s.goods, s.logRows});
         for (int have = 1; have < needed; have *= 2)
             db.exec(QStringLiteral("INSERT INTO bench_seq SELECT n + %1 FROM bench_seq WHERE n + %1 <= %2")
                         .arg(have)
@@ -112,6 +112,20 @@ void generate(DbConnection &db, const Scale &s)
     });
     timed(QStringLiteral("stock cards of every month"),
           [&] { db.exec(QStringLiteral("CALL sp_rebuild_stock_start()")); });
+    if (s.logRows == 0)
+        return;
+    timed(QStringLiteral("log rows"), [&] {
+        // Ten users opening, changing and closing the screens of eight modules.
+        db.exec(QStringLiteral(
+                    "INSERT INTO tb_user_log (a_time, module, action, user_name) "
+                    "SELECT DATE_SUB(NOW(), INTERVAL FLOOR((%1 - n) * (%2 * 365 * 86400 / %1)) SECOND), "
+                    "ELT(1 + n MOD 8, '采购入库', '销售出库', '货品', '货品库存表', '单据查询', '仓库调拨', "
+                    "'客户', '操作日志'), ELT(1 + n MOD 7, '浏览', '新增', '修改', '保存', '删除', '打印', '关闭'), "
+                    "CONCAT('职员', 1 + CRC32(n) MOD 10) FROM bench_seq WHERE n <= %1")
+                    .arg(s.logRows)
+                    .arg(s.years));
+        db.exec(QStringLiteral("ANALYZE TABLE tb_user_log"));
+    });
 }
 
 void logInAsAdministrator(TfrmDM &dm)
@@ -141,9 +155,11 @@ HistoryOptions::HistoryOptions(QCommandLineParser &parser)
       m_lines(QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"), QStringLiteral("200000")),
       m_bills(QStringLiteral("bills"), QStringLiteral("bills"), QStringLiteral("n"), QStringLiteral("40000")),
       m_goods(QStringLiteral("goods"), QStringLiteral("goods"), QStringLiteral("n"), QStringLiteral("5000")),
-      m_stores(QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"), QStringLiteral("20"))
+      m_stores(QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"), QStringLiteral("20")),
+      m_logRows(QStringLiteral("log-rows"), QStringLiteral("operation log rows"), QStringLiteral("n"),
+                QStringLiteral("0"))
 {
-    parser.addOptions({m_port, m_database, m_lines, m_bills, m_goods, m_stores});
+    parser.addOptions({m_port, m_database, m_lines, m_bills, m_goods, m_stores, m_logRows});
 }
 
 ConnectionSettings HistoryOptions::settings() const
@@ -162,6 +178,7 @@ Scale HistoryOptions::scale() const
     s.bills = m_parser.value(m_bills).toInt();
     s.goods = m_parser.value(m_goods).toInt();
     s.stores = m_parser.value(m_stores).toInt();
+    s.logRows = m_parser.value(m_logRows).toInt();
     return s;
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 
-// What the benchmarks of screens share: the person at the screen, and the
-// start of such a benchmark on a generated history.
+// What the benchmarks of screens share: the person at the screen, the start
+// of such a benchmark on a generated history, and for report screens: the
+// screen shown at a fixed size, its grid painted, a period set, and the
+// baseline of reading a statement's rows into memory as a dataset keeps them.
 
 #include "BenchHistory.h"
 #include "BenchTiming.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
 #include "data/udm.h"
+#include "frames/GridView.h"
+#include "frames/uBaseReport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -67,4 +75,40 @@ inline int runScreenBench(int argc, char **argv, int defaultRepeat, std::unique_
         return 1;
     }
     return 0;
+}
+
+inline void showScreen(TfrmBaseReport &screen)
+{
+    screen.resize(1280, 720);
+    screen.show();
+    QCoreApplication::processEvents();
+}
+
+inline void paint(TfrmBaseReport &screen)
+{
+    QCoreApplication::processEvents();
+    screen.cxGrid1->table()->viewport()->repaint();
+}
+
+// The period from `from` up to the day before `to` ('yyyy-MM-dd' each).
+inline void setPeriod(TfrmBaseReport &screen, const QString &from, const QString &to)
+{
+    screen.cxDateEdit1->setDate(QDate::fromString(from, Qt::ISODate));
+    screen.cxDateEdit2->setDate(QDate::fromString(to, Qt::ISODate).addDays(-1));
+}
+
+// Every row and column of a statement fetched into memory, as a dataset keeps them.
+inline int fetchAll(DbConnection &db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = db.read(sql, binds);
+    const int columns = q.record().count();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(c);
+        rows << row;
+    }
+    return int(rows.size());
 }

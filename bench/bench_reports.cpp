@@ -5,6 +5,7 @@
 //
 //   bench/run bench_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
+#include "BenchScreens.h"
 #include "BenchTiming.h"
 #include "data/DbError.h"
 #include "data/udm.h"
@@ -29,49 +30,15 @@ struct Opened : Screen {
     using TfrmBaseReport::openResult;
 };
 
-void paint(TfrmBaseReport &screen)
-{
-    QCoreApplication::processEvents();
-    screen.cxGrid1->table()->viewport()->repaint();
-}
-
-// Every row and column of a statement fetched into memory, as a dataset keeps them.
-int fetchAll(DbConnection &db, const QString &sql)
-{
-    QSqlQuery q = db.read(sql);
-    const int columns = q.record().count();
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << q.value(c);
-        rows << row;
-    }
-    return int(rows.size());
-}
-
-template <class Screen>
-void setPeriod(Screen &screen, const QString &from, const QString &to)
-{
-    screen.cxDateEdit1->setDate(QDate::fromString(from, Qt::ISODate));
-    screen.cxDateEdit2->setDate(QDate::fromString(to, Qt::ISODate).addDays(-1));
-}
-
 void measure(DbConnection &db, int repeat)
 {
     const auto [from, to] = monthBefore(db, 2);
     out() << QStringLiteral("median of %1 runs; month %2 .. %3; screens 1280 x 720").arg(repeat).arg(from, to)
           << Qt::endl;
-    auto shown = [](TfrmBaseReport &screen) {
-        screen.resize(1280, 720);
-        screen.show();
-        QCoreApplication::processEvents();
-    };
 
     {
         TfrmReportGoodsStore screen;
-        shown(screen);
+        showScreen(screen);
         int rows = 0;
         const double alone = medianMs(repeat, [&] {
             db.exec(QStringLiteral("call sp_store_goods(?,?,?)"), DbConnection::Kind::Read,
@@ -87,7 +54,7 @@ void measure(DbConnection &db, int repeat)
     }
     {
         Opened<TfrmReportGoodsStoreHZ> screen;
-        shown(screen);
+        showScreen(screen);
         setPeriod(screen, from, to);
         const QString call = QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(from, to);
         int rows = 0;
@@ -114,7 +81,7 @@ void measure(DbConnection &db, int repeat)
     }
     {
         TfrmReportGoodsStoreMX screen;
-        shown(screen);
+        showScreen(screen);
         setPeriod(screen, from, to);
         int rows = 0;
         const double alone = medianMs(repeat, [&] {
@@ -146,7 +113,7 @@ void measure(DbConnection &db, int repeat)
         int rows = 0;
         const double opening = medianMs(repeat, [&] {
             TfrmReportGoodsStoreWarn screen;
-            shown(screen);
+            showScreen(screen);
             paint(screen);
             rows = screen.FDQuery1.recordCount();
         });
@@ -158,24 +125,4 @@ void measure(DbConnection &db, int repeat)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const HistoryOptions history(parser);
-    const RunOptions run(parser, 3);
-    parser.process(app);
-    try {
-        TfrmDM dm(history.settings());
-        logInAsAdministrator(dm);
-        if (!run.reuse())
-            generate(dm.FDConnection1, history.scale());
-        measure(dm.FDConnection1, run.repeat());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return runScreenBench(argc, argv, 3, std::make_unique<Agreeing>(), measure); }

@@ -463,8 +463,10 @@ private slots:
     {
         const ScreenRegistry screens = standardScreens();
         const QStringList modules = fx->rows(QStringLiteral("select module_name from tb_module"));
-        // Dialogs that check no right beyond their action's read right keep a caption of their own.
-        const QHash<QString, QString> ownCaptions = {{QStringLiteral("清除数据"), QStringLiteral("系统初始化")}};
+        // Dialogs that check no right beyond their action's read right keep a caption of their own; so
+        // does the bill finder, opened under "查找单据", whose print and export rights are "单据查询"'s.
+        const QHash<QString, QString> ownCaptions = {{QStringLiteral("清除数据"), QStringLiteral("系统初始化")},
+                                                     {QStringLiteral("查找单据"), QStringLiteral("单据查询")}};
         int checked = 0;
         for (const ActionDef &def : actionTable()) {
             const ScreenFactory factory = screens.find(def.name);

@@ -16,7 +16,9 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+#include "reports/uReporFindBill.h"
 #include "reports/uReporGoodsStoreHZ.h"
+#include "reports/uReporLog.h"
 #include "reports/uReportBorrowIn.h"
 #include "reports/uReportBorrowOut.h"
 #include "reports/uReportGoodsStore.h"
@@ -72,5 +74,7 @@ ScreenRegistry standardScreens()
     screens.add<TfrmReportGoodsStoreWarn>(QStringLiteral("act货品库存报警"));
     screens.add<TfrmReportBorrowIn>(QStringLiteral("act借进货品查询"));
     screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
+    screens.add<TfrmReportFindBill>(QStringLiteral("act查找单据"));
+    screens.add<TfrmReportLog>(QStringLiteral("act操作日志"));
     return screens;
 }

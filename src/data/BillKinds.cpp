@@ -78,6 +78,8 @@ QString letters(const BillKind &kind) { return kind.screenClass.mid(QStringLiter
 
 QString BillKind::actionName() const { return QStringLiteral("act") + letters(*this); }
 
+QString BillKind::listName() const { return sign == 5 ? inReason : title; }
+
 QString BillKind::formName() const { return QStringLiteral("frmBill_") + letters(*this); }
 
 const QVector<BillKind> &billKinds()

@@ -28,6 +28,10 @@ struct BillKind {
     QString actionName() const;
     // Name of the editor's saved layout, "frmBill_" and the kind's letters.
     QString formName() const;
+    // What a list of bills of every kind (the bill finder) calls a bill of the
+    // kind: its title, except the lent goods given back (5), listed by their
+    // line reason "还货入库".
+    QString listName() const;
 };
 
 // The kinds in code order.

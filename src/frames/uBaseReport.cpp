@@ -7,12 +7,14 @@
 #include "data/udm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -138,6 +140,13 @@ void TfrmBaseReport::buildFilterStrip()
     };
     if (f.first.exists())
         edStore = pickerBox(f.first.caption, &TfrmBaseReport::cxButtonEdit2PropertiesButtonClick);
+    if (!f.choice.isEmpty()) {
+        cboChoice = new QComboBox(filterStrip);
+        cboChoice->setEditable(true);
+        cboChoice->setInsertPolicy(QComboBox::NoInsert);
+        cboChoice->setMinimumWidth(140);
+        place(f.choice, cboChoice);
+    }
     if (f.classes != ClassTree::None) {
         edGoodsClass = pickerBox(QStringLiteral("分类"), &TfrmBaseReport::edGoodsClassPropertiesButtonClick);
         fdGoodsClass.setSql(QStringLiteral("select * from ") + classTable(f.classes));
@@ -179,6 +188,30 @@ bool TfrmBaseReport::checkPeriod()
 }
 
 QDate TfrmBaseReport::endBound() const { return cxDateEdit2->date().addDays(1); }
+
+QVariantMap TfrmBaseReport::periodValues() const
+{
+    return {{QStringLiteral("start"), cxDateEdit1->date()}, {QStringLiteral("end"), endBound()}};
+}
+
+void TfrmBaseReport::addToPeriodRow(const QString &caption, QWidget *box)
+{
+    auto *grid = static_cast<QGridLayout *>(filterStrip->layout());
+    int column = 0;
+    while (grid->itemAtPosition(0, column))
+        ++column;
+    grid->addWidget(new QLabel(caption, filterStrip), 0, column);
+    grid->addWidget(box, 0, column + 1);
+}
+
+void TfrmBaseReport::fillChoices(const QString &sql)
+{
+    QSqlQuery q = dm().FDConnection1.read(sql);
+    while (q.next())
+        cboChoice->addItem(q.value(0).toString());
+    cboChoice->setCurrentIndex(-1);
+    cboChoice->clearEditText();
+}
 
 void TfrmBaseReport::resetEmptiedFilters()
 {
@@ -234,10 +267,8 @@ void TfrmBaseReport::runStatement()
     resetEmptiedFilters();
     const ReportClauses c = clauses();
     QVariantMap params;
-    if (!c.date.isEmpty()) {
-        params.insert(QStringLiteral("start"), cxDateEdit1->date());
-        params.insert(QStringLiteral("end"), endBound());
-    }
+    if (!c.date.isEmpty())
+        params = periodValues();
     if (!c.picked.isEmpty())
         params.insert(QStringLiteral("picked"), storeID);
     if (!c.classes.isEmpty())

@@ -11,6 +11,7 @@
 
 class ButtonEdit;
 class ClassDropDown;
+class QComboBox;
 class QDateEdit;
 class QToolButton;
 
@@ -28,10 +29,11 @@ struct ReportPicker {
 enum class ClassTree { None, Goods, Customer };
 
 // The filter strip: a first row with the period, a second row with the
-// picker boxes, the class box and the query button.
+// picker boxes, the drop-down box, the class box and the query button.
 struct ReportFilters {
     bool period = false;                 // "起始日期" and "截止日期"
     ReportPicker first;                  // edStore; its choice is storeID
+    QString choice;                      // caption of the drop-down box cboChoice (typing allowed); empty: none
     ClassTree classes = ClassTree::None; // edGoodsClass "分类"; its choice is classNo
     ReportPicker second;                 // edGoodsName; its choice is goodsId
     bool shown = true;                   // false: no strip, the filters keep their values for nothing chosen
@@ -130,6 +132,7 @@ public:
     ButtonEdit *edStore = nullptr;
     ButtonEdit *edGoodsClass = nullptr;
     ButtonEdit *edGoodsName = nullptr;
+    QComboBox *cboChoice = nullptr;
     QToolButton *cxButton1 = nullptr;
     // The class drop-down and the classes it shows.
     ClassDropDown *dxDBTreeView1 = nullptr;
@@ -150,6 +153,13 @@ protected:
     void openResult(const QString &sql, const QVariantMap &params = {});
     // The day after the end date: periods end before its first moment.
     QDate endBound() const;
+    // The period's values for a statement: :start the start date, :end the day after the end date.
+    QVariantMap periodValues() const;
+    // A further box on the period's row, after the dates.
+    void addToPeriodRow(const QString &caption, QWidget *box);
+    // Fills the drop-down box with the first column of every row of a
+    // statement, in the order read, and leaves nothing chosen.
+    void fillChoices(const QString &sql);
 
     void updateToolBar() override;
     void FDQuery1CalcFields(int row) override;
