@@ -13,13 +13,14 @@ struct BillLine {
     int goods;
     double quantity;
     double amount;
-    QString reason = {}; // business type of the line, on both its sides
+    QString reason = {};    // business type of the line, on both its sides …
+    QString outReason = {}; // … unless its outbound side has one of its own
 };
 
 // Writes a bill as the bill editor saves it, the header and then its lines;
-// 0 for a warehouse or a partner leaves it empty. `when` is 'yyyy-MM-dd HH:mm:ss'.
+// 0 for a warehouse, a partner or a department leaves it empty. `when` is 'yyyy-MM-dd HH:mm:ss'.
 void addBill(TestFixture &fx, int sign, int inStore, int outStore, const QString &when, const QList<BillLine> &lines,
-             int customer = 0);
+             int customer = 0, int depart = 0);
 
 // What a grid shows, one line per shown row: the texts of the given fields
 // joined by blanks, an empty text as "-"; a group row as "[<its title>]".
