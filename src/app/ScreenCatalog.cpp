@@ -10,6 +10,7 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+#include "reports/PairReports.h"
 #include "reports/uReporGoodsStoreHZ.h"
 #include "reports/uReportBorrowIn.h"
 #include "reports/uReportBorrowOut.h"
@@ -37,5 +38,21 @@ ScreenRegistry standardScreens()
     screens.add<TfrmReportGoodsStoreWarn>(QStringLiteral("act货品库存报警"));
     screens.add<TfrmReportBorrowIn>(QStringLiteral("act借进货品查询"));
     screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
+    screens.add<TfrmReportGYSHZ>(QStringLiteral("actRPGYSHZ"));
+    screens.add<TfrmReportGYSMX>(QStringLiteral("actRPGYSMX"));
+    screens.add<TfrmReportCGHPHZ>(QStringLiteral("actRPCGHPHZ"));
+    screens.add<TfrmReportCGHPMX>(QStringLiteral("actRPCGHPMX"));
+    screens.add<TfrmReportKHHZ>(QStringLiteral("actRPKHXSHZ"));
+    screens.add<TfrmReportKHMX>(QStringLiteral("actRPKHXSMX"));
+    screens.add<TfrmReportXSHPHZ>(QStringLiteral("actRPHPXSHZ"));
+    screens.add<TfrmReportXSHPMX>(QStringLiteral("actRPXSHPMX"));
+    screens.add<TfrmReportDepartHZ>(QStringLiteral("actRPDepartHZ"));
+    screens.add<TfrmReportDepartMX>(QStringLiteral("actRPDepartMX"));
+    screens.add<TfrmReportSCHPHZ>(QStringLiteral("act生产产品汇总表"));
+    screens.add<TfrmReportSCHPMX>(QStringLiteral("act生产产品明细表"));
+    screens.add<TfrmReportDepartLYHZ>(QStringLiteral("act部门领料汇总表"));
+    screens.add<TfrmReportDepartLYMX>(QStringLiteral("act部门领料明细表"));
+    screens.add<TfrmReportLYHPHZ>(QStringLiteral("act货品领用汇总表"));
+    screens.add<TfrmReportLYHPMX>(QStringLiteral("act货品领用明细表"));
     return screens;
 }
