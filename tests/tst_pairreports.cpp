@@ -466,6 +466,25 @@ private slots:
         }
     }
 
+    // A report opens empty, its columns fitted to their captions; its first
+    // result fits them to what they show, later ones keep the widths set.
+    void firstResultFitsTheColumns()
+    {
+        fx->exec(QStringLiteral("update tb_customer set customer_name = '甲商店有限责任公司华东分公司' where id = 1"));
+        TfrmBaseReport s(pairReportDefinition(PairReport::SupplierDetail));
+        s.show();
+        QTableView *table = s.cxGrid1->table();
+        const int column = s.cxGrid1->columnOf(QStringLiteral("customer_name"));
+        const int captionWidth = table->columnWidth(column);
+        april(s);
+        s.cxButton1Click();
+        QVERIFY2(table->columnWidth(column) > 2 * captionWidth,
+                 qPrintable(QString::number(table->columnWidth(column))));
+        table->setColumnWidth(column, 90);
+        s.cxButton1Click();
+        QCOMPARE(table->columnWidth(column), 90);
+    }
+
     // Lines of bills without a partner or department are summed under an
     // empty name instead of showing a row without figures.
     void linesWithoutPartyAreSummed()

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,11 @@ void TfrmBaseReport::openResult(const QString &sql, const QVariantMap &params)
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         FDQuery1.setParam(it.key(), it.value());
     FDQuery1.open();
+    // A report opens empty, so without a saved layout its columns were fitted
+    // to their captions: its first result fits them to what they show.
+    if (cxGrid1->autoWidth() || (!m_fittedToResult && !QFile::exists(layoutFile())))
+        cxGrid1->fitColumns();
+    m_fittedToResult = true;
     if (m_def.groupField.isEmpty())
         return;
     cxGrid1->expandAll();
