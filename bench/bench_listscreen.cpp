@@ -4,8 +4,8 @@
 //   bench/run bench_listscreen [--rows N] [--repeat N]
 //
 // The baseline of each step is measured in the same run: the bare query
-// fetched into memory for opening, a plain string scan of the same rows for
-// filtering.
+// fetched into memory for opening, a plain string scan of the searched
+// columns' texts for filtering.
 #include "BenchTiming.h"
 #include "data/DbConnection.h"
 #include "data/udm.h"
@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
@@ -27,7 +29,7 @@ namespace {
 
 void row(const QString &what, double ms, const QString &baseline = {}, double baseMs = 0)
 {
-    out() << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 1) << " ms";
+    out() << qSetFieldWidth(52) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 1) << " ms";
     if (!baseline.isEmpty())
         out() << "    " << baseline << ": " << QString::number(baseMs, 'f', 1) << " ms";
     out() << Qt::endl;
@@ -94,18 +96,51 @@ int main(int argc, char *argv[])
     screen.show();
     QCoreApplication::processEvents();
     GridView *grid = screen.cxGrid1;
-    const QStringList names = [&] {
-        QStringList l;
-        for (int i = 0; i < screen.FDQuery1.recordCount(); ++i)
-            l << screen.FDQuery1.valueAt(i, QStringLiteral("store_name")).toString();
-        return l;
+    // The texts of the columns the find panel searches (the visible ones), as the grid shows them.
+    const QList<QStringList> columnTexts = [&] {
+        QList<QStringList> columns;
+        const QAbstractItemModel *model = grid->table()->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid->table()->isColumnHidden(c))
+                continue;
+            QStringList texts;
+            for (int r = 0; r < model->rowCount(); ++r)
+                texts << model->index(r, c).data(Qt::DisplayRole).toString();
+            columns << texts;
+        }
+        return columns;
     }();
     int hits = 0;
     const double scan = medianMs(repeat, [&] {
         hits = 0;
-        for (const QString &n : names)
-            hits += n.contains(QStringLiteral("4321"), Qt::CaseInsensitive);
+        for (const QStringList &texts : columnTexts)
+            for (const QString &t : texts)
+                hits += t.contains(QStringLiteral("4321"), Qt::CaseInsensitive);
     });
+    // The first search after the rows were loaded: at once, and as typed, the panel preparing
+    // its texts while it waits for the typing to pause (timed 400 ms after the first key, before
+    // the panel's own filter would apply).
+    const auto reload = [&] {
+        grid->setFindText(QString());
+        screen.FDQuery1.refresh();
+        QCoreApplication::processEvents();
+    };
+    const auto search = [&] {
+        grid->setFindText(QStringLiteral("4321"));
+        QCoreApplication::processEvents();
+    };
+    const double first = medianMs(repeat, search, reload);
+    const double typed = medianMs(repeat, search, [&] {
+        reload();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+        QCoreApplication::sendEvent(grid->findEdit(), &key);
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 400)
+            QCoreApplication::processEvents();
+    });
+    grid->setFindText(QString());
+    QCoreApplication::processEvents();
     int shown = 0;
     const double filter = medianMs(
         repeat,
@@ -118,8 +153,10 @@ int main(int argc, char *argv[])
             grid->setFindText(QString());
             QCoreApplication::processEvents();
         });
-    row(QStringLiteral("find panel: filter \"4321\" (%1 rows shown)").arg(shown), filter,
-        QStringLiteral("plain scan of one column"), scan);
+    const QString baseline = QStringLiteral("plain scan of the %1 searched columns").arg(columnTexts.size());
+    row(QStringLiteral("find panel: first filter, at once after loading"), first, baseline, scan);
+    row(QStringLiteral("find panel: first filter, typed after loading"), typed, baseline, scan);
+    row(QStringLiteral("find panel: filter \"4321\" (%1 rows shown)").arg(shown), filter, baseline, scan);
     grid->setFindText(QString());
     QCoreApplication::processEvents();
 

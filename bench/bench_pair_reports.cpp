@@ -5,13 +5,16 @@
 //
 //   bench/run bench_pair_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
+#include "BenchTiming.h"
 #include "data/DbError.h"
 #include "data/udm.h"
 #include "frames/GridView.h"
 #include "reports/PairReports.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDateEdit>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <cstdio>
@@ -22,16 +25,6 @@ void paint(TfrmBaseReport &screen)
 {
     QCoreApplication::processEvents();
     screen.cxGrid1->table()->viewport()->repaint();
-}
-
-void line(const QString &what, int rows, double ms, const QString &target, double baseMs = 0)
-{
-    out() << QStringLiteral("%1 | %2 | %3 ms").arg(what, -30).arg(rows, 7).arg(ms, 8, 'f', 1);
-    if (baseMs > 0)
-        out() << QStringLiteral(" | %1 ms | %2x").arg(baseMs, 8, 'f', 1).arg(ms / baseMs, 0, 'f', 2);
-    else
-        out() << QStringLiteral(" |             |      ");
-    out() << QStringLiteral(" | ") << target << Qt::endl;
 }
 
 // Every row of a statement fetched, as the bare baseline of a summary.
@@ -80,12 +73,9 @@ void measure(DbConnection &db, int repeat)
                  .arg(repeat)
                  .arg(from, to, historyFrom, historyTo)
           << Qt::endl;
-    out() << QStringLiteral(
-                 "report, period                 |    rows | query to painted grid | baseline | ratio | target")
-          << Qt::endl;
-    for (PairReport report : pairReports()) {
-        const PairReportFacts f = pairReportFacts(report);
-        TfrmBaseReport screen(pairReportDefinition(report));
+    for (PairReport pair : pairReports()) {
+        const PairReportFacts f = pairReportFacts(pair);
+        TfrmBaseReport screen(pairReportDefinition(pair));
         screen.resize(1280, 720);
         screen.show();
         QCoreApplication::processEvents();
@@ -101,19 +91,26 @@ void measure(DbConnection &db, int repeat)
         period(from, to);
         // The screen's first query also fits the columns to its result.
         const double first = medianMs(1, query);
-        line(caption + QStringLiteral(", one month, first"), screen.FDQuery1.recordCount(), first,
-             QStringLiteral("< 500 ms"));
-        line(caption + QStringLiteral(", one month"), screen.FDQuery1.recordCount(), medianMs(repeat, query),
-             QStringLiteral("< 500 ms"),
-             f.detail ? statementAlone(db, screen.definition(), from, to, repeat)
-                      : bareAggregate(db, f, from, to, repeat));
+        const int rows = screen.FDQuery1.recordCount();
+        report(QStringLiteral("%1, month, first query (%2 rows)").arg(caption).arg(rows), first, {}, 0,
+               QStringLiteral("< 500 ms"));
+        const double month = medianMs(repeat, query);
+        if (f.detail)
+            report(QStringLiteral("%1, month (%2 rows)").arg(caption).arg(rows), month,
+                   QStringLiteral("statement fetched alone"), statementAlone(db, screen.definition(), from, to, repeat),
+                   QStringLiteral("< 500 ms"));
+        else
+            report(QStringLiteral("%1, month (%2 rows)").arg(caption).arg(rows), month,
+                   QStringLiteral("bare grouped aggregate"), bareAggregate(db, f, from, to, repeat),
+                   QStringLiteral("< 500 ms"));
         if (f.detail)
             continue;
         period(historyFrom, historyTo);
         query(); // the same pages in memory as for the baseline
         const double history = medianMs(repeat, query);
-        line(caption + QStringLiteral(", whole history"), screen.FDQuery1.recordCount(), history,
-             QStringLiteral("<= 2x"), bareAggregate(db, f, historyFrom, historyTo, repeat));
+        report(QStringLiteral("%1, whole history (%2 rows)").arg(caption).arg(screen.FDQuery1.recordCount()), history,
+               QStringLiteral("bare grouped aggregate"), bareAggregate(db, f, historyFrom, historyTo, repeat),
+               QStringLiteral("<= 2x"));
     }
 }
 
@@ -124,17 +121,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const BenchOptions o = benchOptions(app, parser);
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    const RunOptions run(parser, 3);
+    parser.process(app);
     try {
-        TfrmDM dm(o.settings);
-        TUser admin;
-        admin.role_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
-        if (!o.reuse)
-            generate(dm.FDConnection1, o.scale);
-        measure(dm.FDConnection1, o.repeat);
+        TfrmDM dm(history.settings());
+        logInAsAdministrator(dm);
+        if (!run.reuse())
+            generate(dm.FDConnection1, history.scale());
+        measure(dm.FDConnection1, run.repeat());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

@@ -5,6 +5,7 @@
 //
 //   bench/run bench_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
+#include "BenchTiming.h"
 #include "data/DbError.h"
 #include "data/udm.h"
 #include "frames/GridView.h"
@@ -14,6 +15,7 @@
 #include "reports/uReportGoodsStoreWarn.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDateEdit>
 #include <QSqlRecord>
 #include <QTableView>
@@ -47,19 +49,6 @@ int fetchAll(DbConnection &db, const QString &sql)
         rows << row;
     }
     return int(rows.size());
-}
-
-void report(const QString &what, double ms, const QString &baseline = {}, double baseMs = 0, const QString &target = {})
-{
-    out() << QStringLiteral("%1 | %2 ms").arg(what, -44).arg(ms, 8, 'f', 1);
-    if (!baseline.isEmpty())
-        out() << QStringLiteral(" | %1 %2 ms | %3x")
-                     .arg(baseline, -30)
-                     .arg(baseMs, 8, 'f', 1)
-                     .arg(ms / baseMs, 0, 'f', 2);
-    if (!target.isEmpty())
-        out() << QStringLiteral(" | ") << target;
-    out() << Qt::endl;
 }
 
 template <class Screen>
@@ -149,7 +138,7 @@ void measure(DbConnection &db, int repeat)
             [&] { grid->setGroupField(QString()); });
         report(QStringLiteral("货品收发明细表: group by goods and open all (%1 groups)")
                    .arg(grid->shownRowCount() - screen.FDQuery1.recordCount()),
-               grouping, {}, 0, QStringLiteral("< 1 s"));
+               grouping, QStringLiteral("-"), 0, QStringLiteral("< 1 s"));
     }
     {
         // Limits for every other goods, so that the list has rows; taken away afterwards.
@@ -162,7 +151,8 @@ void measure(DbConnection &db, int repeat)
             rows = screen.FDQuery1.recordCount();
         });
         db.exec(QStringLiteral("UPDATE tb_goods SET low_limit = NULL, high_limit = NULL WHERE id MOD 2 = 0"));
-        report(QStringLiteral("货品库存报警表: open (%1 rows)").arg(rows), opening, {}, 0, QStringLiteral("< 1 s"));
+        report(QStringLiteral("货品库存报警表: open (%1 rows)").arg(rows), opening, QStringLiteral("-"), 0,
+               QStringLiteral("< 1 s"));
     }
 }
 
@@ -173,17 +163,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const BenchOptions o = benchOptions(app, parser);
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    const RunOptions run(parser, 3);
+    parser.process(app);
     try {
-        TfrmDM dm(o.settings);
-        TUser admin;
-        admin.role_id = 1;
-        admin.isSuper = true;
-        admin.name = QStringLiteral("bench");
-        dm.user = admin;
-        if (!o.reuse)
-            generate(dm.FDConnection1, o.scale);
-        measure(dm.FDConnection1, o.repeat);
+        TfrmDM dm(history.settings());
+        logInAsAdministrator(dm);
+        if (!run.reuse())
+            generate(dm.FDConnection1, history.scale());
+        measure(dm.FDConnection1, run.repeat());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

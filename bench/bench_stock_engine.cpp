@@ -8,25 +8,17 @@
 // server and prints one line per routine. With --reuse it times a database
 // it generated before (the sizes must be given again).
 #include "BenchHistory.h"
+#include "BenchTiming.h"
 #include "data/DbError.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
-
-void report(const QString &what, double routineMs, const QString &baseline, double baselineMs, const QString &target)
-{
-    out() << QStringLiteral("%1 | %2 ms | %3 | %4 ms | %5x | %6")
-                 .arg(what, -36)
-                 .arg(routineMs, 9, 'f', 2)
-                 .arg(baseline, -34)
-                 .arg(baselineMs, 9, 'f', 2)
-                 .arg(baselineMs > 0 ? routineMs / baselineMs : 0.0, 5, 'f', 2)
-                 .arg(target)
-          << Qt::endl;
-}
 
 void measure(DbConnection &db, const Scale &s, int repeat)
 {
@@ -165,14 +157,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const BenchOptions o = benchOptions(app, parser);
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    const RunOptions run(parser, 3);
+    parser.process(app);
     try {
         DbConnection db(QStringLiteral("bench"));
-        db.configure(o.settings);
+        db.configure(history.settings());
         db.open();
-        if (!o.reuse)
-            generate(db, o.scale);
-        measure(db, o.scale, o.repeat);
+        if (!run.reuse())
+            generate(db, history.scale());
+        measure(db, history.scale(), run.repeat());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

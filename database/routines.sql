@@ -708,7 +708,11 @@ END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_bd$$
 CREATE TRIGGER tr_in_out_detail_bd BEFORE DELETE ON tb_in_out_detail FOR EACH ROW
-  CALL sp_stock_post_line(OLD.id, NULL, -1)$$
+BEGIN
+  IF @ck_clearing_bills IS NULL THEN
+    CALL sp_stock_post_line(OLD.id, NULL, -1);
+  END IF;
+END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_ai$$
 CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
@@ -734,7 +738,11 @@ END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_bd$$
 CREATE TRIGGER tr_in_out_main_bd BEFORE DELETE ON tb_in_out_main FOR EACH ROW
-  CALL sp_stock_post_bill(OLD.id, OLD.guid, -1)$$
+BEGIN
+  IF @ck_clearing_bills IS NULL THEN
+    CALL sp_stock_post_bill(OLD.id, OLD.guid, -1);
+  END IF;
+END$$
 
 DROP TRIGGER IF EXISTS tr_store_begin_ai$$
 CREATE TRIGGER tr_store_begin_ai AFTER INSERT ON tb_store_begin FOR EACH ROW
@@ -824,6 +832,29 @@ BEGIN
       SET v_month = DATE_ADD(v_month, INTERVAL 1 MONTH);
     END WHILE;
   END IF;
+END$$
+
+-- Deletes every bill, headers first, then lines, in the caller's
+-- transaction. Taking each line's effect out of the balances one by one
+-- would cost a call per header and per line; instead the delete triggers
+-- stand aside (@ck_clearing_bills, set here only and reset also when a
+-- delete fails) and the balances are rebuilt from what remains, the opening
+-- stock. The variable belongs to this connection alone, so other clients'
+-- triggers keep working meanwhile; their bills wait for the deletes' locks.
+DROP PROCEDURE IF EXISTS sp_clear_bills$$
+CREATE PROCEDURE sp_clear_bills()
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @ck_clearing_bills = NULL;
+    RESIGNAL;
+  END;
+  SET @ck_clearing_bills = 1;
+  DELETE FROM tb_in_out_main;
+  DELETE FROM tb_in_out_detail;
+  SET @ck_clearing_bills = NULL;
+  CALL sp_rebuild_balances();
 END$$
 
 DELIMITER ;

@@ -1,7 +1,6 @@
 // The record dialog frame and the class-tree frame, through the class-node
 // dialog and a small tree screen over the goods classes.
 #include "TestFixture.h"
-#include "data/DbError.h"
 #include "frames/DbTreeView.h"
 #include "frames/uListTree.h"
 
@@ -183,23 +182,64 @@ private slots:
         t.N3Click();
         QCOMPARE(codeOf(QStringLiteral("B1新")), QStringLiteral("000002001"));
 
-        // A third level below the root does not fit: the clear message, and nothing saved.
+        // A third level below the root does not fit: refused with the clear message before a
+        // name is typed (no dialog opens), nothing saved; a sibling still fits.
         selectClass(t, QStringLiteral("B1新"));
-        QString refusal;
-        fx->ui().dialogs << [&refusal](QDialog *d) {
-            auto *dialog = static_cast<TfrmEditCustomerClass *>(d);
-            dialog->cxTextEdit2->setText(QStringLiteral("太深"));
-            try {
-                dialog->btnsaveClick();
-            } catch (const DbError &e) {
-                refusal = e.message();
-            }
-            dialog->btncancelClick();
-            return dialog->result();
-        };
+        QVERIFY(!t.N2->isEnabled());
+        QVERIFY(t.N1->isEnabled());
         t.N2Click();
-        QVERIFY2(refusal.contains(QStringLiteral("分类编码最长")), qPrintable(refusal));
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods_class where class_name='太深'")).toInt(), 0);
+        QCOMPARE(fx->ui().texts().last(),
+                 QStringLiteral("商品分类|分类编码最长 10 位，分类“000002001”下不能再增加下级分类!"));
+        QCOMPARE(t.FDQuery2.value(QStringLiteral("class_name")).toString(), QStringLiteral("B1新"));
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_goods_class where char_length(class_no) > 9")).toInt(),
+            0);
+    }
+
+    // The classes are shared data: adding and renaming need the screen's can_edit, stopping its
+    // can_del, whether from the menu or the tree's Delete key.
+    void classChangesNeedTheScreensRights_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("del");
+        QTest::newRow("read only") << false << false;
+        QTest::newRow("edit, no delete") << true << false;
+        QTest::newRow("delete, no edit") << false << true;
+    }
+    void classChangesNeedTheScreensRights()
+    {
+        QFETCH(bool, edit);
+        QFETCH(bool, del);
+        fx->exec(
+            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
+        fx->exec(QStringLiteral("insert into tb_role_rights (role_id, module, can_read, can_edit, can_del, can_print, "
+                                "can_export) values (2, '商品', 1, %1, %2, 1, 1)")
+                     .arg(edit ? 1 : 0)
+                     .arg(del ? 1 : 0));
+        fx->loginAs(QStringLiteral("测试用户"));
+        GoodsClassTree t;
+        t.show();
+        selectClass(t, QStringLiteral("全部"));
+        if (edit)
+            fx->ui().dialogs << saveClass(QStringLiteral("新类"));
+        t.N2->trigger();
+        selectClass(t, QStringLiteral("A"));
+        if (edit)
+            fx->ui().dialogs << saveClass(QStringLiteral("A改"));
+        t.N3->trigger();
+        if (del)
+            fx->ui().answers.enqueue(true);
+        QTest::keyClick(t.dxDBTreeView1, Qt::Key_Delete);
+
+        QVERIFY(fx->ui().dialogs.isEmpty() && fx->ui().answers.isEmpty());
+        const QString refusal = QStringLiteral("权限验证失败|您没有操作此项目的权限！");
+        QCOMPARE(fx->ui().texts().count(refusal), (edit ? 0 : 2) + (del ? 0 : 1));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods_class where class_name='新类'")).toInt(),
+                 edit ? 1 : 0);
+        QCOMPARE(fx->scalar(QStringLiteral("select class_name from tb_goods_class where class_no='000001'")).toString(),
+                 edit ? QStringLiteral("A改") : QStringLiteral("A"));
+        QCOMPARE(fx->scalar(QStringLiteral("select is_stop from tb_goods_class where class_no='000001'")).toInt(),
+                 del ? 1 : 0);
     }
 
     void renameSaveNewAddsASiblingAndReloadsTheTree()

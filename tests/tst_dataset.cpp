@@ -211,6 +211,45 @@ private slots:
                  QStringLiteral("北京总仓,上海仓,新仓"));
     }
 
+    // New rows of one save go to the server together; each still learns its
+    // own id and the server's defaults, so later changes reach the right row.
+    void newRowsSavedTogetherKnowTheirIds()
+    {
+        auto ds = stores(true);
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}) {
+            ds->append();
+            ds->setValue(QStringLiteral("store_name"), name);
+            ds->post();
+        }
+        ds->setValue(QStringLiteral("store_no"), QStringLiteral("09")); // one row with a value the others lack
+        ds->post();
+        {
+            TransactionGuard tx(fx->db());
+            ds->applyUpdates();
+            tx.commit();
+        }
+        ds->commitUpdates();
+        for (int row = 3; row < 6; ++row) {
+            const QString name = ds->valueAt(row, QStringLiteral("store_name")).toString();
+            QCOMPARE(
+                ds->valueAt(row, QStringLiteral("id")),
+                fx->scalar(QStringLiteral("select id from tb_store where store_name=%1").arg(fx->db().quote(name))));
+            QCOMPARE(ds->valueAt(row, QStringLiteral("is_stop")), QVariant(false)); // the column's default, read back
+        }
+        QCOMPARE(fx->rows(QStringLiteral("select store_name, store_no from tb_store where id > 3 order by id")),
+                 QStringList({QStringLiteral("甲 -"), QStringLiteral("乙 -"), QStringLiteral("丙 9")}));
+        ds->setRecNo(4);
+        ds->setValue(QStringLiteral("store_name"), QStringLiteral("乙二"));
+        ds->post();
+        {
+            TransactionGuard tx(fx->db());
+            ds->applyUpdates();
+            tx.commit();
+        }
+        QCOMPARE(fx->scalar(QStringLiteral("select group_concat(store_name order by id) from tb_store where id > 3")),
+                 QVariant(QStringLiteral("甲,乙二,丙")));
+    }
+
     void failedApplyLeavesChangesPending()
     {
         fx->adminExec(

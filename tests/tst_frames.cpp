@@ -463,12 +463,19 @@ private slots:
     {
         const ScreenRegistry screens = standardScreens();
         const QStringList modules = fx->rows(QStringLiteral("select module_name from tb_module"));
+        // Dialogs that check no right beyond their action's read right keep a caption of their own.
+        const QHash<QString, QString> ownCaptions = {{QStringLiteral("清除数据"), QStringLiteral("系统初始化")}};
         int checked = 0;
         for (const ActionDef &def : actionTable()) {
             const ScreenFactory factory = screens.find(def.name);
             if (!factory || !def.checksRead)
                 continue;
             std::unique_ptr<QDialog> screen(factory(nullptr));
+            if (ownCaptions.contains(def.caption)) {
+                QCOMPARE(screen->windowTitle(), ownCaptions.value(def.caption));
+                QVERIFY(modules.contains(def.caption));
+                continue;
+            }
             QVERIFY2(modules.contains(screen->windowTitle()), qPrintable(screen->windowTitle()));
             // The action checks can_read on its caption, the screen every other right on its own caption.
             QCOMPARE(screen->windowTitle(), def.caption);

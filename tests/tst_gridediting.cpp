@@ -179,6 +179,30 @@ private slots:
         QVERIFY(!editorOpen(s));
     }
 
+    // The text editor grows to the right as a long text is typed, past its own
+    // narrow cell; Enter must still write the text and close it.
+    void enterClosesAnEditorGrownPastItsCell()
+    {
+        auto *s = openTab<TfrmListStore>(QStringLiteral("actStore"));
+        QVERIFY(s);
+        QTableView *table = s->cxGrid1->table();
+        table->setColumnWidth(s->cxGrid1->columnOf(QStringLiteral("store_name")), 40);
+        QLineEdit *edit = openCell(s, QStringLiteral("store_name"));
+        QVERIFY(edit);
+        edit->selectAll();
+        const QString name = QStringLiteral("华东地区第一中心仓库华东地区第一中心仓库华东地区第一中心仓库");
+        // Typed one character at a time, as a keyboard or an input method delivers them.
+        for (const QChar ch : name + QStringLiteral("XYZ")) // the last three do not fit
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QVERIFY2(edit->width() > 2 * table->columnWidth(s->cxGrid1->columnOf(QStringLiteral("store_name"))),
+                 "the editor should have grown past its cell");
+        QTest::keyClick(edit, Qt::Key_Return); // the editor commits and closes on the next pass of the loop
+        QTRY_VERIFY(!editorOpen(s));
+        QCOMPARE(s->FDQuery1.value(QStringLiteral("store_name")).toString(), name);
+        s->btnSave->trigger();
+        QCOMPARE(fx->scalar(QStringLiteral("select store_name from tb_store")).toString(), name);
+    }
+
     void saveStopsWhenTheOpenCellIsRefused()
     {
         fx->exec(QStringLiteral("insert into tb_employee (create_date, emp_name, depart_id, is_stop, del) "

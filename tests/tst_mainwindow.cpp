@@ -1,6 +1,7 @@
 // The main window: actions with their read right, one tab per action, screens
 // that release their tab, the login step, leaving the program, the clock, the
 // saved navigation group and Enter moving the focus.
+#include "LoginScript.h"
 #include "TestFixture.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
@@ -55,19 +56,6 @@ ScreenRegistry testScreens()
 
 FakeScreen *screenOf(QWidget *tab) { return tab ? tab->findChild<FakeScreen *>() : nullptr; }
 
-// Plays the person in the login dialog: types, presses "确定", then cancels
-// when the login failed.
-std::function<int(QDialog *)> typeLogin(const QString &name, const QString &password)
-{
-    return [name, password](QDialog *d) {
-        auto *login = qobject_cast<TfrmLogin *>(d);
-        login->cbUserList->setEditText(name);
-        login->edPassWord->setText(password);
-        login->btnOkClick();
-        return login->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    };
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -97,8 +85,13 @@ private slots:
 
     void actionsWithoutScreenAreDisabled()
     {
+        // A bill kind and a report taken out of the catalogue stand for actions whose screen is not there.
+        ScreenRegistry screens = testScreens();
+        screens.remove(QStringLiteral("actCGYK"));
+        screens.remove(QStringLiteral("act货品库存"));
+        w = std::make_unique<TfrmMain>(screens);
         QVERIFY(!w->action(QStringLiteral("actCGYK"))->isEnabled());
-        QVERIFY(!w->action(QStringLiteral("act清除数据"))->isEnabled());
+        QVERIFY(!w->action(QStringLiteral("act货品库存"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actGoods"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("act关于"))->isEnabled());
         QVERIFY(w->action(QStringLiteral("actExit"))->isEnabled());

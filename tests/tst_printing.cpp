@@ -5,6 +5,7 @@
 // entry point with its right check and log row.
 #include "TestFixture.h"
 #include "data/Dataset.h"
+#include "masterdata/uListStore.h"
 #include "printing/Barcode.h"
 #include "printing/DefaultTemplate.h"
 #include "printing/DesignerScene.h"
@@ -20,14 +21,18 @@
 #include <QDir>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace report;
@@ -161,6 +166,7 @@ private slots:
     {
         TestFixture::failOnWarnings();
         TfrmPrint::freeInstance();
+        fx->loginAs(QStringLiteral("管理员"));
         fx->ui().clear();
         fx->exec(QStringLiteral("delete from tb_report"));
         fx->exec(QStringLiteral("delete from tb_user_log"));
@@ -219,7 +225,125 @@ private slots:
         QCOMPARE(q.value(2).toInt(), 0);
         QCOMPARE(q.value(3).toByteArray(), readWholeFile(path));
         const ReportTemplate stored = fromXml(q.value(3).toByteArray());
-        QCOMPARE(stored, generateDefaultTemplate(QStringLiteral("仓库清单"), true, storeColumns()));
+        QCOMPARE(stored, generateListTemplate(QStringLiteral("仓库清单"), true, storeColumns()));
+        // A fresh template prints its rows at once: a field under every header cell.
+        QCOMPARE(stored.band(BandType::MasterData)->objects.size(), 4);
+    }
+
+    // Columns wider than the paper are scaled down in proportion to the printable width of the
+    // chosen orientation; a grid too wide for portrait starts on landscape, and the panel says so.
+    void generatedLayoutFitsThePaper_data()
+    {
+        QTest::addColumn<int>("width");      // of each of the four printed columns
+        QTest::addColumn<bool>("landscape"); // preselected by the panel
+        QTest::addColumn<QString>("note");
+        QTest::newRow("fits portrait") << 150 << false << "纵向打印：各列按当前宽度排列。";
+        QTest::newRow("fits landscape only") << 240 << true << "横向打印：各列按当前宽度排列。";
+        QTest::newRow("wider than landscape") << 400 << true << "横向打印：表格比纸宽，各列按比例缩小到 65%。";
+    }
+    void generatedLayoutFitsThePaper()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, landscape);
+        QFETCH(QString, note);
+        PrintColumns columns = storeColumns();
+        for (PrintColumn &c : columns)
+            c.width = c.tag == kNoPrintColumnTag ? 40 : width;
+        TfrmPrint *screen = openScreen();
+        screen->setBandedTableView(columns);
+        screen->btnNew->trigger();
+        QCOMPARE(screen->rbLandscape->isChecked(), landscape);
+        QCOMPARE(screen->lblFit->text(), note);
+        for (const bool paper : {false, true}) {
+            const ReportTemplate t = generateListTemplate(QStringLiteral("宽"), paper, columns);
+            const double room = t.page.contentSizePx().width();
+            const double scale = qMin(1.0, room / (4 * width));
+            for (const BandType type : {BandType::PageHeader, BandType::MasterData}) {
+                const QList<ReportObject> &cells = t.band(type)->objects;
+                QCOMPARE(cells.size(), 4);
+                // In proportion, to the whole pixel, side by side, within the paper.
+                for (int i = 0; i < cells.size(); ++i) {
+                    QVERIFY(qAbs(cells[i].rect.width() - width * scale) <= 1);
+                    QCOMPARE(cells[i].rect.left(), i == 0 ? 0.0 : cells[i - 1].rect.right());
+                }
+                QVERIFY(cells.last().rect.right() <= room);
+                QVERIFY(cells.last().rect.right() > room - 4 || scale == 1.0);
+            }
+        }
+        // Choosing the other paper says what it does to the columns.
+        screen->rbPortrait->setChecked(true);
+        if (width == 400)
+            QCOMPARE(screen->lblFit->text(),
+                     QStringLiteral("纵向打印：表格比纸宽，各列按比例缩小到 44%。横向可缩小到 65%。"));
+        if (width == 240)
+            QCOMPARE(screen->lblFit->text(),
+                     QStringLiteral("纵向打印：表格比纸宽，各列按比例缩小到 74%。横向可按当前宽度打印。"));
+    }
+
+    // The warehouse list at full width ("自动宽度" on a wide window), printed with a template
+    // made by "新增" / "保存": every column on the paper, the rows there at once.
+    void wideListPrintsOnThePaper()
+    {
+        TfrmListStore list;
+        list.resize(1600, 600);
+        list.show();
+        list.btnAutoWidthClick();
+        QHeaderView *header = list.cxGrid1->table()->horizontalHeader();
+        int shown = 0;
+        for (int c = 0; c < header->count(); ++c)
+            shown += header->sectionSize(c);
+        QVERIFY2(shown > 1200, qPrintable(QString::number(shown)));
+        const QString pdf = tmp.filePath(QStringLiteral("wide.pdf"));
+        fx->ui().dialogs.enqueue([&](QDialog *d) {
+            auto *screen = qobject_cast<TfrmPrint *>(d);
+            screen->btnNew->trigger();
+            screen->edReportName->setText(QStringLiteral("仓库清单"));
+            screen->btnSaveClick();
+            fx->ui().fileNames.enqueue(pdf);
+            screen->btnExportPdfClick();
+            return int(QDialog::Rejected);
+        });
+        list.btnPrintClick();
+        QVERIFY(fx->ui().dialogs.isEmpty());
+        QCOMPARE(fx->ui().messages.last().caption, QStringLiteral("提示")); // exported
+
+        const QString text = pdfText(pdf);
+        for (const char *s : {"仓库编号", "仓库名称", "拼音码", "创建时间", "停用", "仓库1号", "仓库3号", "否"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)),
+                     qPrintable(QString::fromUtf8(s) + QStringLiteral(" missing in ") + text));
+        // Everything lies inside the printable area of the paper.
+        const ReportTemplate t = fromXml(storedFile(QStringLiteral("仓库清单")));
+        const PreparedReport r = prepareReport(t, ReportData{&list.FDQuery1, true, nullptr, &fx->dm().fdCompany});
+        const double right = (t.page.paperSizeMm().width() - t.page.marginRight) * kPxPerMm;
+        for (const PlacedObject &o : r.pageAt(0).objects)
+            QVERIFY2(o.rect.right() <= right + 1e-6, qPrintable(o.text));
+    }
+
+    // Text too long for its cell ends in "…" instead of running on under the neighbour's cell
+    // or being cut through a character: on one line, and on the last line of a wrapped text.
+    void longTextIsElided()
+    {
+        fx->exec(QStringLiteral("update tb_store set store_name='东南西北中东南西北中的仓库' where store_no='S001'"));
+        stores->open();
+        ReportTemplate t = generateDefaultTemplate(QStringLiteral("省略"), false, {});
+        t.band(BandType::MasterData)->height = 40;
+        t.band(BandType::MasterData)->objects
+            << ReportObject{.name = QStringLiteral("one"),
+                            .rect = QRectF(0, 0, 80, 20),
+                            .text = QStringLiteral("[主表.\"store_name\"]")}
+            << ReportObject{.name = QStringLiteral("wrapped"),
+                            .rect = QRectF(100, 0, 80, 40),
+                            .text = QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉"),
+                            .wordWrap = true};
+        const QString path = tmp.filePath(QStringLiteral("elided.pdf"));
+        QString error;
+        QVERIFY(prepareReport(t, ReportData{stores.get(), false, nullptr, nullptr}).exportPdf(path, &error));
+        const QString text = pdfText(path);
+        QVERIFY2(!text.contains(QStringLiteral("东南西北中东南西北中的仓库")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("东南西北")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("一二三四五")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("申酉")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("...")), 2);
     }
 
     void emptyNameIsRefused_data()
@@ -284,6 +408,41 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("清单")), 1);
         QVERIFY(text.contains(QStringLiteral("仓库120号")));
         QVERIFY(text.indexOf(QStringLiteral("仓库1号")) < text.indexOf(QStringLiteral("仓库120号")));
+    }
+
+    // Templates are shared: adding, importing, designing and deleting them need the module's
+    // can_edit; printing and previewing only its can_print (the demo user has only the latter).
+    void templateChangesNeedTheEditRight()
+    {
+        TfrmPrint *screen = openScreen();
+        addGenerated(screen, QStringLiteral("清单"));
+        const QByteArray stored = storedFile(QStringLiteral("清单"));
+        fx->exec(QStringLiteral("update tb_role_rights set can_print=1, can_edit=0, can_del=0 where role_id=2"));
+        fx->loginAs(QStringLiteral("测试用户"));
+        fx->ui().clear();
+
+        screen->btnNew->trigger();
+        QVERIFY(screen->pnlAdd->isHidden());
+        screen->edReportName->setText(QStringLiteral("偷加的"));
+        screen->btnSaveClick();
+        fx->ui().fileNames.enqueue(tmp.filePath(QStringLiteral("any.fr3")));
+        screen->btnImportClick();
+        screen->btnDesign->trigger(); // no designer opens: none is scripted
+        screen->btnDelete->trigger(); // nothing asked
+        QCOMPARE(fx->ui().texts(), QStringList(5, QStringLiteral("权限验证失败|您没有操作此项目的权限！")));
+        QCOMPARE(fx->ui().fileNames.size(), 1); // no file dialog either
+        fx->ui().fileNames.clear();
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_report")).toInt(), 1);
+        QCOMPARE(storedFile(QStringLiteral("清单")), stored);
+
+        bool previewed = false;
+        fx->ui().dialogs.enqueue([&](QDialog *) {
+            previewed = true;
+            return int(QDialog::Accepted);
+        });
+        screen->btnPreview->trigger();
+        QVERIFY(previewed);
+        QCOMPARE(fx->ui().messages.size(), 5);
     }
 
     void templatesArePerModule()
@@ -483,7 +642,8 @@ private slots:
     {
         QFETCH(bool, right);
         QFETCH(bool, print);
-        fx->exec(QStringLiteral("update tb_role_rights set can_print=%1 where role_id=2").arg(right ? 1 : 0));
+        fx->exec(
+            QStringLiteral("update tb_role_rights set can_print=%1, can_edit=1 where role_id=2").arg(right ? 1 : 0));
         fx->loginAs(QStringLiteral("测试用户"));
         fx->exec(QStringLiteral("update tb_company set company_name='新公司名'"));
         const QString pdf = tmp.filePath(QStringLiteral("entry.pdf"));
@@ -715,6 +875,38 @@ private slots:
         designer.undo();
         designer.undo();
         QCOMPARE(toXml(designer.reportTemplate()), before);
+    }
+
+    // The designer's field list names each field by its grid caption, the name a template uses
+    // beside it; fields without a grid column by the captions every master table shares.
+    void designerListsFieldsByCaption()
+    {
+        TfrmPrint *screen = openScreen();
+        addGenerated(screen, QStringLiteral("清单"));
+        QStringList master, company;
+        QString expression;
+        fx->ui().dialogs.enqueue([&](QDialog *d) {
+            auto *tree = d->findChild<QTreeWidget *>();
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *root = tree->topLevelItem(i);
+                for (int c = 0; c < root->childCount(); ++c) {
+                    const QString entry = root->child(c)->text(0) + QLatin1Char('|') + root->child(c)->text(1);
+                    if (root->text(0) == QStringLiteral("主表"))
+                        master << entry;
+                    if (root->text(0) == QStringLiteral("企业信息"))
+                        company << entry;
+                }
+            }
+            expression = tree->topLevelItem(0)->child(1)->data(0, Qt::UserRole).toString();
+            return int(QDialog::Rejected);
+        });
+        screen->btnDesign->trigger();
+        QVERIFY(fx->ui().dialogs.isEmpty());
+        QCOMPARE(master, QStringList({"仓库编号|store_no", "仓库名称|store_name", "拼音码|pym", "建立日期|create_date",
+                                      "内部编号|id", "创建人|crater_id", "停用|is_stop", "删除标记|del"}));
+        QCOMPARE(expression, QStringLiteral("[主表.\"store_name\"]"));
+        QVERIFY2(company.contains(QStringLiteral("公司名称|company_name")), qPrintable(company.join(u',')));
+        QVERIFY(company.contains(QStringLiteral("联系人|contact")));
     }
 
     void designerMovesObjectsWithMouseAndKeys()

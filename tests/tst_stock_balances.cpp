@@ -12,15 +12,6 @@
 
 namespace {
 
-// The balance tables without rows whose entries have all been taken out again.
-const QString kBalanceRows =
-    QStringLiteral("select goods_id, store_id, entries, quantity, amount from tb_stock_balance "
-                   "where entries <> 0 or quantity <> 0 or amount <> 0 order by goods_id, store_id");
-const QString kMonthRows = QStringLiteral(
-    "select month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount from tb_stock_month "
-    "where moves <> 0 or in_quantity <> 0 or in_amount <> 0 or out_quantity <> 0 or out_amount <> 0 "
-    "order by month, goods_id, store_id");
-
 // Months whose start balances a movement summary computed before the history was
 // edited: before every bill, within it, and after it.
 const QStringList kStartMonths = {"2023-12-01", "2024-03-01", "2024-09-01", "2025-02-01", "2025-06-01"};

@@ -1,5 +1,7 @@
 #include "ActionTable.h"
 
+#include "data/BillKinds.h"
+
 namespace {
 
 ActionDef tab(const char *name, const QString &caption, const QString &icon = {})
@@ -9,24 +11,39 @@ ActionDef tab(const char *name, const QString &caption, const QString &icon = {}
 
 QString icon(const char *file) { return QStringLiteral(":/icons/") + QLatin1String(file) + QStringLiteral(".png"); }
 
+// The action of a bill kind: named and captioned by the kind.
+ActionDef bill(int sign, const QString &icon = {})
+{
+    const BillKind *kind = findBillKind(sign);
+    return {kind->actionName(), kind->title, ActionKind::Tab, true, icon};
+}
+
+QStringList billTitles(std::initializer_list<int> signs)
+{
+    QStringList titles;
+    for (int sign : signs)
+        titles << findBillKind(sign)->title;
+    return titles;
+}
+
 QVector<ActionDef> buildTable()
 {
     QVector<ActionDef> t = {
         // Bills.
-        tab("actCGYK", QStringLiteral("采购入库"), icon("list-add")),
-        tab("actXSYK", QStringLiteral("销售退货")),
-        tab("actSCYK", QStringLiteral("生产入库"), icon("system-installer")),
-        tab("actLLYK", QStringLiteral("退料入库")),
-        tab("actJHYK", QStringLiteral("借货入库")),
-        tab("actHHYK", QStringLiteral("借出还入")),
-        tab("actCGTK", QStringLiteral("采购退货")),
-        tab("actXSCK", QStringLiteral("销售出库"), icon("list-remove")),
-        tab("actSCCK", QStringLiteral("生产出库")),
-        tab("actLLCK", QStringLiteral("领料出库"), icon("go-jump")),
-        tab("actHHCK", QStringLiteral("借入还出")),
-        tab("actJHCK", QStringLiteral("借货出库")),
-        tab("actKCPD", QStringLiteral("库存盘点"), icon("accessories-calculator")),
-        tab("actCKDB", QStringLiteral("仓库调拨"), icon("view-refresh")),
+        bill(0, icon("list-add")),
+        bill(1),
+        bill(2, icon("system-installer")),
+        bill(3),
+        bill(4),
+        bill(5),
+        bill(10),
+        bill(11, icon("list-remove")),
+        bill(12),
+        bill(13, icon("go-jump")),
+        bill(14),
+        bill(15),
+        bill(20, icon("accessories-calculator")),
+        bill(19, icon("view-refresh")),
         // Reports and queries.
         tab("act查找单据", QStringLiteral("查找单据"), icon("system-search")),
         tab("act借进货品查询", QStringLiteral("借进货品查询")),
@@ -86,18 +103,16 @@ MenuNode sub(const QString &caption, const QStringList &items)
     return n;
 }
 
-const QString kIn = QStringLiteral("入库登记");
-const QString kOut = QStringLiteral("出库登记");
-const QString kStock = QStringLiteral("仓库管理");
+const QString kIn = findBillKind(0)->group;
+const QString kOut = findBillKind(10)->group;
+const QString kStock = findBillKind(19)->group;
 const QString kReports = QStringLiteral("报表查询");
 const QString kMaster = QStringLiteral("基础资料");
 const QString kSystem = QStringLiteral("系统设置");
 
-const QStringList kInBills = {QStringLiteral("采购入库"), QStringLiteral("销售退货"), QStringLiteral("生产入库"),
-                              QStringLiteral("退料入库"), QStringLiteral("借货入库"), QStringLiteral("借出还入")};
-const QStringList kOutBills = {QStringLiteral("采购退货"), QStringLiteral("销售出库"), QStringLiteral("生产出库"),
-                               QStringLiteral("领料出库"), QStringLiteral("借入还出"), QStringLiteral("借货出库")};
-const QStringList kStockBills = {QStringLiteral("库存盘点"), QStringLiteral("仓库调拨")};
+const QStringList kInBills = billTitles({0, 1, 2, 3, 4, 5});
+const QStringList kOutBills = billTitles({10, 11, 12, 13, 14, 15});
+const QStringList kStockBills = billTitles({20, 19});
 const QStringList kMasterData = {QStringLiteral("仓库"),     QStringLiteral("部门"),     QStringLiteral("职员"),
                                  QStringLiteral("计量单位"), QStringLiteral("往来单位"), QStringLiteral("货品"),
                                  QStringLiteral("期初库存")};
@@ -160,9 +175,7 @@ const QVector<MenuNode> &mainMenu()
 const QVector<ActionGroup> &toolBars()
 {
     static const QVector<ActionGroup> bars = {
-        {QStringLiteral("toolbar"),
-         {QStringLiteral("采购入库"), QStringLiteral("生产入库"), QStringLiteral("销售出库"),
-          QStringLiteral("领料出库"), QStringLiteral("库存盘点"), QStringLiteral("仓库调拨")}},
+        {QStringLiteral("toolbar"), billTitles({0, 2, 11, 13, 20, 19})},
         {QStringLiteral("tbReport"),
          {QStringLiteral("查找单据"), QStringLiteral("货品库存表"), QStringLiteral("货品收发汇总表"),
           QStringLiteral("货品收发明细表"), QStringLiteral("货品库存报警表")}},

@@ -1,6 +1,11 @@
 #include "ScreenRegistry.h"
 
+#include "admin/uClearData.h"
+#include "admin/uListRole.h"
+#include "admin/uListUser.h"
 #include "app/uFrmAbout.h"
+#include "bills/uBillKinds.h"
+#include "data/BillKinds.h"
 #include "masterdata/uCompany.h"
 #include "masterdata/uListCustomer.h"
 #include "masterdata/uListDepart.h"
@@ -18,6 +23,18 @@
 #include "reports/uReportGoodsStoreMX.h"
 #include "reports/uReportGoodsStoreWarn.h"
 
+namespace {
+
+// A bill kind's editor: opened by the kind's action and by whatever opens a bill of the kind.
+template <class Bill>
+void addBill(ScreenRegistry &screens)
+{
+    screens.add<Bill>(findBillKind(Bill::kSign)->actionName());
+    TfrmBaseBill::registerEditor(Bill::kSign, [](QWidget *owner) { return new Bill(owner); });
+}
+
+} // namespace
+
 // Connects each screen to its main-window action: one line per screen.
 ScreenRegistry standardScreens()
 {
@@ -32,6 +49,21 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListGoods>(QStringLiteral("actGoods"));
     screens.add<TfrmListCustomer>(QStringLiteral("actCompanyClass"));
     screens.add<TfrmListStoreBegin>(QStringLiteral("actStoreBegin"));
+    screens.add<TfrmListRole>(QStringLiteral("actRole"));
+    screens.add<TfrmListUser>(QStringLiteral("actUser"));
+    screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
+    addBill<TfrmBill_CGYK>(screens);
+    addBill<TfrmBill_XSYK>(screens);
+    addBill<TfrmBill_SCYK>(screens);
+    addBill<TfrmBill_LLYK>(screens);
+    addBill<TfrmBill_JHYK>(screens);
+    addBill<TfrmBill_HHYK>(screens);
+    addBill<TfrmBill_CGTK>(screens);
+    addBill<TfrmBill_XSCK>(screens);
+    addBill<TfrmBill_SCCK>(screens);
+    addBill<TfrmBill_LLCK>(screens);
+    addBill<TfrmBill_HHCK>(screens);
+    addBill<TfrmBill_JHCK>(screens);
     screens.add<TfrmReportGoodsStore>(QStringLiteral("act货品库存"));
     screens.add<TfrmReportGoodsStoreHZ>(QStringLiteral("actRPStoreHZ"));
     screens.add<TfrmReportGoodsStoreMX>(QStringLiteral("actRPStoreMX"));

@@ -17,6 +17,7 @@ class ScreenRegistry
 {
 public:
     void add(const QString &actionName, ScreenFactory factory) { m_factories.insert(actionName, std::move(factory)); }
+    void remove(const QString &actionName) { m_factories.remove(actionName); }
     bool contains(const QString &actionName) const { return m_factories.contains(actionName); }
     // Empty function when the action has no screen.
     ScreenFactory find(const QString &actionName) const { return m_factories.value(actionName); }

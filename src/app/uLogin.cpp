@@ -100,8 +100,10 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
                                      "left join tb_employee c on (a.emp_id=c.id)\n"
                                      "where a.del=0"));
         FDUser.open();
+        // Stopped users are no longer offered; typed by name they still log in.
         for (int row = 0; row < FDUser.recordCount(); ++row)
-            cbUserList->addItem(FDUser.valueAt(row, QStringLiteral("emp_name")).toString());
+            if (!FDUser.valueAt(row, QStringLiteral("is_stop")).toBool())
+                cbUserList->addItem(FDUser.valueAt(row, QStringLiteral("emp_name")).toString());
     }
     cbUserList->setCurrentIndex(-1);
     cbUserList->setEditText(QString());

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "app/QtTranslations.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
 #include "data/Interaction.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSettings>
@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolBox>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 // Resources live in the static core library; naming them here keeps the linker from dropping them.
@@ -81,13 +80,7 @@ TfrmMain::~TfrmMain()
         delete tab.data();
 }
 
-void TfrmMain::loadTranslation()
-{
-    m_translator = new QTranslator(this);
-    if (m_translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_translator);
-}
+void TfrmMain::loadTranslation() { installQtTranslations(this); }
 
 void TfrmMain::createActions()
 {
@@ -281,10 +274,7 @@ void TfrmMain::runAction(const QString &actionName)
 
 bool TfrmMain::mayRead(const ActionDef &def)
 {
-    if (!def.checksRead || TfrmDM::instance().checkUserRight(def.caption, QStringLiteral("can_read")))
-        return true;
-    showWarning(this, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
-    return false;
+    return !def.checksRead || TfrmDM::instance().requireUserRight(this, def.caption, QStringLiteral("can_read"));
 }
 
 void TfrmMain::runTabAction(const ActionDef &def)

@@ -14,7 +14,6 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class QToolBox;
-class QTranslator;
 class THomeDashboard;
 
 // The program's main window: menu, tool bars and navigation pane built from
@@ -81,6 +80,5 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QPointer<QWidget>> m_tabs;
     QLabel *m_panels[4] = {};
-    QTranslator *m_translator = nullptr;
     bool m_shown = false;
 };

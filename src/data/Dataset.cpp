@@ -552,32 +552,106 @@ void Dataset::insertRow(Row &row)
     const int idColumn = fieldIndex(QStringLiteral("id"));
     if (idColumn >= 0)
         row.values[idColumn] = q.lastInsertId().toInt();
-    reloadWrittenRow(row);
+    reloadWrittenRows({&row});
 }
 
-// Reads back the table's own columns of a new row, so that server defaults
-// (flags, dates) show as stored.
-void Dataset::reloadWrittenRow(Row &row)
+// New rows of a cached save: several at once where the server hands one
+// statement's rows consecutive ids (a bill's lines), else one by one.
+void Dataset::insertRows(const QVector<int> &rows)
 {
-    const int id = idOf(row);
-    if (id <= 0)
+    const int step = rows.size() > 1 && !m_updateTable.isEmpty() ? m_db.consecutiveInsertStep() : 0;
+    if (step == 0) {
+        for (int i : rows)
+            insertRow(m_rows[i]);
         return;
+    }
+    // Bounded so that a statement stays far below the server's packet and placeholder limits.
+    constexpr int kValuesPerStatement = 8000;
+    const int perStatement = qMax(1, kValuesPerStatement / qMax(1, int(m_fields.size())));
+    for (int start = 0; start < rows.size(); start += perStatement)
+        insertBatch(rows.mid(start, perStatement), step);
+}
+
+void Dataset::insertBatch(const QVector<int> &rows, int idStep)
+{
+    QVector<int> columns; // written fields with a value in at least one row
+    for (int c = 0; c < m_fields.size(); ++c) {
+        if (!isWritten(m_fields[c]))
+            continue;
+        for (int i : rows)
+            if (!m_rows[i].values[c].isNull()) {
+                columns << c;
+                break;
+            }
+    }
+    QStringList names, groups;
+    for (int c : std::as_const(columns))
+        names << QStringLiteral("`%1`").arg(m_fields[c].name);
+    QVariantList binds;
+    for (int i : rows) {
+        QStringList marks;
+        for (int c : std::as_const(columns)) {
+            const QVariant &v = m_rows[i].values[c];
+            // A missing value takes the column's default, as in a single insert.
+            marks << (v.isNull() ? QStringLiteral("DEFAULT") : QStringLiteral("?"));
+            if (!v.isNull())
+                binds << v;
+        }
+        groups << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                            .arg(m_updateTable, names.join(QLatin1Char(',')), groups.join(QLatin1Char(',')));
+    QSqlQuery q = write(sql, binds);
+    if (q.numRowsAffected() != rows.size())
+        throw DbError(QStringLiteral("新增的记录没有全部写入。"), m_updateTable);
+    const int idColumn = fieldIndex(QStringLiteral("id"));
+    if (idColumn < 0)
+        return;
+    const int first = q.lastInsertId().toInt();
+    QVector<Row *> written;
+    for (int n = 0; n < rows.size(); ++n) {
+        m_rows[rows[n]].values[idColumn] = first + n * idStep;
+        written << &m_rows[rows[n]];
+    }
+    reloadWrittenRows(written);
+}
+
+// Reads back the table's own columns of new rows that were written without a
+// value, so that server defaults (flags, dates) show as stored.
+void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
+{
     QStringList names;
-    for (const Field &f : std::as_const(m_fields))
-        if (isWritten(f) && row.values[fieldIndex(f.name)].isNull())
+    for (const Field &f : std::as_const(m_fields)) {
+        if (!isWritten(f))
+            continue;
+        const int c = fieldIndex(f.name);
+        if (std::any_of(rows.cbegin(), rows.cend(), [c](const Row *r) { return r->values[c].isNull(); }))
             names << f.name;
-    if (names.isEmpty())
+    }
+    QHash<int, Row *> rowOfId;
+    QStringList ids;
+    for (Row *r : rows) {
+        if (idOf(*r) <= 0)
+            continue;
+        rowOfId.insert(idOf(*r), r);
+        ids << QString::number(idOf(*r));
+    }
+    if (names.isEmpty() || ids.isEmpty())
         return;
-    QStringList quoted;
-    for (const QString &n : names)
+    QStringList quoted{QStringLiteral("id")};
+    for (const QString &n : std::as_const(names))
         quoted << QStringLiteral("`%1`").arg(n);
-    QSqlQuery q = m_db.read(
-        QStringLiteral("SELECT %1 FROM %2 WHERE id=?").arg(quoted.join(QLatin1Char(',')), m_updateTable), {id});
-    if (!q.next())
-        return;
-    for (int i = 0; i < names.size(); ++i) {
-        const int c = fieldIndex(names[i]);
-        row.values[c] = normalised(q.value(i), m_fields[c]);
+    QSqlQuery q = m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE id IN (%3)")
+                                .arg(quoted.join(QLatin1Char(',')), m_updateTable, ids.join(QLatin1Char(','))));
+    while (q.next()) {
+        Row *row = rowOfId.value(q.value(0).toInt());
+        if (!row)
+            continue;
+        for (int n = 0; n < names.size(); ++n) {
+            const int c = fieldIndex(names[n]);
+            if (row->values[c].isNull())
+                row->values[c] = normalised(q.value(n + 1), m_fields[c]);
+        }
     }
 }
 
@@ -651,14 +725,12 @@ void Dataset::applyUpdates()
         for (const auto &d : std::as_const(m_deleted))
             deleteRow(d.second);
         for (int i = 0; i < m_rows.size(); ++i) {
-            Row &r = m_rows[i];
-            if (r.status == UpdateStatus::Modified) {
-                updateRow(r);
-            } else if (r.status == UpdateStatus::Inserted) {
+            if (m_rows[i].status == UpdateStatus::Modified)
+                updateRow(m_rows[i]);
+            else if (m_rows[i].status == UpdateStatus::Inserted)
                 newRows << i;
-                insertRow(r);
-            }
         }
+        insertRows(newRows);
     } catch (...) {
         // The caller rolls back: rows written so far are undone on the server, so
         // they stay pending as they were (new rows without ids) for the next try.

@@ -182,9 +182,11 @@ private:
     QSqlQuery write(const QString &sql, const QVariantList &binds);
     void writeRow(Row &row);
     void insertRow(Row &row);
+    void insertRows(const QVector<int> &rows);
+    void insertBatch(const QVector<int> &rows, int idStep);
+    void reloadWrittenRows(const QVector<Row *> &rows);
     void updateRow(Row &row);
     void deleteRow(const Row &row);
-    void reloadWrittenRow(Row &row);
     int idOf(const Row &row) const;
 
     DbConnection &m_db;

@@ -122,6 +122,7 @@ void DbConnection::configure(const ConnectionSettings &s)
     if (db.isOpen())
         db.close();
     m_columns.clear(); // perhaps another database
+    m_insertStep = -1;
     db.setConnectOptions();
     db.setHostName(s.host);
     db.setPort(s.port);
@@ -201,6 +202,7 @@ void DbConnection::reconnect()
         throw DbError(QStringLiteral("与数据库服务器的连接已断开，重新连接失败：%1").arg(errorText(db.lastError())),
                       QStringLiteral("reconnect"), db.lastError().nativeErrorCode());
     m_lost = false;
+    m_insertStep = -1;
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET NAMES utf8mb4"));
     if (m_onReconnect)
@@ -261,6 +263,18 @@ QString DbConnection::quote(const QString &text) const
     QSqlField field(QStringLiteral("v"), QMetaType(QMetaType::QString));
     field.setValue(text);
     return database().driver()->formatValue(field);
+}
+
+int DbConnection::consecutiveInsertStep()
+{
+    if (m_insertStep < 0) {
+        QSqlQuery q = read(QStringLiteral("SELECT @@innodb_autoinc_lock_mode, @@auto_increment_increment"));
+        // Modes 0 ("traditional") and 1 ("consecutive") give a multi-row
+        // INSERT of known size one run of ids; mode 2 may interleave them
+        // with other clients' rows.
+        m_insertStep = q.next() && q.value(0).toInt() <= 1 ? qMax(1, q.value(1).toInt()) : 0;
+    }
+    return m_insertStep;
 }
 
 int DbConnection::serverConnectionId()

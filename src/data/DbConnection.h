@@ -67,6 +67,13 @@ public:
 
     int serverConnectionId();
 
+    // The step between the ids that one INSERT of several rows gives them when
+    // the server hands them out consecutively (its auto-increment lock mode
+    // guarantees it for a plain multi-row INSERT); 0 when it does not, and
+    // rows must be inserted one by one to learn their ids. Asked once per
+    // connection.
+    int consecutiveInsertStep();
+
     // The column definitions of a table of the connected database, read once
     // and kept; empty when there is no such table.
     const TableColumns &columns(const QString &table);
@@ -86,6 +93,7 @@ private:
     // The connection was lost and could not be reopened yet: the next
     // statement tries again instead of failing for the rest of the run.
     bool m_lost = false;
+    int m_insertStep = -1; // not asked yet
     std::function<void()> m_onReconnect;
 };
 

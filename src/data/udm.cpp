@@ -149,6 +149,14 @@ bool TfrmDM::checkUserRight(const QString &module, const QString &rightName) con
     return false;
 }
 
+bool TfrmDM::requireUserRight(QWidget *owner, const QString &module, const QString &rightName) const
+{
+    if (checkUserRight(module, rightName))
+        return true;
+    showWarning(owner, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+    return false;
+}
+
 void TfrmDM::loadRoleRights(int roleId)
 {
     FDRoleRight.close();

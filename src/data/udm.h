@@ -10,6 +10,8 @@
 #include "Dataset.h"
 #include "DbConnection.h"
 
+class QWidget;
+
 // The logged-in user.
 struct TUser {
     int role_id = 0;
@@ -42,6 +44,9 @@ public:
     double formatFloat(double val, int flag) const;
     void writeLog(const QString &module, const QString &action);
     bool checkUserRight(const QString &module, const QString &rightName) const;
+    // checkUserRight that tells the person: without the right it shows "权限验证失败" /
+    // "您没有操作此项目的权限！" over `owner` and returns false.
+    bool requireUserRight(QWidget *owner, const QString &module, const QString &rightName) const;
     // Runs the login dialog; true when it was closed with OK.
     bool doLogin();
 
@@ -55,6 +60,9 @@ public:
     QString getBillNo(int sign, const QDateTime &adate);
     // The code of a new child class: the parent's code and the next free three-digit sequence.
     QString getMaxCode(int parentId, const QString &parentCode, const QString &tableName);
+    // Why no class can be added below a class with this code (its children's codes would not
+    // fit class_no); empty when one can.
+    static QString childClassRefusal(const QString &parentCode);
     // Default unit price of a new bill line.
     double getPrice(int sign, int storeId, int goodsId);
     // Stock quantity and value of a goods in a store (0 and 0 when it never moved).

@@ -1,6 +1,7 @@
 // Bill numbers, class codes, default line prices and the stock of one goods.
 #include "udm.h"
 
+#include "BillKinds.h"
 #include "DbError.h"
 #include "LikePrefix.h"
 
@@ -14,42 +15,6 @@ constexpr int kSequenceDigits = 3;
 constexpr int kMaxSequence = 999;
 constexpr int kClassCodeLength = 10; // width of class_no
 const QString kDuplicateKey = QStringLiteral("1062");
-
-QString billPrefix(int sign)
-{
-    switch (sign) {
-    case 0:
-        return QStringLiteral("CGYK");
-    case 1:
-        return QStringLiteral("XSTK");
-    case 2:
-        return QStringLiteral("SCYK");
-    case 3:
-        return QStringLiteral("TLYK");
-    case 4:
-        return QStringLiteral("JHYK");
-    case 5:
-        return QStringLiteral("HHYK");
-    case 10:
-        return QStringLiteral("CGTK");
-    case 11:
-        return QStringLiteral("XSCK");
-    case 12:
-        return QStringLiteral("SCCK");
-    case 13:
-        return QStringLiteral("LLCK");
-    case 14:
-        return QStringLiteral("JHTK");
-    case 15:
-        return QStringLiteral("JHCK");
-    case 19:
-        return QStringLiteral("CKDB");
-    case 20:
-        return QStringLiteral("KCPD");
-    default:
-        return {};
-    }
-}
 
 } // namespace
 
@@ -89,16 +54,21 @@ QString TfrmDM::getBillNo(int sign, const QDateTime &adate)
                   QStringLiteral("getBillNo"));
 }
 
+QString TfrmDM::childClassRefusal(const QString &parentCode)
+{
+    if (parentCode.size() + kSequenceDigits <= kClassCodeLength)
+        return {};
+    return QStringLiteral("分类编码最长 %1 位，分类“%2”下不能再增加下级分类!").arg(kClassCodeLength).arg(parentCode);
+}
+
 QString TfrmDM::getMaxCode(int parentId, const QString &parentCode, const QString &tableName)
 {
     static const QStringList classTables{QStringLiteral("tb_goods_class"), QStringLiteral("tb_customer_class")};
     if (!classTables.contains(tableName))
         throw DbError(QStringLiteral("“%1”不是分类表!").arg(tableName), QStringLiteral("getMaxCode"));
     const qsizetype codeLength = parentCode.size() + kSequenceDigits;
-    if (codeLength > kClassCodeLength)
-        throw DbError(
-            QStringLiteral("分类编码最长 %1 位，分类“%2”下不能再增加下级分类!").arg(kClassCodeLength).arg(parentCode),
-            QStringLiteral("getMaxCode"));
+    if (const QString refusal = childClassRefusal(parentCode); !refusal.isEmpty())
+        throw DbError(refusal, QStringLiteral("getMaxCode"));
 
     FDQuery1.close();
     FDQuery1.setSql(QStringLiteral("select count(id) from %1 where parent_id = %2").arg(tableName).arg(parentId));

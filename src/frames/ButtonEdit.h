@@ -5,25 +5,30 @@
 class QLineEdit;
 class QToolButton;
 
-// A text box with a "…" button beside it, as the filter boxes of reports
-// have: the button opens a picker or a drop-down; the text may also be
-// typed or cleared by hand.
+// A read-only box with a "…" button beside it, for a field chosen from a
+// picker: the box shows the chosen row's name, the button (and, as a screen
+// wishes, a click or a double-click in the box) opens the picker. A screen
+// that lets the text be typed or cleared by hand makes lineEdit() writable.
 class ButtonEdit : public QWidget
 {
     Q_OBJECT
 public:
     explicit ButtonEdit(QWidget *parent = nullptr);
 
+    QLineEdit *lineEdit() const { return m_edit; }
+    QToolButton *button() const { return m_button; }
     QString text() const;
     void setText(const QString &text);
     // Empty, or nothing but blanks.
     bool isBlank() const;
 
-    QLineEdit *edit() const { return m_edit; }
-    QToolButton *button() const { return m_button; }
-
 signals:
     void buttonClicked();
+    void boxClicked();
+    void boxDoubleClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *m_edit;

@@ -3,6 +3,7 @@
 #include "FieldLimits.h"
 #include "data/Dataset.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -51,6 +52,24 @@ void FieldBinding::bind(QSpinBox *spin, const QString &field)
         if (m_loading)
             return;
         if (!m_ds.setValue(field, value))
+            refresh();
+    });
+    refresh();
+}
+
+void FieldBinding::bind(QDateEdit *date, const QString &field)
+{
+    m_readers.append([this, date, field] {
+        const QDateTime shown =
+            m_ds.recNo() >= 0 && m_ds.hasField(field) ? m_ds.value(field).toDateTime() : QDateTime();
+        date->setDate(shown.isValid() ? shown.date() : date->minimumDate());
+    });
+    connect(date, &QDateEdit::dateChanged, this, [this, field](QDate day) {
+        if (m_loading || m_ds.recNo() < 0)
+            return;
+        if (m_ds.value(field).toDateTime().date() == day)
+            return;
+        if (!m_ds.setValue(field, day.startOfDay()))
             refresh();
     });
     refresh();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Dataset;
+class QDateEdit;
 class QLineEdit;
 class QSpinBox;
 
@@ -21,6 +22,9 @@ public:
 
     void bind(QLineEdit *edit, const QString &field, const QString &caption);
     void bind(QSpinBox *spin, const QString &field);
+    // A date-and-time field shown and chosen by its date: a date the person
+    // picks is stored without time of day.
+    void bind(QDateEdit *date, const QString &field);
 
     // Shows the current row in every bound editor.
     void refresh();

@@ -37,7 +37,7 @@ struct GridColumn {
     std::function<void(int row)> onButton;
     QString band; // caption of the band above the column; consecutive equal bands merge
     Summary summary = Summary::None;
-    int width = 0; // initial width in pixels; 0 = fitted to the content
+    int width = 0; // initial and smallest fitted width in pixels; 0 = fitted to the content
     int tag = 0;   // 999: a working column (buttons) that printouts leave out
     // Ellipsis columns: a changed text typed into the cell goes here instead of
     // into the field, so the screen can look the typed number up and fill the
@@ -47,6 +47,8 @@ struct GridColumn {
     bool readOnly = false;
     // Footer text around the summary value, "%1" standing for it (for example "总共%1笔").
     QString footerFormat;
+    // Caption of a Button column's buttons (empty: "…").
+    QString buttonText;
     // A picture chosen per row, drawn before the cell's text (alone when the column has no field).
     std::function<QIcon(const Dataset &, int row)> icon;
     // Kept out of sight: a group key or a field a colouring rule reads.

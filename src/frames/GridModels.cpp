@@ -6,6 +6,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 QList<FindTerm> parseFindText(const QString &text)
 {
     QList<FindTerm> terms;
@@ -42,15 +44,52 @@ QList<FindTerm> parseFindText(const QString &text)
     return terms;
 }
 
-GridFilterModel::GridFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+GridFilterModel::GridFilterModel(QObject *parent) : QSortFilterProxyModel(parent), m_texts(new FindTexts(this))
 {
     setSortRole(Qt::EditRole);
     setSortLocaleAware(true);
+    // A row being edited stays where it is, even when its new values no longer match the
+    // search or would sort it elsewhere; the next search or sort places it anew.
+    setDynamicSortFilter(false);
+}
+
+void GridFilterModel::setSourceModel(QAbstractItemModel *source)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_sourceConnections))
+        disconnect(c);
+    m_sourceConnections.clear();
+    m_texts->setModel(source);
+    // Connected before the base class connects, so the texts are current by
+    // the time the base class filters a new or changed row.
+    if (source) {
+        const auto drop = [this] { m_texts->drop(); };
+        m_sourceConnections
+            << connect(source, &QAbstractItemModel::modelReset, this,
+                       [this] {
+                           m_texts->drop();
+                           matchTermsToColumns();
+                       })
+            << connect(source, &QAbstractItemModel::layoutChanged, this, drop)
+            << connect(source, &QAbstractItemModel::rowsMoved, this, drop)
+            << connect(source, &QAbstractItemModel::columnsInserted, this, drop)
+            << connect(source, &QAbstractItemModel::columnsRemoved, this, drop)
+            << connect(source, &QAbstractItemModel::rowsInserted, this,
+                       [this](const QModelIndex &, int first, int last) { m_texts->rowsInserted(first, last); })
+            << connect(source, &QAbstractItemModel::rowsRemoved, this,
+                       [this](const QModelIndex &, int first, int last) { m_texts->rowsRemoved(first, last); })
+            << connect(source, &QAbstractItemModel::dataChanged, this,
+                       [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                           m_texts->rowsChanged(topLeft.row(), bottomRight.row());
+                       });
+    }
+    QSortFilterProxyModel::setSourceModel(source);
+    matchTermsToColumns();
 }
 
 void GridFilterModel::setFindText(const QString &text)
 {
     m_terms = parseFindText(text);
+    matchTermsToColumns();
     invalidateFilter();
 }
 
@@ -59,19 +98,34 @@ void GridFilterModel::setSearchColumns(const QSet<int> &columns)
     if (columns == m_searchColumns)
         return;
     m_searchColumns = columns;
+    QList<int> ordered = columns.values();
+    std::sort(ordered.begin(), ordered.end());
+    m_texts->setColumns(ordered);
+    matchTermsToColumns();
     invalidateFilter();
 }
 
-bool GridFilterModel::termMatches(const FindTerm &term, int sourceRow) const
+void GridFilterModel::matchTermsToColumns()
 {
-    const auto *src = sourceModel();
-    for (int c : m_searchColumns) {
-        if (!term.column.isEmpty() && src->headerData(c, Qt::Horizontal).toString() != term.column)
-            continue;
-        const QString cell = src->index(sourceRow, c).data(Qt::DisplayRole).toString();
-        if (cell.contains(term.text, Qt::CaseInsensitive))
-            return true;
+    m_termColumns.clear();
+    const QAbstractItemModel *src = sourceModel();
+    const QList<int> &searched = m_texts->columns();
+    for (const FindTerm &term : std::as_const(m_terms)) {
+        QList<int> positions;
+        for (int k = 0; k < searched.size(); ++k)
+            if (term.column.isEmpty() ||
+                (src && src->headerData(searched[k], Qt::Horizontal).toString() == term.column))
+                positions << k;
+        m_termColumns << positions;
     }
+}
+
+bool GridFilterModel::termMatches(int term, const QString *rowTexts) const
+{
+    const QString &text = m_terms[term].text;
+    for (int k : m_termColumns[term])
+        if (rowTexts[k].contains(text))
+            return true;
     return false;
 }
 
@@ -79,11 +133,13 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     if (m_terms.isEmpty())
         return true;
+    m_texts->prepareAll();
+    const QString *rowTexts = m_texts->row(sourceRow);
     bool anyPlain = false;
     bool plainMatched = false;
-    for (const FindTerm &t : m_terms) {
-        const bool hit = termMatches(t, sourceRow);
-        switch (t.mode) {
+    for (int t = 0; t < m_terms.size(); ++t) {
+        const bool hit = termMatches(t, rowTexts);
+        switch (m_terms[t].mode) {
         case FindTerm::Mode::Required:
             if (!hit)
                 return false;

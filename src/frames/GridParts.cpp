@@ -101,7 +101,9 @@ void GridTable::discardOpenEditor()
 
 bool GridTable::ownsEditor(QWidget *editor) const
 {
-    return editor && indexWidget(indexAt(editor->geometry().center())) == editor;
+    // A text editor grows to the right as a long text is typed, so its centre may
+    // lie over the next cells; its top-left corner always stays in its own cell.
+    return editor && indexWidget(indexAt(editor->geometry().topLeft() + QPoint(1, 1))) == editor;
 }
 
 void GridTable::commitData(QWidget *editor)
@@ -294,10 +296,39 @@ int GridDelegate::decimalsOf(int decimalsKind)
     return company.value(name).toInt();
 }
 
-QRect GridDelegate::buttonRect(const QRect &cell)
+QRect GridDelegate::buttonRect(const QRect &cell, const GridColumn &column)
 {
-    const int w = qMin(cell.width(), 24);
+    // A captioned button fills its cell; "…" sits at the right.
+    const int w = column.buttonText.isEmpty() ? qMin(cell.width(), 24) : cell.width() - 2;
     return {cell.right() - w + 1, cell.top() + 1, w, cell.height() - 2};
+}
+
+QRect GridDelegate::checkRect(const QStyleOptionViewItem &option)
+{
+    const QWidget *w = option.widget;
+    const QStyle *style = w ? w->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, w);
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, box.size(), option.rect);
+}
+
+void GridDelegate::paintCentredCheck(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    QStyleOptionViewItem cell = option;
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, w);
+    QStyleOptionViewItem check = option;
+    check.rect = checkRect(option);
+    check.state &= ~QStyle::State_HasFocus;
+    check.state |= option.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
+}
+
+QString GridDelegate::numberText(const GridColumn &column, const QVariant &value)
+{
+    return value.isNull() ? QString() : QString::number(value.toDouble(), 'f', decimalsOf(column.decimalsKind));
 }
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -305,8 +336,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     QStyledItemDelegate::initStyleOption(option, index);
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (col && col->kind == EditorKind::Number) {
-        const QVariant v = index.data(Qt::EditRole);
-        option->text = v.isNull() ? QString() : QString::number(v.toDouble(), 'f', decimalsOf(col->decimalsKind));
+        option->text = numberText(*col, index.data(Qt::EditRole));
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
     if (col && col->kind == EditorKind::Check)
@@ -460,11 +490,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         if (style)
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         QStyleOptionButton button;
-        button.rect = buttonRect(opt.rect);
-        button.text = QStringLiteral("…");
+        button.rect = buttonRect(opt.rect, *col);
+        button.text = col->buttonText.isEmpty() ? QStringLiteral("…") : col->buttonText;
         button.state = QStyle::State_Enabled;
         if (style)
             style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+        return;
+    }
+    if (col && col->kind == EditorKind::Check && (opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
+        paintCentredCheck(painter, opt);
         return;
     }
 
@@ -565,11 +599,22 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     const GridColumn *col = columnAt ? columnAt(index.column()) : nullptr;
     if (col && col->kind == EditorKind::Button && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect, *col).contains(mouse->position().toPoint())) {
             if (buttonClicked)
                 buttonClicked(index, *col);
             return true;
         }
+    }
+    if (col && col->kind == EditorKind::Check) {
+        // Qt looks for the box at the cell's left edge: shift the cell so that it finds the centred one.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        QStyleOptionViewItem shifted = option;
+        shifted.rect.translate(
+            checkRect(opt).left() - style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w).left(), 0);
+        return QStyledItemDelegate::editorEvent(event, model, shifted, index);
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

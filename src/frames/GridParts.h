@@ -131,13 +131,18 @@ public:
 
     // Decimal places of a Number column's kind from the company settings.
     static int decimalsOf(int decimalsKind);
+    // A number as a Number column shows it, with its kind's decimals.
+    static QString numberText(const GridColumn &column, const QVariant &value);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QRect buttonRect(const QRect &cell);
+    static QRect buttonRect(const QRect &cell, const GridColumn &column);
+    // Where the check box of a Check cell is drawn and clicked: centred in the cell.
+    static QRect checkRect(const QStyleOptionViewItem &option);
+    static void paintCentredCheck(QPainter *painter, const QStyleOptionViewItem &option);
     QWidget *editorOfKind(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool ellipsisTextEvent(QWidget *box, QEvent *event);
 

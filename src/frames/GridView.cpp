@@ -12,12 +12,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
 GroupRowsModel *groupModelOf(const QTableView *table) { return qobject_cast<GroupRowsModel *>(table->model()); }
+// Rows a column is fitted to: enough to see what the data looks like, few enough to stay quick.
+constexpr int kFitRows = 300;
 } // namespace
 
 GridView::GridView(QWidget *parent) : QWidget(parent)
@@ -44,6 +47,12 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setTabKeyNavigation(true);
     m_table->setWordWrap(false);
+    m_table->verticalHeader()->setResizeContentsPrecision(kFitRows);
+    // A column sized by the person keeps that width (hiding or showing a column is no sizing).
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (!m_sizingColumns && oldSize > 0 && newSize > 0)
+            m_fitWhenFilled = false;
+    });
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
@@ -52,6 +61,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     delegate->columnAt = [this](int column) -> const GridColumn * {
         return column >= 0 && column < m_columns.size() ? &m_columns[column] : nullptr;
     };
+    m_filter->findTexts().columnTexts = [this](int column) { return shownTexts(column); };
+    // The texts are prepared during the pause before the filter applies.
+    connect(m_find, &QLineEdit::textEdited, this, [this] { m_filter->findTexts().prepareWhenIdle(); });
     delegate->findTerms = [this]() -> const QList<FindTerm> & { return m_filter->findTerms(); };
     delegate->dataset = [this] { return m_ds; };
     delegate->buttonClicked = [this](const QModelIndex &index, const GridColumn &column) { runButton(index, column); };
@@ -169,6 +181,8 @@ void GridView::bindDataset()
         updateFooter();
         if (m_autoWidth)
             fitColumns();
+        else
+            fitOnceFilled();
     });
     connect(ds, &Dataset::rowInserted, this, [this](int row) {
         // A new row starts in its first cell.
@@ -180,7 +194,10 @@ void GridView::bindDataset()
             m_syncing = false;
         }
     });
-    connect(ds, &Dataset::rowChanged, this, [this] { updateFooter(); });
+    connect(ds, &Dataset::rowChanged, this, [this] {
+        updateFooter();
+        fitOnceFilled();
+    });
     connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
 }
 
@@ -202,6 +219,7 @@ void GridView::applyColumns()
 
 void GridView::setColumns(const QList<GridColumn> &columns)
 {
+    const QScopedValueRollback sizing(m_sizingColumns, true);
     m_columns = columns;
     applyColumns();
     for (int i = 0; i < columns.size(); ++i) {
@@ -274,6 +292,13 @@ QIcon GridView::iconOf(const QModelIndex &shown, const GridColumn &column) const
     return m_ds && row >= 0 ? column.icon(*m_ds, row) : QIcon();
 }
 
+void GridView::setFindPanelVisible(bool on)
+{
+    if (!on)
+        setFindText(QString());
+    m_find->setVisible(on);
+}
+
 void GridView::setFindText(const QString &text)
 {
     m_find->setText(text);
@@ -288,6 +313,24 @@ void GridView::applyFind()
     m_filter->setFindText(m_appliedFind);
     syncCurrentFromDataset();
     updateFooter();
+    // The highlights follow the new text even where the rows shown stay the same.
+    m_table->viewport()->update();
+}
+
+std::function<QString(int row)> GridView::shownTexts(int column) const
+{
+    const GridColumn *col = column < m_columns.size() ? &m_columns[column] : nullptr;
+    // Columns without a text of their own (buttons, check boxes), and masked ones: a password is
+    // never found by searching for it.
+    if (!col || col->kind == EditorKind::Masked || !m_ds || !m_ds->hasField(col->field) ||
+        m_ds->field(col->field).isBoolean)
+        return [](int) { return QString(); };
+    const QString field = col->field;
+    if (col->kind == EditorKind::Number) {
+        const GridColumn number = *col;
+        return [this, number](int row) { return GridDelegate::numberText(number, m_ds->valueAt(row, number.field)); };
+    }
+    return [this, field](int row) { return m_ds->displayText(row, field); };
 }
 
 void GridView::updateSearchColumns()
@@ -473,9 +516,26 @@ void GridView::setAutoWidth(bool on)
     fitColumns();
 }
 
+void GridView::fitOnceFilled()
+{
+    // A row being typed into an empty grid is not what the data looks like: wait until it is saved.
+    if (!m_fitWhenFilled || !m_ds || m_ds->isEmpty() || m_ds->isEditing())
+        return;
+    m_fitWhenFilled = false;
+    const QScopedValueRollback sizing(m_sizingColumns, true);
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].width <= 0 && m_columns[c].kind != EditorKind::Button && !m_table->isColumnHidden(c))
+            m_table->resizeColumnToContents(c);
+}
+
 void GridView::fitColumns()
 {
+    const QScopedValueRollback sizing(m_sizingColumns, true);
     m_table->resizeColumnsToContents();
+    // A column given a width keeps at least that much room for what it will hold.
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].width > m_table->columnWidth(c))
+            m_table->setColumnWidth(c, m_columns[c].width);
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.
@@ -541,6 +601,8 @@ bool GridView::restoreLayout(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return false;
+    m_fitWhenFilled = false;
+    const QScopedValueRollback sizing(m_sizingColumns, true);
     QSettings s(path, QSettings::IniFormat);
     QHeaderView *h = m_table->horizontalHeader();
     QList<QPair<int, int>> positions; // wanted position, column
@@ -577,6 +639,9 @@ PrintColumns GridView::printColumns() const
     const QHeaderView *h = m_table->horizontalHeader();
     for (int i = 0; i < m_columns.size(); ++i) {
         const GridColumn &c = m_columns[i];
+        // A hidden column of the screen's own marks (the goods picker's "选择") means nothing on paper.
+        if (h->isSectionHidden(i) && m_ds && m_ds->hasField(c.field) && m_ds->field(c.field).clientOnly)
+            continue;
         PrintColumn p;
         p.fieldName = c.field;
         p.caption = c.caption;

@@ -55,6 +55,8 @@ public:
     void discardEditor();
 
     // Find panel: the filter follows the text 500 ms after the last keystroke.
+    // Shown unless a screen hides it (a bill's lines).
+    void setFindPanelVisible(bool on);
     QLineEdit *findEdit() const { return m_find; }
     void setFindText(const QString &text); // applied at once
     QString appliedFindText() const { return m_appliedFind; }
@@ -74,6 +76,9 @@ public:
     // What a column dropped on the box does; false for a column without a field.
     bool groupByColumn(int column);
 
+    // Without a saved layout the columns are sized to their header and their
+    // first few hundred rows once, when the grid is first filled; a layout
+    // restored or a column sized by hand before that keeps its widths.
     // Fit to content, then fill the grid's width; kept on resizing while switched on.
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
@@ -88,7 +93,8 @@ public:
 
     // Visible columns with field, in their shown order, with every row that passes the find filter.
     ExportTable exportTable() const;
-    // Every column in definition order, hidden ones included, with the width it has now.
+    // Every column in definition order, hidden ones included (except hidden client-only
+    // ones, such as picker marks), with the width it has now.
     PrintColumns printColumns() const;
     // Text of the footer under a field's column (empty when it has none).
     QString footerText(const QString &field) const;
@@ -119,10 +125,13 @@ private:
     QIcon iconOf(const QModelIndex &shown, const GridColumn &column) const;
     void applyFind();
     void updateSearchColumns();
+    // The texts a column shows, row by row (what the find panel matches).
+    std::function<QString(int row)> shownTexts(int column) const;
     void syncCurrentFromDataset();
     void onViewCurrentChanged(const QModelIndex &current);
     void rebuildGroups();
     void updateFooter();
+    void fitOnceFilled();
     QList<QPair<QString, QList<int>>> bandSpans() const;
 
     Dataset *m_ds = nullptr;
@@ -142,4 +151,6 @@ private:
     bool m_readOnly = false;
     bool m_autoWidth = false;
     bool m_syncing = false;
+    bool m_fitWhenFilled = true;
+    bool m_sizingColumns = false; // the grid itself is setting widths
 };

@@ -1,14 +1,21 @@
 #include "QtInteraction.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,16 +63,90 @@ void QtInteraction::notify(QWidget *owner, const QString &caption, const QString
     QTimer::singleShot(2500, panel, &QWidget::close);
 }
 
+namespace {
+
+// Folder of the file last chosen in any file dialog of this run.
+QString g_lastFolder;
+
+QString startFolder()
+{
+    if (!g_lastFolder.isEmpty() && QFileInfo(g_lastFolder).isDir())
+        return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// The file list's size and date columns in the program's own formats: the model
+// writes them in the operating system's language, whatever the program speaks.
+class FileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+        case 2:
+            return files->isDir(file) ? QStringLiteral("文件夹") : QIdentityProxyModel::data(index, role);
+        case 3:
+            return files->lastModified(file).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QString &caption, const QString &suggested,
+                                                       const QString &filter, QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, caption, QString(), filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new FileColumns(dialog.get()));
+    // The name takes the room left; size, type and date show whole.
+    if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QFileInfo target(QDir(startFolder()), suggested);
+    dialog->setDirectory(suggested.isEmpty() ? startFolder() : target.absolutePath());
+    if (!suggested.isEmpty())
+        dialog->selectFile(target.fileName());
+    QObject::connect(dialog.get(), &QFileDialog::fileSelected,
+                     [](const QString &file) { g_lastFolder = QFileInfo(file).absolutePath(); });
+    return dialog;
+}
+
+QString QtInteraction::runFileDialog(QWidget *owner, const QString &caption, const QString &suggested,
+                                     const QString &filter, QFileDialog::AcceptMode mode)
+{
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(owner, caption, suggested, filter, mode);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return dialog->selectedFiles().first();
+}
+
 QString QtInteraction::getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,
                                        const QString &filter)
 {
-    return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptSave);
 }
 
 QString QtInteraction::getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
                                        const QString &filter)
 {
-    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptOpen);
 }
 
 bool QtInteraction::openWithDefaultProgram(const QString &pathOrUrl)

@@ -2,6 +2,9 @@
 
 #include "data/Interaction.h"
 
+#include <QFileDialog>
+#include <memory>
+
 // The real conversation service: Qt message boxes and file dialogs, the
 // desktop's default handlers and the wait cursor.
 class QtInteraction final : public Interaction
@@ -17,4 +20,15 @@ public:
     int runModal(QDialog *dialog) override;
     void beginBusy() override;
     void endBusy() override;
+
+    // The program's file dialog: Qt's own, so it looks and speaks the same on
+    // every desktop (Chinese, dates and sizes as the program writes them). It
+    // opens in the folder where a file was last chosen, at first in the
+    // person's documents folder; a bare suggested name is placed there.
+    static std::unique_ptr<QFileDialog> fileDialog(QWidget *owner, const QString &caption, const QString &suggested,
+                                                   const QString &filter, QFileDialog::AcceptMode mode);
+
+private:
+    static QString runFileDialog(QWidget *owner, const QString &caption, const QString &suggested,
+                                 const QString &filter, QFileDialog::AcceptMode mode);
 };

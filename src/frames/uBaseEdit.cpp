@@ -36,8 +36,12 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget *parent) : TfrmBaseForm(parent), FDQuery1(dm(
     connectGuarded(btnSaveNew, &QPushButton::clicked, [this] { btnSaveNewClick(); });
     connectGuarded(btncancel, &QPushButton::clicked, [this] { btncancelClick(); });
     attachHooks(FDQuery1);
-    connect(&FDQuery1, &Dataset::stateChanged, this, &TfrmBaseEdit::DataSource1StateChange);
-    DataSource1StateChange();
+    // A descendant with rules of its own applies them at the end of its constructor.
+    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { updateButtons(); });
+    connect(&FDQuery1, &Dataset::rowChanged, this, [this] { updateButtons(); });
+    connect(&FDQuery1, &Dataset::rowRemoved, this, [this] { updateButtons(); });
+    connect(&FDQuery1, &Dataset::rowsReset, this, [this] { updateButtons(); });
+    TfrmBaseEdit::updateButtons();
     qApp->installEventFilter(this);
 }
 
@@ -45,11 +49,23 @@ TfrmBaseEdit::~TfrmBaseEdit() { qApp->removeEventFilter(this); }
 
 TfrmDM &TfrmBaseEdit::dm() const { return TfrmDM::instance(); }
 
-void TfrmBaseEdit::DataSource1StateChange()
+bool TfrmBaseEdit::hasUnsavedChanges() const
 {
-    const bool editing = FDQuery1.isEditing();
+    return FDQuery1.isEditing() || (FDQuery1.cachedUpdates() && FDQuery1.hasPendingUpdates());
+}
+
+void TfrmBaseEdit::updateButtons()
+{
+    const bool changed = hasUnsavedChanges();
     for (QPushButton *b : {btnSaveNew, btncancel, btnsave})
-        b->setEnabled(editing);
+        b->setEnabled(changed);
+}
+
+void TfrmBaseEdit::discardChanges()
+{
+    FDQuery1.cancel();
+    if (FDQuery1.cachedUpdates())
+        FDQuery1.cancelUpdates();
 }
 
 void TfrmBaseEdit::btnsaveClick()
@@ -76,16 +92,16 @@ void TfrmBaseEdit::btnSaveNewClick()
 
 void TfrmBaseEdit::btncancelClick()
 {
-    FDQuery1.cancel();
+    discardChanges();
     done(QDialog::Rejected);
 }
 
 void TfrmBaseEdit::done(int result)
 {
-    if (FDQuery1.isEditing()) {
+    if (hasUnsavedChanges()) {
         if (!askYesNo(this, QStringLiteral("退出"), QStringLiteral("数据已修改尚未保存，确定要退出吗？")))
             return;
-        FDQuery1.cancel();
+        discardChanges();
     }
     TfrmBaseForm::done(result);
 }

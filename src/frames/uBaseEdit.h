@@ -13,6 +13,8 @@ class TfrmDM;
 // reload. A descendant opens its own data in opendata(), which it calls at the
 // end of its constructor when it has any; verifydata() runs before every save.
 // The hooks of FDQuery1 are the virtual methods of QueryHooks.
+// The buttons are enabled while FDQuery1 holds unsaved changes: the row being
+// edited or, for a cached FDQuery1, changes posted but not yet saved.
 class TfrmBaseEdit : public TfrmBaseForm, protected QueryHooks
 {
     Q_OBJECT
@@ -29,8 +31,10 @@ public:
     virtual void btnSaveNewClick();
     virtual void btncancelClick();
 
-    // Every way of closing asks first while a row is still being edited.
+    // Every way of closing asks first while changes are unsaved.
     void done(int result) override;
+    // The row being edited, or changes of a cached FDQuery1 not saved yet.
+    virtual bool hasUnsavedChanges() const;
 
     Dataset FDQuery1;
     QWidget *Panel1 = nullptr;
@@ -44,10 +48,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Enter moves the focus to the next control (on by default).
     void setKeyPreview(bool on) { m_keyPreview = on; }
+    // Enables the buttons for the changes FDQuery1 holds; a dialog with other rules replaces it.
+    virtual void updateButtons();
+    // Drops every unsaved change of FDQuery1.
+    void discardChanges();
 
 private:
-    void DataSource1StateChange();
-
     int FchangeCount = 0;
     bool m_keyPreview = true;
 };

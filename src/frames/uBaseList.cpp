@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
@@ -19,11 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
-
-namespace {
-const QString kRefusedCaption = QStringLiteral("权限验证失败");
-const QString kRefusedText = QStringLiteral("您没有操作此项目的权限！");
-} // namespace
 
 TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
     : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
@@ -72,7 +68,7 @@ TfrmBaseList::~TfrmBaseList()
         qWarning("could not write the closing log row: %s", e.what());
     }
     if (m_layoutRestored)
-        cxGrid1->saveLayout(layoutFile());
+        saveLayout();
     FDQuery1.close();
 }
 
@@ -81,6 +77,31 @@ TfrmDM &TfrmBaseList::dm() const { return TfrmDM::instance(); }
 QString TfrmBaseList::layoutFolder() { return QDir::current().absoluteFilePath(QStringLiteral("store")); }
 
 QString TfrmBaseList::layoutFile() const { return layoutFolder() + QLatin1Char('/') + objectName(); }
+
+namespace {
+const QString kScreenGroup = QStringLiteral("screen/");
+} // namespace
+
+void TfrmBaseList::saveLayout() const
+{
+    cxGrid1->saveLayout(layoutFile());
+    if (m_layoutValues.isEmpty())
+        return;
+    QSettings s(layoutFile(), QSettings::IniFormat);
+    for (auto it = m_layoutValues.cbegin(); it != m_layoutValues.cend(); ++it)
+        s.setValue(kScreenGroup + it.key(), it.value());
+}
+
+bool TfrmBaseList::restoreLayout()
+{
+    if (!cxGrid1->restoreLayout(layoutFile()))
+        return false;
+    QSettings s(layoutFile(), QSettings::IniFormat);
+    s.beginGroup(kScreenGroup.chopped(1));
+    for (const QString &key : s.childKeys())
+        m_layoutValues.insert(key, s.value(key));
+    return true;
+}
 
 void TfrmBaseList::buildToolBar()
 {
@@ -154,10 +175,10 @@ void TfrmBaseList::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_layoutRestored = true;
-    const bool restored = cxGrid1->restoreLayout(layoutFile());
+    // Without a saved layout the grid fits its columns once the rows arrive.
+    restoreLayout();
     opendata();
-    // Without a saved layout the columns start fitted to what they show.
-    if (cxGrid1->autoWidth() || !restored)
+    if (cxGrid1->autoWidth())
         cxGrid1->fitColumns();
     updateAutoWidthButton();
 }
@@ -169,10 +190,7 @@ void TfrmBaseList::updateAutoWidthButton()
 
 bool TfrmBaseList::checkRight(const QString &rightName)
 {
-    if (dm().checkUserRight(windowTitle(), rightName))
-        return true;
-    showWarning(this, kRefusedCaption, kRefusedText);
-    return false;
+    return dm().requireUserRight(this, windowTitle(), rightName);
 }
 
 bool TfrmBaseList::runAsPicker(TfrmBaseList &picker, QSize size)

@@ -87,6 +87,14 @@ public:
     // Folder of the saved layouts: "store" under the working directory.
     static QString layoutFolder();
     QString layoutFile() const;
+    // Settings of the screen's own kept in its layout file beside the grid's
+    // (a bill's entry mode): read when the screen is first shown, written when
+    // it goes.
+    QVariant layoutValue(const QString &key, const QVariant &defaultValue = {}) const
+    {
+        return m_layoutValues.value(key, defaultValue);
+    }
+    void setLayoutValue(const QString &key, const QVariant &value) { m_layoutValues.insert(key, value); }
 
     // Tool bar handlers; a screen replaces or extends any of them.
     virtual void btnFirstClick();
@@ -168,6 +176,8 @@ protected:
 
 private:
     void buildToolBar();
+    void saveLayout() const;
+    bool restoreLayout();
     void updateAutoWidthButton();
 
     bool Fselectmode = false;
@@ -176,4 +186,5 @@ private:
     bool m_shown = false;
     bool m_layoutRestored = false;
     bool m_selfEdit = false;
+    QVariantHash m_layoutValues;
 };

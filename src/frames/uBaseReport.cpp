@@ -129,6 +129,9 @@ void TfrmBaseReport::buildFilterStrip()
     };
     auto pickerBox = [&](const QString &caption, void (TfrmBaseReport::*handler)()) {
         auto *box = new ButtonEdit(filterStrip);
+        // A report's box may be typed over or cleared; only the last pick filters.
+        box->lineEdit()->setReadOnly(false);
+        box->lineEdit()->setClearButtonEnabled(true);
         box->setMinimumWidth(160);
         place(caption, box);
         connectGuarded(box, &ButtonEdit::buttonClicked, [this, handler] { (this->*handler)(); });

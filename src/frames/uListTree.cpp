@@ -104,6 +104,7 @@ void TfrmListTree::showEvent(QShowEvent *event)
 void TfrmListTree::treeSelectionChanged()
 {
     N1->setEnabled(dxDBTreeView1->currentText() != QStringLiteral("全部"));
+    N2->setEnabled(TfrmDM::childClassRefusal(FDQuery2.value(QStringLiteral("class_no")).toString()).isEmpty());
     N4->setEnabled(!isRootClass());
     getDataFromClass();
 }
@@ -131,7 +132,8 @@ int TfrmListTree::runClassDialog(TfrmEditCustomerClass &dialog, const QString &c
 
 void TfrmListTree::addClass(bool below)
 {
-    if (FDQuery2.recNo() < 0)
+    // Classes are shared by every user: changing them needs the screen's rights, as its rows do.
+    if (FDQuery2.recNo() < 0 || !checkRight(QStringLiteral("can_edit")))
         return;
     TfrmEditCustomerClass dialog(this);
     const QVariant rememberedId = FDQuery2.value(QStringLiteral("id"));
@@ -139,6 +141,13 @@ void TfrmListTree::addClass(bool below)
         ControlsDisabled frozen(dxDBTreeView1);
         if (!below && !FDQuery2.locate(QStringLiteral("id"), FDQuery2.value(QStringLiteral("parent_id"))))
             return; // the root has no level of its own to add to
+        // A level deeper than the code holds is refused before anything is typed.
+        const QString refusal = TfrmDM::childClassRefusal(FDQuery2.value(QStringLiteral("class_no")).toString());
+        if (!refusal.isEmpty()) {
+            FDQuery2.locate(QStringLiteral("id"), rememberedId);
+            showWarning(this, classDialogCaption, refusal);
+            return;
+        }
         dialog.parentInfo = {FDQuery2.value(QStringLiteral("id")).toInt(),
                              FDQuery2.value(QStringLiteral("class_no")).toString(),
                              FDQuery2.value(QStringLiteral("class_name")).toString()};
@@ -155,7 +164,7 @@ void TfrmListTree::addClass(bool below)
 
 void TfrmListTree::N3Click()
 {
-    if (FDQuery2.recNo() < 0)
+    if (FDQuery2.recNo() < 0 || !checkRight(QStringLiteral("can_edit")))
         return;
     TfrmEditCustomerClass dialog(this);
     const QVariant rememberedId = FDQuery2.value(QStringLiteral("id"));
@@ -188,7 +197,7 @@ void TfrmListTree::N4Click()
 {
     // Stopping the root would take every class out of a tree that lists classes in use,
     // and with them any way to add one again.
-    if (FDQuery2.recNo() < 0 || isRootClass())
+    if (FDQuery2.recNo() < 0 || isRootClass() || !checkRight(QStringLiteral("can_del")))
         return;
     const QString name = FDQuery2.value(QStringLiteral("class_name")).toString();
     if (!askYesNo(this, QStringLiteral("删除"), QStringLiteral("确定要删除") + name + QStringLiteral("吗？")))

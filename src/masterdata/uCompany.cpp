@@ -1,5 +1,6 @@
 #include "uCompany.h"
 
+#include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
@@ -16,16 +17,15 @@
 namespace {
 
 struct PrefixRow {
-    const char *caption;
+    int sign;
     const char *field;
 };
 
 // One prefix per bill kind, in the order of the bill menus.
 const PrefixRow kPrefixRows[] = {
-    {"采购入库", "CGYK_mark"}, {"销售退货", "XSTH_mark"}, {"生产入库", "SCYK_mark"}, {"退料入库", "TLYK_mark"},
-    {"借货入库", "JHYK_mark"}, {"借出还入", "JCHY_mark"}, {"采购退货", "CGTH_mark"}, {"销售出库", "XSCH_mark"},
-    {"生产出库", "SCCK_mark"}, {"领料出库", "LLCK_mark"}, {"借入还出", "JYHC_mark"}, {"借货出库", "JHCK_mark"},
-    {"库存盘点", "KCPD_mark"}, {"仓库调拨", "CKDB_mark"},
+    {0, "CGYK_mark"},  {1, "XSTH_mark"},  {2, "SCYK_mark"},  {3, "TLYK_mark"},  {4, "JHYK_mark"},
+    {5, "JCHY_mark"},  {10, "CGTH_mark"}, {11, "XSCH_mark"}, {12, "SCCK_mark"}, {13, "LLCK_mark"},
+    {14, "JYHC_mark"}, {15, "JHCK_mark"}, {20, "KCPD_mark"}, {19, "CKDB_mark"},
 };
 
 QSpinBox *decimalsBox()
@@ -100,7 +100,7 @@ QWidget *TfrmCompany::buildPrefixPage()
 {
     PropertyCategory prefixes{QStringLiteral("单据前缀"), {}};
     for (const PrefixRow &row : kPrefixRows)
-        prefixes.rows.append({.field = QString::fromLatin1(row.field), .caption = QString::fromUtf8(row.caption)});
+        prefixes.rows.append({.field = QString::fromLatin1(row.field), .caption = findBillKind(row.sign)->title});
     cxVerticalGrid1 = new PropertyGrid;
     cxVerticalGrid1->setDataset(&FDQuery1);
     cxVerticalGrid1->setCategories({prefixes});

@@ -5,18 +5,41 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
 namespace {
 
-constexpr double kTitleTop = 10, kTitleHeight = 30, kTitleWidth = 300;
+constexpr double kTitleTop = 10, kTitleHeight = 30, kFooterTextWidth = 300;
 constexpr double kHeaderTop = 50, kHeaderHeight = 30;
 constexpr double kMasterTop = 100, kMasterHeight = 20;
 constexpr double kFooterHeight = 24;
 
 // The desktop's colour for inactive window borders: the pale shade of header cells.
 QColor headerShade() { return QGuiApplication::palette().color(QPalette::Inactive, QPalette::Window); }
+
+bool isPrinted(const PrintColumn &c) { return c.tag != kNoPrintColumnTag; }
+
+double printedWidth(const PrintColumns &columns)
+{
+    double width = 0;
+    for (const PrintColumn &c : columns)
+        if (isPrinted(c))
+            width += c.width;
+    return width;
+}
+
+double printableWidth(bool landscape)
+{
+    ReportPage page;
+    page.landscape = landscape;
+    return page.contentSizePx().width();
+}
+
+QString orientationName(bool landscape) { return landscape ? QStringLiteral("横向") : QStringLiteral("纵向"); }
+
+int percent(double scale) { return int(scale * 100); }
 
 QString uniqueName(const ReportTemplate &t, const QString &stem)
 {
@@ -35,6 +58,31 @@ QString uniqueName(const ReportTemplate &t, const QString &stem)
 
 QString pageNumberText() { return QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"); }
 
+double fitScale(const PrintColumns &columns, bool landscape)
+{
+    const double width = printedWidth(columns);
+    const double room = printableWidth(landscape);
+    return width > room ? room / width : 1.0;
+}
+
+bool prefersLandscape(const PrintColumns &columns) { return fitScale(columns, false) < 1.0; }
+
+QString fitNote(const PrintColumns &columns, bool landscape)
+{
+    const double scale = fitScale(columns, landscape);
+    const double other = fitScale(columns, !landscape);
+    if (scale >= 1.0)
+        return QStringLiteral("%1打印：各列按当前宽度排列。").arg(orientationName(landscape));
+    QString note = QStringLiteral("%1打印：表格比纸宽，各列按比例缩小到 %2%。")
+                       .arg(orientationName(landscape))
+                       .arg(percent(scale));
+    if (other >= 1.0)
+        note += QStringLiteral("%1可按当前宽度打印。").arg(orientationName(!landscape));
+    else if (other > scale)
+        note += QStringLiteral("%1可缩小到 %2%。").arg(orientationName(!landscape)).arg(percent(other));
+    return note;
+}
+
 ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, const PrintColumns &columns)
 {
     ReportTemplate t;
@@ -46,7 +94,7 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
     title.height = kTitleHeight;
     ReportObject caption;
     caption.name = QStringLiteral("Memo1");
-    caption.rect = QRectF(0, 0, kTitleWidth, kTitleHeight);
+    caption.rect = QRectF(0, 0, std::floor(t.page.contentSizePx().width()), kTitleHeight);
     caption.centerInBand = true;
     caption.text = name;
     caption.font.pointSize = 14;
@@ -60,13 +108,18 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
     header.type = BandType::PageHeader;
     header.top = kHeaderTop;
     header.height = kHeaderHeight;
-    double left = 0;
+    // Whole pixels, so the template reads back exactly as generated; the edges are
+    // rounded down, so the columns never grow past the printable width.
+    const double scale = fitScale(columns, landscape);
+    double sum = 0;
     for (const PrintColumn &c : columns) {
-        if (c.tag == kNoPrintColumnTag)
+        if (!isPrinted(c))
             continue;
+        const double left = std::floor(sum * scale);
+        sum += c.width;
         ReportObject cell;
         cell.name = QStringLiteral("Header%1").arg(header.objects.size() + 1);
-        cell.rect = QRectF(left, 0, c.width, kHeaderHeight);
+        cell.rect = QRectF(left, 0, std::floor(sum * scale) - left, kHeaderHeight);
         cell.text = c.caption;
         cell.field = c.fieldName;
         cell.frame = FrameAll;
@@ -74,7 +127,6 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
         cell.vAlign = VAlign::Center;
         cell.fill = headerShade();
         header.objects.append(cell);
-        left += c.width;
     }
     t.bands.append(header);
 
@@ -91,12 +143,19 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
     footer.height = kFooterHeight;
     ReportObject pages;
     pages.name = QStringLiteral("PageNumber1");
-    pages.rect = QRectF(0, 4, kTitleWidth, kFooterHeight - 4);
+    pages.rect = QRectF(0, 4, kFooterTextWidth, kFooterHeight - 4);
     pages.centerInBand = true;
     pages.text = pageNumberText();
     pages.hAlign = HAlign::Center;
     footer.objects.append(pages);
     t.bands.append(footer);
+    return t;
+}
+
+ReportTemplate generateListTemplate(const QString &name, bool landscape, const PrintColumns &columns)
+{
+    ReportTemplate t = generateDefaultTemplate(name, landscape, columns);
+    addFieldCellsUnderHeaders(t);
     return t;
 }
 

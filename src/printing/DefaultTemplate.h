@@ -8,9 +8,22 @@ namespace report {
 // The page a new template starts with: a title band with the template's name,
 // a page header with one framed, centred, shaded cell per grid column (in
 // definition order, hidden columns kept, tag-999 columns left out) at the
-// widths the columns have now, an empty master band bound to 主表 and a page
-// footer with the page numbers.
+// widths the columns have now, scaled down in proportion when together they
+// are wider than the printable width, an empty master band bound to 主表 and a
+// page footer with the page numbers.
 ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, const PrintColumns &columns);
+
+// The template the print screen's "保存" stores: the default page with a field
+// cell under every header cell, so that it prints the rows at once.
+ReportTemplate generateListTemplate(const QString &name, bool landscape, const PrintColumns &columns);
+
+// Factor the printed columns are scaled by to fit the printable width of the
+// paper in an orientation: 1 when they fit as they are.
+double fitScale(const PrintColumns &columns, bool landscape);
+// Whether a new template had better be landscape: the columns do not fit portrait.
+bool prefersLandscape(const PrintColumns &columns);
+// What the add panel tells the person about the columns on the chosen paper.
+QString fitNote(const PrintColumns &columns, bool landscape);
 
 // Text of the page-number footer of generated templates.
 QString pageNumberText();

@@ -1,7 +1,6 @@
 #include "PrintEntry.h"
 
 #include "data/Interaction.h"
-#include "data/uFunction.h"
 #include "data/udm.h"
 #include "uFrmPrint.h"
 
@@ -17,10 +16,8 @@ struct PrintScreenRelease {
 bool printDataset(QWidget *owner, const QString &module, Dataset *master, const PrintColumns &columns, Dataset *detail)
 {
     TfrmDM &dm = TfrmDM::instance();
-    if (!dm.checkUserRight(module, QStringLiteral("can_print"))) {
-        showWarning(owner, QStringLiteral("权限验证失败"), QStringLiteral("您没有操作此项目的权限！"));
+    if (!dm.requireUserRight(owner, module, QStringLiteral("can_print")))
         return false;
-    }
     dm.getCompanyInfo();
     PrintScreenRelease release;
     TfrmPrint *screen = TfrmPrint::getInstance();

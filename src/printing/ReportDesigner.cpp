@@ -47,6 +47,37 @@ protected:
     }
 };
 
+// Captions of the columns every master table has, for fields no grid column names.
+QString commonFieldCaption(const QString &field)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("id"), QStringLiteral("内部编号")},
+        {QStringLiteral("create_date"), QStringLiteral("创建时间")},
+        {QStringLiteral("crater_id"), QStringLiteral("创建人")},
+        {QStringLiteral("is_stop"), QStringLiteral("停用")},
+        {QStringLiteral("del"), QStringLiteral("删除标记")},
+        {QStringLiteral("pym"), QStringLiteral("拼音码")},
+    };
+    return captions.value(field);
+}
+
+// Captions of the company information (企业信息), as the company screen shows them.
+QHash<QString, QString> companyFieldCaptions()
+{
+    return {
+        {QStringLiteral("company_name"), QStringLiteral("公司名称")},
+        {QStringLiteral("contact"), QStringLiteral("联系人")},
+        {QStringLiteral("address"), QStringLiteral("地址")},
+        {QStringLiteral("tel"), QStringLiteral("电话")},
+        {QStringLiteral("fax"), QStringLiteral("传真")},
+        {QStringLiteral("website"), QStringLiteral("网站")},
+        {QStringLiteral("email"), QStringLiteral("邮箱")},
+        {QStringLiteral("quantity_size"), QStringLiteral("数量小数位")},
+        {QStringLiteral("price_size"), QStringLiteral("单价小数位")},
+        {QStringLiteral("amount_size"), QStringLiteral("金额小数位")},
+    };
+}
+
 QString objectStem(ObjectKind kind)
 {
     switch (kind) {
@@ -77,12 +108,13 @@ QString uniqueObjectName(const ReportTemplate &t, const QString &stem)
 
 } // namespace
 
-ReportDesigner::ReportDesigner(const QString &path, const ReportData &sources, QWidget *parent)
+ReportDesigner::ReportDesigner(const QString &path, const ReportData &sources, const PrintColumns &columns,
+                               QWidget *parent)
     : QDialog(parent), m_path(path), m_template(loadTemplateFile(path))
 {
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(path).fileName()));
     buildUi();
-    fillFieldList(sources);
+    fillFieldList(sources, columns);
     rebuildScene();
 }
 
@@ -121,7 +153,7 @@ void ReportDesigner::buildUi()
 
     auto *split = new QSplitter(this);
     m_fields = new FieldTree(split);
-    m_fields->setHeaderLabel(QStringLiteral("字段（拖到栏上）"));
+    m_fields->setHeaderLabels({QStringLiteral("字段（拖到栏上）"), QStringLiteral("列名")});
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     m_scene = new DesignerScene(this);
@@ -134,28 +166,49 @@ void ReportDesigner::buildUi()
     split->addWidget(m_view);
     split->addWidget(m_props);
     split->setStretchFactor(1, 1);
-    split->setSizes({160, 880, 280});
+    split->setSizes({250, 790, 280});
     layout->addWidget(split, 1);
     actUndo->setEnabled(false);
 }
 
-void ReportDesigner::fillFieldList(const ReportData &sources)
+void ReportDesigner::fillFieldList(const ReportData &sources, const PrintColumns &columns)
 {
-    auto addDataset = [this](const QString &name, const Dataset *ds) {
+    QHash<QString, QString> gridCaptions;
+    QStringList gridOrder;
+    for (const PrintColumn &c : columns)
+        if (!c.fieldName.isEmpty() && c.tag != kNoPrintColumnTag && !gridCaptions.contains(c.fieldName)) {
+            gridCaptions.insert(c.fieldName, c.caption);
+            gridOrder << c.fieldName;
+        }
+    // Each field under its caption, the name a template uses beside it; the grid's columns
+    // first, in the grid's order, then the dataset's other fields.
+    auto addDataset = [this, &gridOrder](const QString &name, const Dataset *ds,
+                                         const QHash<QString, QString> &captions) {
         auto *root = new QTreeWidgetItem(m_fields, {name});
+        root->setFirstColumnSpanned(true);
         if (!ds || !ds->isActive()) {
             root->setText(0, name + QStringLiteral("（无数据）"));
             return;
         }
-        for (const QString &field : ds->fieldNames()) {
-            auto *item = new QTreeWidgetItem(root, {field});
-            item->setData(0, Qt::UserRole, QStringLiteral("[%1.\"%2\"]").arg(name, field));
+        QStringList fields;
+        for (const QString &field : std::as_const(gridOrder))
+            if (ds->hasField(field))
+                fields << field;
+        for (const QString &field : ds->fieldNames())
+            if (!fields.contains(field))
+                fields << field;
+        for (const QString &field : std::as_const(fields)) {
+            const QString caption = captions.value(field, commonFieldCaption(field));
+            auto *item = new QTreeWidgetItem(root, {caption.isEmpty() ? field : caption, field});
+            const QString expression = QStringLiteral("[%1.\"%2\"]").arg(name, field);
+            item->setData(0, Qt::UserRole, expression);
+            item->setToolTip(0, expression);
         }
         root->setExpanded(name == masterName());
     };
-    addDataset(masterName(), sources.master);
-    addDataset(detailName(), sources.detail);
-    addDataset(companyName(), sources.company);
+    addDataset(masterName(), sources.master, gridCaptions);
+    addDataset(detailName(), sources.detail, gridCaptions);
+    addDataset(companyName(), sources.company, companyFieldCaptions());
     auto *system = new QTreeWidgetItem(m_fields, {QStringLiteral("系统变量")});
     const QList<QPair<QString, QString>> vars{{QStringLiteral("页码"), pageNumberText()},
                                               {QStringLiteral("日期"), QStringLiteral("[Date]")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintColumns.h"
 #include "ReportData.h"
 #include "ReportTemplate.h"
 
@@ -21,8 +22,10 @@ class ReportDesigner : public QDialog
 {
     Q_OBJECT
 public:
-    // Throws report::TemplateError when the file is not a template.
-    ReportDesigner(const QString &path, const report::ReportData &sources, QWidget *parent = nullptr);
+    // Throws report::TemplateError when the file is not a template. The field
+    // list names the fields by the captions of the caller's grid columns.
+    ReportDesigner(const QString &path, const report::ReportData &sources, const PrintColumns &columns = {},
+                   QWidget *parent = nullptr);
     ~ReportDesigner() override;
 
     const report::ReportTemplate &reportTemplate() const { return m_template; }
@@ -57,7 +60,7 @@ public:
 
 private:
     void buildUi();
-    void fillFieldList(const report::ReportData &sources);
+    void fillFieldList(const report::ReportData &sources, const PrintColumns &columns);
     void beginChange();
     void afterChange();
     void rebuildScene();

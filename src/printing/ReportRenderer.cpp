@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -176,8 +177,6 @@ int alignmentFlags(const ReportObject &o)
                 : o.hAlign == HAlign::Center ? Qt::AlignHCenter
                                              : Qt::AlignRight;
     flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : o.vAlign == VAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
-    if (o.wordWrap)
-        flags |= Qt::TextWordWrap;
     return flags;
 }
 
@@ -186,6 +185,43 @@ QPen framePen(const ReportObject &o)
     QPen pen(o.frameColor.isValid() ? o.frameColor : QColor(Qt::black));
     pen.setWidthF(o.frameWidth);
     return pen;
+}
+
+// Room between a text and the edges of its box.
+constexpr double kTextPaddingX = 3, kTextPaddingY = 1;
+
+// A text as it fits its box: the lines that fit (wrapped first when the object
+// wraps), each one that is too long, and the last one when lines are left out,
+// ending in "…" instead of being cut through a character.
+QString fittedText(const QString &text, const QFont &font, QPaintDevice *device, const QSizeF &box, bool wordWrap)
+{
+    const QFontMetricsF fm(font, device);
+    QStringList lines;
+    if (wordWrap) {
+        QString flowing = text;
+        flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(flowing, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            lines << flowing.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        }
+        layout.endLayout();
+    } else {
+        lines = text.split(QLatin1Char('\n'));
+    }
+    const int room = qMax(1, int(box.height() / fm.lineSpacing()));
+    const bool cut = lines.size() > room;
+    if (cut) {
+        lines.resize(room);
+        lines.last() += QChar(0x2026);
+    }
+    for (QString &line : lines)
+        line = fm.elidedText(line, Qt::ElideRight, box.width());
+    return lines.join(QLatin1Char('\n'));
 }
 
 void drawFrame(QPainter &p, const ReportObject &o, const QRectF &r)
@@ -211,16 +247,19 @@ void drawObject(QPainter &p, const PlacedObject &placed)
     const QRectF &r = placed.rect;
     p.save();
     switch (o.kind) {
-    case ObjectKind::Text:
+    case ObjectKind::Text: {
         if (o.fill.isValid())
             p.fillRect(r, o.fill);
-        p.setFont(fontFor(o.font, p.device()));
+        const QFont font = fontFor(o.font, p.device());
+        p.setFont(font);
         p.setPen(o.textColor.isValid() ? o.textColor : QColor(Qt::black));
+        const QRectF box = r.adjusted(kTextPaddingX, kTextPaddingY, -kTextPaddingX, -kTextPaddingY);
         p.setClipRect(r);
-        p.drawText(r.adjusted(2, 1, -2, -1), alignmentFlags(o), placed.text);
+        p.drawText(box, alignmentFlags(o), fittedText(placed.text, font, p.device(), box.size(), o.wordWrap));
         p.setClipping(false);
         drawFrame(p, o, r);
         break;
+    }
     case ObjectKind::Line:
         p.setPen(framePen(o));
         p.drawLine(r.topLeft(), r.bottomRight());

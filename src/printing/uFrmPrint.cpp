@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -125,6 +126,10 @@ void TfrmPrint::buildUi()
     optionsLayout->addStretch();
     optionsLayout->addWidget(cbPrintAll);
     form->addRow(options);
+    lblFit = new QLabel(pnlAdd);
+    lblFit->setWordWrap(true);
+    form->addRow(lblFit);
+    connect(rbLandscape, &QRadioButton::toggled, this, &TfrmPrint::updateFitNote);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("取消"), pnlAdd);
@@ -210,13 +215,27 @@ void TfrmPrint::applyTemplateChanges()
     }
 }
 
+// Templates are shared by every user of the module: changing them needs its edit right,
+// printing and previewing only the print right that opened this screen.
+bool TfrmPrint::mayChangeTemplates()
+{
+    return TfrmDM::instance().requireUserRight(this, m_module, QStringLiteral("can_edit"));
+}
+
 void TfrmPrint::btnNewClick()
 {
+    if (!mayChangeTemplates())
+        return;
+    // A grid too wide for portrait paper starts on landscape paper.
+    (report::prefersLandscape(m_columns) ? rbLandscape : rbPortrait)->setChecked(true);
+    updateFitNote();
     pnlAdd->show();
     edReportName->setFocus();
 }
 
 void TfrmPrint::btnCancelClick() { pnlAdd->hide(); }
+
+void TfrmPrint::updateFitNote() { lblFit->setText(report::fitNote(m_columns, rbLandscape->isChecked())); }
 
 bool TfrmPrint::checkNameEntered()
 {
@@ -247,12 +266,12 @@ void TfrmPrint::appendTemplate(const QString &path, const QByteArray &content)
 
 void TfrmPrint::btnSaveClick()
 {
-    if (!checkNameEntered())
+    if (!mayChangeTemplates() || !checkNameEntered())
         return;
     const QString name = edReportName->text().trimmed();
     const QString path = workingFile(name);
     try {
-        report::saveTemplateFile(path, report::generateDefaultTemplate(name, rbLandscape->isChecked(), m_columns));
+        report::saveTemplateFile(path, report::generateListTemplate(name, rbLandscape->isChecked(), m_columns));
         appendTemplate(path, report::readWholeFile(path));
     } catch (const report::TemplateError &e) {
         showWarning(this, caption(), e.message());
@@ -261,7 +280,7 @@ void TfrmPrint::btnSaveClick()
 
 void TfrmPrint::btnImportClick()
 {
-    if (!checkNameEntered())
+    if (!mayChangeTemplates() || !checkNameEntered())
         return;
     const QString picked = interaction().getOpenFileName(this, QStringLiteral("导入"), QString(),
                                                          QStringLiteral("*.FR3 (*.fr3 *.FR3);;所有文件 (*)"));
@@ -302,12 +321,12 @@ std::optional<report::PreparedReport> TfrmPrint::prepareCurrent()
 
 void TfrmPrint::btnDesignClick()
 {
-    if (!prepareCurrent())
+    if (!hasCurrentTemplate() || !mayChangeTemplates() || !prepareCurrent())
         return;
     const int row = fdReport.recNo();
     const QString path = workingFile(fdReport.value(QStringLiteral("report_name")).toString());
     {
-        ReportDesigner designer(path, m_data, this);
+        ReportDesigner designer(path, m_data, m_columns, this);
         interaction().runModal(&designer);
     }
     QByteArray content;
@@ -327,7 +346,7 @@ void TfrmPrint::btnDesignClick()
 
 void TfrmPrint::btnDeleteClick()
 {
-    if (!hasCurrentTemplate())
+    if (!hasCurrentTemplate() || !mayChangeTemplates())
         return;
     if (!askYesNo(this, QStringLiteral("确认"), QStringLiteral("确定要删除记录吗？")))
         return;

@@ -12,6 +12,7 @@ class DatasetModel;
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -75,6 +76,7 @@ public:
     QRadioButton *rbPortrait = nullptr;
     QRadioButton *rbLandscape = nullptr;
     QCheckBox *cbPrintAll = nullptr;
+    QLabel *lblFit = nullptr; // how the columns go onto the chosen paper
     QTableView *gridReports = nullptr;
 
 private:
@@ -84,6 +86,8 @@ private:
     void buildUi();
     void createWorkingFolder();
     bool hasCurrentTemplate() const;
+    bool mayChangeTemplates();
+    void updateFitNote();
     bool checkNameEntered();
     void applyTemplateChanges();
     void appendTemplate(const QString &path, const QByteArray &content);

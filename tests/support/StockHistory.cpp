@@ -113,6 +113,14 @@ const QString kSummaryRows = QStringLiteral(
     "select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, out_quantity, out_amount, "
     "end_quantity, end_amount from temp_store_hz2 order by id");
 
+const QString kBalanceRows =
+    QStringLiteral("select goods_id, store_id, entries, quantity, amount from tb_stock_balance "
+                   "where entries <> 0 or quantity <> 0 or amount <> 0 order by goods_id, store_id");
+const QString kMonthRows = QStringLiteral(
+    "select month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount from tb_stock_month "
+    "where moves <> 0 or in_quantity <> 0 or in_amount <> 0 or out_quantity <> 0 or out_amount <> 0 "
+    "order by month, goods_id, store_id");
+
 QString expectedStartBalances(const QString &month)
 {
     return QStringLiteral("select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, sum(coalesce(q, 0)) sq, "

@@ -28,6 +28,11 @@ QString expectedSummary(const QString &start, const QString &end, int store, con
 extern const QString kStoreGoodsRows;
 extern const QString kSummaryRows;
 
+// The balance tables kept by the triggers, without rows whose entries have
+// all been taken out again (a rebuild drops those), in key order.
+extern const QString kBalanceRows;
+extern const QString kMonthRows;
+
 // The stock at the start of a month ('yyyy-MM-dd', its first day) per goods and
 // store, other than 0, as a plain query of the raw rows and as tb_stock_start holds it.
 QString expectedStartBalances(const QString &month);

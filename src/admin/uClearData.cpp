@@ -1,0 +1,71 @@
+#include "uClearData.h"
+
+#include "ClearData.h"
+#include "data/DbError.h"
+#include "data/uFunction.h"
+#include "data/udm.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("清除数据");
+} // namespace
+
+TfrmClearData::TfrmClearData(QWidget *parent) : TfrmBaseEdit(parent)
+{
+    setWindowTitle(QStringLiteral("系统初始化"));
+    btnsave->setText(QStringLiteral("确定"));
+    btnSaveNew->hide();
+
+    grpChoice = new QGroupBox(QStringLiteral("选择要清除的数据"), Panel2);
+    auto *grid = new QGridLayout(grpChoice);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(12);
+    const auto &groups = ClearData::groups();
+    for (int i = 0; i < groups.size(); ++i) {
+        auto *box = new QCheckBox(groups[i].caption, grpChoice);
+        checkBoxes << box;
+        grid->addWidget(box, i / 3, i % 3);
+    }
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grpChoice);
+    updateButtons();
+}
+
+QCheckBox *TfrmClearData::checkBox(const QString &caption) const
+{
+    for (QCheckBox *box : checkBoxes)
+        if (box->text() == caption)
+            return box;
+    return nullptr;
+}
+
+void TfrmClearData::updateButtons()
+{
+    btnsave->setEnabled(true);
+    btncancel->setEnabled(true);
+}
+
+void TfrmClearData::btnsaveClick()
+{
+    if (!askYesNo(this, kCaption, QStringLiteral("确定要执行清除数据吗？")))
+        return;
+    QStringList chosen;
+    for (QCheckBox *box : std::as_const(checkBoxes))
+        if (box->isChecked())
+            chosen << box->text();
+    try {
+        ClearData::run(dm().FDConnection1, chosen);
+    } catch (const DbError &e) {
+        showWarning(this, QStringLiteral("错误"),
+                    QStringLiteral("清除数据没有完成，所有数据保持原样。\n") + e.message());
+        return;
+    }
+    showInfo(this, kCaption, QStringLiteral("清除数据执行成功!"));
+    accept();
+}

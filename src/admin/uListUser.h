@@ -1,0 +1,30 @@
+#pragma once
+
+#include "frames/uBaseList.h"
+
+// Users ("用户"), edited in the grid: an employee, whose name is the login
+// name, with a role and a password (shown and typed as stars). The role and
+// the employee are picked or found by their typed numbers. In select mode it
+// is the user picker of the bill finder and the log viewer.
+class TfrmListUser : public TfrmBaseList
+{
+    Q_OBJECT
+public:
+    explicit TfrmListUser(QWidget *parent = nullptr);
+
+    void opendata() override;
+
+    // The role button of the current row, and a role number typed into its cell.
+    void btnRoleClick();
+    bool roleNoValidate(const QString &roleNo);
+    // The employee button of the current row, and an employee number typed into its cell.
+    void btnEmpClick();
+    bool empNoValidate(const QString &empNo);
+
+protected:
+    bool FDQuery1BeforePost() override;
+
+private:
+    // False, after saying so, when the row would take away the last administrator who can log in.
+    bool keepsAnAdministrator();
+};

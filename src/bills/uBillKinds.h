@@ -1,0 +1,108 @@
+#pragma once
+
+#include "frames/uBaseBill.h"
+
+// The twelve ordinary bill kinds: inbound (codes 0 to 5) and outbound (10 to
+// 15). Each is the bill editor with its code; title, header fields and line
+// reasons follow from the code (data/BillKinds.h). The purchase receipt and
+// the outbound kinds keep the entry mode in their saved layout; the other
+// inbound kinds always open in barcode entry.
+
+// The purchase receipt. After "删除" it stays on the deleted bill and shows no
+// bill, where every other kind moves on to its latest remaining bill.
+class TfrmBill_CGYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 0;
+    explicit TfrmBill_CGYK(QWidget *parent = nullptr);
+    void init() override;
+};
+
+class TfrmBill_XSYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 1;
+    explicit TfrmBill_XSYK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_SCYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 2;
+    explicit TfrmBill_SCYK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_LLYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 3;
+    explicit TfrmBill_LLYK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_JHYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 4;
+    explicit TfrmBill_JHYK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_HHYK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 5;
+    explicit TfrmBill_HHYK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_CGTK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 10;
+    explicit TfrmBill_CGTK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_XSCK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 11;
+    explicit TfrmBill_XSCK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_SCCK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 12;
+    explicit TfrmBill_SCCK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_LLCK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 13;
+    explicit TfrmBill_LLCK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_HHCK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 14;
+    explicit TfrmBill_HHCK(QWidget *parent = nullptr);
+};
+
+class TfrmBill_JHCK final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 15;
+    explicit TfrmBill_JHCK(QWidget *parent = nullptr);
+};

@@ -1,0 +1,386 @@
+// Goods entry on bills: bar codes (bound, repeated, scanned fast), goods
+// numbers with "确定", the goods picker, default prices, the line arithmetic,
+// deleting a line, the header pickers, and texts or figures that do not fit
+// their columns.
+#include "BillFixture.h"
+#include "bills/uBillKinds.h"
+#include "frames/ButtonEdit.h"
+#include "masterdata/uListEmployee.h"
+#include "masterdata/uListGoods.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using Kind = ScriptedInteraction::Kind;
+
+class TestBillEntry : public BillTestCase
+{
+    Q_OBJECT
+
+    // The bill's lines as "goods_no quantity price amount".
+    static QStringList lines(const TfrmBaseBill &bill)
+    {
+        QStringList out;
+        for (int r = 0; r < bill.fdDetail.recordCount(); ++r)
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("goods_no")).toString())
+                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("quantity")).toDouble())
+                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("price")).toDouble())
+                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("amount")).toDouble());
+        return out;
+    }
+
+private slots:
+
+    void aRepeatedScanAddsToItsLine()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        scan(*bill, QStringLiteral("6901"));
+        QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 2 1.5 3")));
+        QVERIFY(bill->edBarcode->text().isEmpty());
+        QCOMPARE(bill->focusWidget(), bill->edBarcode);
+        // The quantity box keeps its value from one scan to the next.
+        bill->edQuantity->setValue(3);
+        scan(*bill, QStringLiteral("6902"));
+        scan(*bill, QStringLiteral("6901"));
+        QCOMPARE(lines(*bill), QStringList({QStringLiteral("G01 5 1.5 7.5"), QStringLiteral("G02 3 0.8 2.4")}));
+        QCOMPARE(bill->edQuantity->value(), 3.0);
+        const QString reason = bill->fdDetail.valueAt(0, QStringLiteral("in_reason")).toString();
+        QCOMPARE(reason, QStringLiteral("采购入库"));
+        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("guid")).toString(), bill->billGUID);
+        QVERIFY(fx->ui().messages.isEmpty());
+    }
+
+    void aBarcodeIsOnlyEverCompared_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("quote trick") << "1' or '1'='1";
+        QTest::newRow("comment") << "6901' -- ";
+        QTest::newRow("wildcard") << "69%";
+        QTest::newRow("backslash") << "6901\\";
+        QTest::newRow("deleted goods") << "6999";
+    }
+    void aBarcodeIsOnlyEverCompared()
+    {
+        QFETCH(QString, code);
+        fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_no, goods_name, barcode, del) "
+                                "values (1, 'G99', '作废', '6999', 1)"));
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, code);
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请输入正确的条码号!")));
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->edBarcode->text(), code); // left for the person to correct
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods")).toInt(), 4);
+    }
+
+    void anEmptyScanAddsNothing()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QString());
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QVERIFY(fx->ui().messages.isEmpty());
+    }
+
+    // A keyboard-wedge scanner types its codes faster than they are handled:
+    // the keys wait in the event queue, and every code still makes its line.
+    void fastScansLoseNothing()
+    {
+        auto bill = openBill<TfrmBill_XSCK>();
+        addOpeningStock(*fx, data.storeA, data.screw, 500, 1);
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->edBarcode->setFocus();
+        const QStringList codes{QStringLiteral("6901"), QStringLiteral("6902"), QStringLiteral("6903")};
+        for (int i = 0; i < 100; ++i) {
+            for (QChar c : codes[i % 3])
+                QCoreApplication::postEvent(bill->edBarcode,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c));
+            QCoreApplication::postEvent(bill->edBarcode,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(lines(*bill).size(), 3);
+        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("quantity")).toDouble(), 34.0);
+        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("quantity")).toDouble(), 33.0);
+        QCOMPARE(bill->fdDetail.valueAt(2, QStringLiteral("quantity")).toDouble(), 33.0);
+        QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("quantity")), QStringLiteral("100.00"));
+        QVERIFY(bill->edBarcode->text().isEmpty());
+    }
+
+    void goodsNumberAndConfirm()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->rbGoodsNo->click();
+        QLineEdit *number = bill->edGoodsNo->lineEdit();
+        number->setFocus();
+        TestFixture::typeText(number, QStringLiteral("G02"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(bill->edGoodsName->text(), QStringLiteral("螺母"));
+        QCOMPARE(bill->edModel->text(), QStringLiteral("M-G02"));
+        QCOMPARE(bill->edSpecs->text(), QStringLiteral("S-G02"));
+        QCOMPARE(bill->focusWidget(), bill->edQuantity);
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        bill->edQuantity->setValue(4);
+        QTest::keyClick(bill->edQuantity, Qt::Key_Return);
+        QCOMPARE(lines(*bill), QStringList(QStringLiteral("G02 4 0.8 3.2")));
+        for (QLineEdit *box : {number, bill->edGoodsName, bill->edModel, bill->edSpecs})
+            QVERIFY(box->text().isEmpty());
+        QCOMPARE(bill->focusWidget(), number);
+        // With the number box empty, "确定" does not add the goods again.
+        bill->btnOKClick();
+        QCOMPARE(bill->fdDetail.recordCount(), 1);
+
+        // A number that names no goods, whatever it holds.
+        for (const QString &typed : {QStringLiteral("G09"), QStringLiteral("G01' or '1'='1")}) {
+            number->setText(typed);
+            QTest::keyClick(number, Qt::Key_Return);
+            bill->btnOKClick();
+        }
+        QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("添加货品|请输入正确的货号!")));
+        QCOMPARE(bill->fdDetail.recordCount(), 1);
+    }
+
+    void entryNeedsAStore()
+    {
+        auto bill = openBill<TfrmBill_XSCK>();
+        bill->btnNewClick();
+        bill->edBarcode->setText(QStringLiteral("6901"));
+        QTest::keyClick(bill->edBarcode, Qt::Key_Return);
+        bill->rbGoodsNo->click();
+        bill->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+        QTest::keyClick(bill->edGoodsNo->lineEdit(), Qt::Key_Return);
+        bill->btnOKClick();
+        QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("提示|请输入仓库")));
+        QVERIFY(bill->edBarcode->text().isEmpty());
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        bill->btnCancelClick();
+    }
+
+    void thePickerAddsTickedGoodsOnce()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        bill->edQuantity->setValue(5);
+        QSize size;
+        fx->ui().dialogs.enqueue([&](QDialog *d) {
+            auto *picker = qobject_cast<TfrmListGoods *>(d);
+            size = picker->size();
+            picker->show();
+            for (const QString &name : {QStringLiteral("螺丝"), QStringLiteral("螺栓")}) {
+                picker->FDQuery1.locate(QStringLiteral("goods_name"), name);
+                picker->FDQuery1.setClientValue(picker->FDQuery1.recNo(), QStringLiteral("select"), true);
+            }
+            picker->btnSelectClick();
+            return picker->result();
+        });
+        bill->edGoodsNoPick();
+        QCOMPARE(size, QSize(1200, 800));
+        QCOMPARE(lines(*bill), QStringList({QStringLiteral("G01 1 1.5 1.5"), QStringLiteral("G03 5 2.25 11.25")}));
+        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("goods_name")).toString(), QStringLiteral("螺栓"));
+        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("unit")).toString(), QStringLiteral("个"));
+    }
+
+    void defaultPrices()
+    {
+        // Inbound: the price of an earlier line of the goods, else its purchase price.
+        fx->exec(QStringLiteral("insert into tb_in_out_main (sign, in_store_id, guid) values (0, %1, 'OLD')")
+                     .arg(data.storeA));
+        fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                "values ('OLD', %1, 1, 1.75, 1.75)")
+                     .arg(data.nut));
+        auto purchase = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *purchase, QStringLiteral("二号库"));
+        scan(*purchase, QStringLiteral("6902"));
+        scan(*purchase, QStringLiteral("6903"));
+        QCOMPARE(lines(*purchase), QStringList({QStringLiteral("G02 1 1.75 1.75"), QStringLiteral("G03 1 2.25 2.25")}));
+
+        // Outbound: the average cost in the issuing store, 0 without stock there.
+        addOpeningStock(*fx, data.storeB, data.screw, 3, 10.0 / 3);
+        auto sale = openBill<TfrmBill_XSCK>();
+        newBillInStore(*fx, *sale, QStringLiteral("二号库"));
+        sale->edQuantity->setValue(2);
+        scan(*sale, QStringLiteral("6901"));
+        scan(*sale, QStringLiteral("6903"));
+        QCOMPARE(lines(*sale), QStringList({QStringLiteral("G01 2 3.33 6.66"), QStringLiteral("G03 2 0 0")}));
+        QCOMPARE(sale->fdDetail.valueAt(0, QStringLiteral("out_reason")).toString(), QStringLiteral("销售出库"));
+        QVERIFY(sale->fdDetail.valueAt(0, QStringLiteral("in_reason")).isNull());
+    }
+
+    void lineArithmetic_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("line"); // quantity price amount after the change, from 3 × 2.25
+        QTest::newRow("quantity") << "quantity" << 4.0 << "4 2.25 9";
+        QTest::newRow("price") << "price" << 1.1 << "3 1.1 3.3";
+        QTest::newRow("amount gives the price") << "amount" << 10.0 << "3 3.33 10";
+        QTest::newRow("quantity rounded") << "quantity" << 1.006 << "1.01 2.25 2.27";
+        QTest::newRow("negative quantity") << "quantity" << -2.0 << "-2 2.25 -4.5";
+    }
+    void lineArithmetic()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(QString, line);
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->edQuantity->setValue(3);
+        scan(*bill, QStringLiteral("6903"));
+        // Typed into the grid cell, as the person does.
+        QAbstractItemModel *model = bill->cxGrid1->table()->model();
+        const int column = bill->cxGrid1->columnOf(field);
+        QVERIFY(model->setData(model->index(0, column), value));
+        QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 ") + line));
+    }
+
+    void anAmountOnAZeroQuantityLeavesThePrice()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->edQuantity->setValue(0);
+        scan(*bill, QStringLiteral("6903"));
+        bill->fdDetail.setValue(QStringLiteral("amount"), 10.0);
+        QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 0 2.25 10")));
+    }
+
+    void deletingALine()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        scan(*bill, QStringLiteral("6902"));
+        bill->btnSaveClick();
+        fx->ui().clear();
+        const GridColumn &button = bill->cxGrid1->columns().last();
+        QCOMPARE(button.caption, QStringLiteral("删除"));
+        QCOMPARE(button.buttonText, QStringLiteral("删除"));
+        bill->fdDetail.setRecNo(1);
+        fx->ui().answers << false << true;
+        button.onButton(1);
+        QCOMPARE(bill->fdDetail.recordCount(), 2);
+        QVERIFY(!bill->editing());
+        button.onButton(1);
+        QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("删除|确定要删除【螺母】吗？")));
+        QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 1 1.5 1.5")));
+        QVERIFY(bill->editing());
+        QCOMPARE(savedLines(*fx, bill->billGUID).size(), 2); // until saved
+        bill->btnSaveClick();
+        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList(QStringLiteral("%1 1 1.5 1.5").arg(data.screw)));
+    }
+
+    void headerPickers()
+    {
+        auto bill = openBill<TfrmBill_XSCK>();
+        bill->btnNewClick();
+        // No department yet: the employee picker does not open.
+        bill->cxDBButtonEdit2Click();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|请选择部门！")));
+
+        fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
+        bill->cxDBButtonEdit1Click();
+        QStringList offered;
+        fx->ui().dialogs.enqueue([&offered](QDialog *d) {
+            auto *picker = qobject_cast<TfrmListEmployee *>(d);
+            picker->show();
+            for (int r = 0; r < picker->FDQuery1.recordCount(); ++r)
+                offered << picker->FDQuery1.valueAt(r, QStringLiteral("emp_name")).toString();
+            return chooseRow(QStringLiteral("emp_name"), QStringLiteral("张三"))(d);
+        });
+        bill->cxDBButtonEdit2Click();
+        QCOMPARE(offered, QStringList(QStringLiteral("张三")));
+        QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("销售部"));
+        QCOMPARE(bill->cxDBButtonEdit2->text(), QStringLiteral("张三"));
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.salesman);
+
+        // The same department again keeps the employee; another one clears it.
+        fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
+        bill->cxDBButtonEdit1Click();
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.salesman);
+        fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("采购部")));
+        bill->cxDBButtonEdit1Click();
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("depart_id")).toInt(), data.purchase);
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), 0);
+        QVERIFY(bill->cxDBButtonEdit2->text().isEmpty());
+
+        QSize size;
+        fx->ui().dialogs.enqueue([&size](QDialog *d) {
+            size = d->size();
+            return chooseRow(QStringLiteral("customer_name"), QStringLiteral("华东商贸"))(d);
+        });
+        bill->edCustomerClick();
+        QCOMPARE(size, QSize(1200, 800));
+        QCOMPARE(bill->edCustomer->text(), QStringLiteral("华东商贸"));
+        fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("二号库")));
+        bill->cxDBButtonEdit4Click();
+        QCOMPARE(bill->cxDBButtonEdit4->text(), QStringLiteral("二号库"));
+        // A picker closed without choosing changes nothing.
+        fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
+        bill->cxDBButtonEdit4Click();
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("out_store_id")).toInt(), data.storeB);
+
+        addOpeningStock(*fx, data.storeB, data.screw, 5, 1);
+        scan(*bill, QStringLiteral("6901"));
+        bill->btnSaveClick();
+        QCOMPARE(fx->rows(QStringLiteral("select out_store_id, customer_id, depart_id, emp_id from tb_in_out_main")),
+                 QStringList(QStringLiteral("%1 %2 %3 0").arg(data.storeB).arg(data.customer).arg(data.purchase)));
+    }
+
+    // Texts and figures too large for their columns are refused before
+    // anything is written, naming the field.
+    void whatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line remark") << true << "memo" << QVariant(QString(51, QChar(0x6587))) << "备注最多 50 个字";
+        QTest::newRow("header remark") << false << "memo" << QVariant(QString(256, QLatin1Char('m')))
+                                       << "备注最多 255 个字";
+        QTest::newRow("source number") << false << "original_bill_no" << QVariant(QString(31, QLatin1Char('7')))
+                                       << "原单号最多 30 个字";
+        QTest::newRow("huge quantity") << true << "quantity" << QVariant(1e11)
+                                       << "数量超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间";
+    }
+    void whatDoesNotFitIsRefused()
+    {
+        QFETCH(bool, line);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        Dataset &ds = line ? bill->fdDetail : bill->FDQuery1;
+        ds.setValue(field, value);
+        bill->btnSaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
+        QVERIFY(bill->editing());
+        bill->btnCancelClick();
+    }
+
+    void aScanThatWouldOverflowTheAmountAddsNothing()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->edQuantity->setValue(9999999999.0);
+        scan(*bill, QStringLiteral("6901"));
+        QCOMPARE(fx->ui().ofKind(Kind::Warning).size(), 1);
+        QVERIFY(fx->ui().messages.first().text.startsWith(QStringLiteral("金额超出范围")));
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        // The header text boxes take no more than their columns hold.
+        QCOMPARE(TestFixture::longestAccepted(bill->edMemo), 255);
+        QCOMPARE(TestFixture::longestAccepted(bill->edOriginalBillNo), 30);
+    }
+};
+
+QTEST_MAIN(TestBillEntry)
+#include "tst_billentry.moc"

@@ -1,0 +1,282 @@
+// Saving bills against what the database holds: the stock question before an
+// outbound bill is saved (and saved again), two clients changing the same
+// bill, a bill deleted by another client, and the whole way of a sales issue
+// from the main window to the reduced stock.
+#include "BillFixture.h"
+#include "app/ScreenRegistry.h"
+#include "app/uMain.h"
+#include "bills/uBillKinds.h"
+#include "data/SaveTogether.h"
+#include "frames/ButtonEdit.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QtTest>
+
+using Kind = ScriptedInteraction::Kind;
+
+namespace {
+
+// Another client on its own connection, changing a bill as its bill editor
+// would: header and lines loaded, changed, and saved together.
+struct RivalClient {
+    DbConnection db{QStringLiteral("rival")};
+    Dataset header{db};
+    Dataset lines{db};
+
+    explicit RivalClient(const QString &guid)
+    {
+        db.configure(TestFixture::settings());
+        db.open();
+        header.setSql(QStringLiteral("select * from tb_in_out_main where guid=?"), {guid});
+        lines.setSql(QStringLiteral("select * from tb_in_out_detail where guid=? order by id"), {guid});
+        for (Dataset *ds : {&header, &lines}) {
+            ds->setCachedUpdates(true);
+            ds->open();
+        }
+        header.setUpdateTable(QStringLiteral("tb_in_out_main"));
+        lines.setUpdateTable(QStringLiteral("tb_in_out_detail"));
+    }
+    void save() { saveTogether(db, {&header, &lines}); }
+};
+
+} // namespace
+
+class TestBillSave : public BillTestCase
+{
+    Q_OBJECT
+
+    // A sales issue from store A with the given bar codes scanned, not yet saved.
+    std::unique_ptr<TfrmBill_XSCK> salesIssue(const QStringList &codes, double quantity = 1)
+    {
+        auto bill = openBill<TfrmBill_XSCK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        bill->edQuantity->setValue(quantity);
+        for (const QString &code : codes)
+            scan(*bill, code);
+        return bill;
+    }
+    QStringList questions() const
+    {
+        QStringList asked;
+        for (const auto &m : fx->ui().ofKind(Kind::Question))
+            asked << m.text;
+        return asked;
+    }
+    int bills() { return fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(); }
+
+protected:
+    void prepare() override
+    {
+        addOpeningStock(*fx, data.storeA, data.screw, 5, 2);
+        addOpeningStock(*fx, data.storeB, data.nut, 50, 1);
+    }
+
+private slots:
+
+    void theStockQuestionLineByLine_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no at the first short line stops at once") << QList<bool>{false} << 1 << false;
+        QTest::newRow("yes, then no") << QList<bool>{true, false} << 2 << false;
+        QTest::newRow("yes to every short line") << QList<bool>{true, true} << 2 << true;
+    }
+    void theStockQuestionLineByLine()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, asked);
+        QFETCH(bool, saved);
+        // 螺丝: 5 in store A, enough for 3. 螺母: only in store B. 螺栓: never stocked.
+        auto bill = salesIssue({QStringLiteral("6901"), QStringLiteral("6902"), QStringLiteral("6903")}, 3);
+        for (bool answer : answers)
+            fx->ui().answers << answer;
+        bill->btnSaveClick();
+        QCOMPARE(questions(), QStringList({QStringLiteral("【螺母】库存不足，是否继续执行？"),
+                                           QStringLiteral("【螺栓】库存不足，是否继续执行？")})
+                                  .mid(0, asked));
+        QCOMPARE(fx->ui().ofKind(Kind::Question).first().caption, QStringLiteral("库存不足"));
+        QCOMPARE(bills(), saved ? 1 : 0);
+        QCOMPARE(bill->editing(), !saved);
+    }
+
+    void onlyIssuesAreChecked()
+    {
+        // A receipt into a store without stock, and an issue within the stock: no question.
+        auto receipt = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *receipt, QStringLiteral("一号库"));
+        scan(*receipt, QStringLiteral("6903"));
+        receipt->btnSaveClick();
+        auto issue = salesIssue({QStringLiteral("6901")}, 5);
+        issue->btnSaveClick();
+        QVERIFY(questions().isEmpty());
+        QCOMPARE(bills(), 2);
+    }
+
+    // Lines of one goods draw on the same stock.
+    void linesOfOneGoodsAddUp()
+    {
+        auto bill = salesIssue({QStringLiteral("6901")}, 3);
+        bill->fdDetail.append();
+        bill->fdDetail.setValue(QStringLiteral("goods_id"), data.screw);
+        bill->fdDetail.setValue(QStringLiteral("goods_name"), QStringLiteral("螺丝"));
+        bill->fdDetail.setValue(QStringLiteral("quantity"), 3.0);
+        bill->fdDetail.post();
+        fx->ui().answers << false;
+        bill->btnSaveClick();
+        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(bills(), 0);
+    }
+
+    void savingAnIssueAgainCountsItsOwnQuantities()
+    {
+        auto bill = salesIssue({QStringLiteral("6901")}, 5);
+        bill->btnSaveClick();
+        QVERIFY(questions().isEmpty());
+        // The stock of store A is now 0, all of it taken by this bill: saving it
+        // again unchanged, or with a new remark, asks nothing.
+        bill->btnEditClick();
+        bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("再次保存"));
+        bill->btnSaveClick();
+        QVERIFY(questions().isEmpty());
+        QCOMPARE(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("再次保存"));
+        // One more than the store had before the bill is short.
+        bill->fdDetail.setValue(QStringLiteral("quantity"), 6.0);
+        fx->ui().answers << false;
+        bill->btnSaveClick();
+        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList(QStringLiteral("%1 5 2 10").arg(data.screw)));
+        // Moved to the other store, the bill's own quantities in store A do not help.
+        fx->ui().clear();
+        bill->fdDetail.setValue(QStringLiteral("quantity"), 5.0);
+        fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("二号库")));
+        bill->cxDBButtonEdit4Click();
+        fx->ui().answers << false;
+        bill->btnSaveClick();
+        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        bill->btnCancelClick();
+    }
+
+    // Two clients change the same bill: the second save of a value the first
+    // one changed meanwhile is refused, nothing of it is written, and the work
+    // stays on the screen.
+    void twoClientsChangeTheSameBill_data()
+    {
+        QTest::addColumn<bool>("rivalOnHeader");
+        QTest::addColumn<bool>("oursOnHeader");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the same line") << false << false << true;
+        QTest::newRow("the header's remark") << true << true << true;
+        QTest::newRow("different parts") << true << false << false;
+    }
+    void twoClientsChangeTheSameBill()
+    {
+        QFETCH(bool, rivalOnHeader);
+        QFETCH(bool, oursOnHeader);
+        QFETCH(bool, refused);
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        scan(*bill, QStringLiteral("6902"));
+        bill->btnSaveClick();
+        fx->ui().clear();
+
+        RivalClient rival(bill->billGUID);
+        if (rivalOnHeader)
+            rival.header.setValue(QStringLiteral("memo"), QStringLiteral("对方"));
+        else
+            rival.lines.setValue(QStringLiteral("quantity"), 7.0);
+        rival.save();
+
+        bill->btnEditClick();
+        if (oursOnHeader) {
+            bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("我方"));
+        } else {
+            bill->fdDetail.first();
+            bill->fdDetail.setValue(QStringLiteral("quantity"), 9.0);
+        }
+        bill->btnSaveClick();
+        const QString screw =
+            fx->scalar(QStringLiteral("select quantity from tb_in_out_detail where goods_id=%1").arg(data.screw))
+                .toString();
+        const QString memo = fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString();
+        if (refused) {
+            QCOMPARE(fx->ui().texts(),
+                     QStringList(QStringLiteral("保存失败|这条记录已被其他用户修改或删除，请刷新后重新操作!")));
+            QVERIFY(bill->editing());
+            QCOMPARE(oursOnHeader ? bill->FDQuery1.value(QStringLiteral("memo")).toString()
+                                  : bill->fdDetail.value(QStringLiteral("quantity")).toString(),
+                     oursOnHeader ? QStringLiteral("我方") : QStringLiteral("9"));
+            QCOMPARE(memo, rivalOnHeader ? QStringLiteral("对方") : QString());
+            QCOMPARE(screw.toDouble(), rivalOnHeader ? 1.0 : 7.0);
+        } else {
+            QCOMPARE(fx->ui().ofKind(Kind::Notice).size(), 1);
+            QCOMPARE(memo, QStringLiteral("对方"));
+            QCOMPARE(screw.toDouble(), 9.0);
+        }
+    }
+
+    void aBillDeletedByAnotherClientIsNotSavedInto()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        bill->btnSaveClick();
+        fx->ui().clear();
+        {
+            RivalClient rival(bill->billGUID);
+            rival.db.exec(QStringLiteral("delete from tb_in_out_detail where guid=?"), DbConnection::Kind::Write,
+                          {bill->billGUID});
+            rival.header.deleteRecord();
+            rival.save();
+        }
+        scan(*bill, QStringLiteral("6902")); // a new line only: nothing else to compare
+        bill->btnSaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("保存失败|这张单据已被其他用户删除，不能保存!")));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 0);
+        // Cancelling shows that the bill is gone.
+        bill->btnCancelClick();
+        QVERIFY(bill->isEmpty());
+    }
+
+    // From the navigation click to the reduced stock.
+    void aSalesIssueFromStartToStock()
+    {
+        TfrmMain w(standardScreens());
+        w.runAction(QStringLiteral("actXSCK"));
+        auto *bill = w.actionTab(QStringLiteral("actXSCK"))->findChild<TfrmBill_XSCK *>();
+        QVERIFY(bill);
+        QCOMPARE(w.cxPageControl1->tabText(w.cxPageControl1->currentIndex()), QStringLiteral("销售出库"));
+        bill->btnNewClick();
+        QVERIFY(bill->edBillNo->text().startsWith(QStringLiteral("XSCK")));
+        fx->ui().dialogs << chooseRow(QStringLiteral("store_name"), QStringLiteral("一号库"))
+                         << chooseRow(QStringLiteral("customer_name"), QStringLiteral("华东商贸"))
+                         << chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部"))
+                         << chooseRow(QStringLiteral("emp_name"), QStringLiteral("张三"));
+        bill->cxDBButtonEdit4Click();
+        bill->edCustomerClick();
+        bill->cxDBButtonEdit1Click();
+        bill->cxDBButtonEdit2Click();
+        scan(*bill, QStringLiteral("6901"));
+        scan(*bill, QStringLiteral("6901"));
+        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("price")).toDouble(), 2.0); // the average cost
+        bill->btnSaveClick();
+        QCOMPARE(fx->ui().texts(),
+                 QStringList(QStringLiteral("提示|销售出库\n【%1】\n保存成功!").arg(bill->edBillNo->text())));
+        QCOMPARE(fx->rows(QStringLiteral("select customer_id, depart_id, emp_id from tb_in_out_main")),
+                 QStringList(QStringLiteral("%1 %2 %3").arg(data.customer).arg(data.sales).arg(data.salesman)));
+        QCOMPARE(fx->rows(QStringLiteral("select module, action from tb_user_log where module='销售出库' order by id")),
+                 QStringList({QStringLiteral("销售出库 浏览"), QStringLiteral("销售出库 新增")}));
+
+        fx->dm().execSQL(QStringLiteral("call sp_store_goods(0,0,0)"));
+        QCOMPARE(fx->rows(QStringLiteral("select store_id, quantity, amount from temp_store_goods where goods_id=%1")
+                              .arg(data.screw)),
+                 QStringList(QStringLiteral("%1 3 6").arg(data.storeA)));
+    }
+};
+
+QTEST_MAIN(TestBillSave)
+#include "tst_billsave.moc"

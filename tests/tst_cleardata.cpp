@@ -1,0 +1,271 @@
+// Clearing business data: the dialog, each group emptying exactly its rows,
+// all or nothing when a statement fails, the stock balances kept by the
+// server equal to a rebuild afterwards, and an administrator always left.
+#include "StockHistory.h"
+#include "TestFixture.h"
+#include "admin/uClearData.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QStringList kBalanceTables = {QStringLiteral("tb_stock_balance"), QStringLiteral("tb_stock_month")};
+
+// A trigger of the test's own that makes every delete from a table fail, removed again at the end of the scope.
+class RefusedDeletes
+{
+public:
+    explicit RefusedDeletes(const QString &table) : m_table(table)
+    {
+        TestFixture::adminExec(QStringLiteral("create trigger tr_test_refuse before delete on %1 for each row "
+                                              "signal sqlstate '45000' set message_text = '测试：不许删除'")
+                                   .arg(table));
+    }
+    ~RefusedDeletes() { TestFixture::adminExec(QStringLiteral("drop trigger if exists tr_test_refuse")); }
+
+private:
+    QString m_table;
+};
+
+} // namespace
+
+class TestClearData : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestFixture> fx;
+
+    // Every table with its row count, "tb_x n".
+    QStringList tableCounts()
+    {
+        QStringList out;
+        for (const QString &table : fx->rows(QStringLiteral("select table_name from information_schema.tables where "
+                                                            "table_schema=database() and table_type='BASE TABLE' "
+                                                            "order by table_name")))
+            out << table + QLatin1Char(' ') +
+                       fx->scalar(QStringLiteral("select count(*) from %1").arg(table)).toString();
+        return out;
+    }
+    QStringList balances() { return fx->rows(kBalanceRows) + fx->rows(kMonthRows); }
+    void verifyBalancesMatchRebuild()
+    {
+        const QStringList kept = balances();
+        fx->exec(QStringLiteral("call sp_rebuild_balances()"));
+        QCOMPARE(kept, balances());
+    }
+    // Runs the dialog's "确定" with these boxes ticked, answering the question Yes.
+    void clear(TfrmClearData &dialog, const QStringList &boxes)
+    {
+        for (const QString &caption : boxes)
+            dialog.checkBox(caption)->setChecked(true);
+        fx->ui().answers.enqueue(true);
+        dialog.btnsaveClick();
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<TestFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        fx->reset();
+        for (const QString &sql : stockHistory())
+            fx->exec(sql);
+        for (const char *sql : {
+                 "insert into tb_depart (depart_no, depart_name) values ('02', '仓储部')",
+                 "insert into tb_employee (emp_no, emp_name, depart_id) values ('e1', '张三', 2), (null, '无编号', 2), "
+                 "('', '空编号', 2)",
+                 "insert into tb_unit (unit_name) values ('个'), ('箱')",
+                 "insert into tb_customer (class_id, customer_no, customer_name) values (1, 'C1', '客户甲')",
+                 "insert into tb_store_position (position_no, position_name, store_id) values ('A1', '一号架', 1)",
+                 "insert into tb_bill_no (sign, bill_date, bill_no) values (0, '2024-01-05', 'CGYK202401050001')",
+                 "insert into tb_report (formtype, report_name) values ('仓库', '仓库清单')",
+                 "insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', '管理员')",
+             })
+            fx->exec(QString::fromUtf8(sql));
+        fx->ui().clear();
+    }
+    void cleanup() { fx->checkNoUnexpectedDialogs(); }
+
+    void dialogOffersNineGroupsInOrder()
+    {
+        TfrmClearData dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("系统初始化"));
+        QCOMPARE(dialog.grpChoice->title(), QStringLiteral("选择要清除的数据"));
+        QStringList captions;
+        for (QCheckBox *box : std::as_const(dialog.checkBoxes)) {
+            captions << box->text();
+            QVERIFY(!box->isChecked());
+        }
+        QCOMPARE(captions, QStringList({"仓库", "部门", "职员", "计量单位", "往来单位", "货品", "期初库存",
+                                        "出入库单据", "操作日志"}));
+        dialog.show();
+        QCOMPARE(dialog.btnsave->text(), QStringLiteral("确定"));
+        QVERIFY(dialog.btnsave->isEnabled());
+        QVERIFY(dialog.btncancel->isEnabled());
+        QVERIFY(!dialog.btnSaveNew->isVisible());
+
+        // No: nothing happens and the dialog stays.
+        const QStringList before = tableCounts();
+        dialog.checkBox(QStringLiteral("仓库"))->setChecked(true);
+        fx->ui().answers.enqueue(false);
+        dialog.btnsaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("清除数据|确定要执行清除数据吗？")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(tableCounts(), before);
+
+        // "取消" closes without a question.
+        dialog.btncancelClick();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(fx->ui().messages.size(), 1);
+    }
+
+    void eachGroupClearsExactlyItsRows_data()
+    {
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("changed"); // "table rows left"
+        QTest::newRow("nothing ticked") << QStringList() << QStringList();
+        QTest::newRow("warehouses") << QStringList{"仓库"} << QStringList{"tb_store 0"};
+        QTest::newRow("departments") << QStringList{"部门"} << QStringList{"tb_depart 0"};
+        QTest::newRow("employees") << QStringList{"职员"} << QStringList{"tb_employee 2"};
+        QTest::newRow("units") << QStringList{"计量单位"} << QStringList{"tb_unit 0"};
+        QTest::newRow("partners") << QStringList{"往来单位"} << QStringList{"tb_customer 0"};
+        QTest::newRow("goods") << QStringList{"货品"} << QStringList{"tb_goods 0"};
+        QTest::newRow("opening stock") << QStringList{"期初库存"} << QStringList{"tb_store_begin 0"};
+        QTest::newRow("bills") << QStringList{"出入库单据"} << QStringList{"tb_in_out_detail 0", "tb_in_out_main 0"};
+        QTest::newRow("log") << QStringList{"操作日志"} << QStringList{"tb_user_log 0"};
+        QTest::newRow("opening stock and bills")
+            << QStringList{"期初库存", "出入库单据"}
+            << QStringList{"tb_in_out_detail 0", "tb_in_out_main 0", "tb_store_begin 0"};
+        QTest::newRow("everything") << QStringList{"仓库", "部门",     "职员",       "计量单位", "往来单位",
+                                                   "货品", "期初库存", "出入库单据", "操作日志"}
+                                    << QStringList{"tb_customer 0", "tb_depart 0",        "tb_employee 2",
+                                                   "tb_goods 0",    "tb_in_out_detail 0", "tb_in_out_main 0",
+                                                   "tb_store 0",    "tb_store_begin 0",   "tb_unit 0",
+                                                   "tb_user_log 0"};
+    }
+    void eachGroupClearsExactlyItsRows()
+    {
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, changed);
+        QStringList expected;
+        for (const QString &line : tableCounts()) {
+            const QString table = line.section(QLatin1Char(' '), 0, 0);
+            if (kBalanceTables.contains(table))
+                continue;
+            const auto replaced = std::find_if(changed.cbegin(), changed.cend(), [&](const QString &c) {
+                return c.section(QLatin1Char(' '), 0, 0) == table;
+            });
+            expected << (replaced == changed.cend() ? line : *replaced);
+        }
+        for (const QString &c : changed) // every changed table had rows to clear
+            QVERIFY2(!tableCounts().contains(c), qPrintable(c));
+
+        TfrmClearData dialog;
+        dialog.show();
+        clear(dialog, boxes);
+        QCOMPARE(fx->ui().texts(), QStringList({QStringLiteral("清除数据|确定要执行清除数据吗？"),
+                                                QStringLiteral("清除数据|清除数据执行成功!")}));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+
+        QStringList after;
+        for (const QString &line : tableCounts())
+            if (!kBalanceTables.contains(line.section(QLatin1Char(' '), 0, 0)))
+                after << line;
+        QCOMPARE(after, expected);
+        if (boxes.contains(QStringLiteral("职员")))
+            QCOMPARE(fx->rows(QStringLiteral("select emp_no from tb_employee order by id")),
+                     QStringList({QStringLiteral("admin"), QStringLiteral("test")}));
+        verifyBalancesMatchRebuild();
+    }
+
+    // Stock on hand after clearing the bills is the opening stock, whatever the balances held before.
+    void stockAfterClearingBillsIsTheOpeningStock()
+    {
+        TfrmClearData dialog;
+        clear(dialog, {QStringLiteral("出入库单据")});
+        fx->exec(QStringLiteral("call sp_store_goods(0,0,0)"));
+        QCOMPARE(fx->rows(QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods "
+                                         "order by goods_id, store_id")),
+                 fx->rows(QStringLiteral("select goods_id, store_id, sum(quantity), sum(amount) from tb_store_begin "
+                                         "where del=0 group by goods_id, store_id order by goods_id, store_id")));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_stock_month")).toInt(), 0);
+
+        // Bills saved afterwards count again, one by one.
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) "
+                                "values ('2025-03-01 10:00', 0, 1, 'NEW1')"));
+        fx->exec(QStringLiteral(
+            "insert into tb_in_out_detail (guid, goods_id, quantity, amount) values ('NEW1', 1, 4, 40)"));
+        QCOMPARE(
+            fx->rows(QStringLiteral("select quantity, amount from tb_stock_balance where goods_id=1 and store_id=1")),
+            QStringList(QStringLiteral("54 540")));
+        fx->exec(QStringLiteral("delete from tb_in_out_detail where guid='NEW1'"));
+        QCOMPARE(
+            fx->rows(QStringLiteral("select quantity, amount from tb_stock_balance where goods_id=1 and store_id=1")),
+            QStringList(QStringLiteral("50 500")));
+        verifyBalancesMatchRebuild();
+    }
+
+    // A statement that fails, before, inside or after the clearing of the bills, leaves every row where it was.
+    void failureClearsNothing_data()
+    {
+        QTest::addColumn<QString>("refusingTable");
+        QTest::newRow("partners, before the bills") << "tb_customer";
+        QTest::newRow("bill lines, inside the clearing of bills") << "tb_in_out_detail";
+        QTest::newRow("log, after the bills") << "tb_user_log";
+    }
+    void failureClearsNothing()
+    {
+        QFETCH(QString, refusingTable);
+        const QStringList tablesBefore = tableCounts();
+        const QStringList balancesBefore = balances();
+        {
+            RefusedDeletes refused(refusingTable);
+            TfrmClearData dialog;
+            dialog.show();
+            clear(dialog,
+                  {"仓库", "部门", "职员", "计量单位", "往来单位", "货品", "期初库存", "出入库单据", "操作日志"});
+            QCOMPARE(fx->ui().messages.size(), 2);
+            const auto error = fx->ui().messages.last();
+            QCOMPARE(error.kind, ScriptedInteraction::Kind::Warning);
+            QCOMPARE(error.caption, QStringLiteral("错误"));
+            QVERIFY2(error.text.startsWith(QStringLiteral("清除数据没有完成，所有数据保持原样。\n")),
+                     qPrintable(error.text));
+            QVERIFY2(error.text.contains(QStringLiteral("测试：不许删除")), qPrintable(error.text));
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!fx->db().inTransaction());
+        }
+        QCOMPARE(tableCounts(), tablesBefore);
+        QCOMPARE(balances(), balancesBefore);
+
+        // The balance triggers work again: a bill deleted now leaves the balances right.
+        QVERIFY(fx->scalar(QStringLiteral("select @ck_clearing_bills")).isNull());
+        fx->exec(QStringLiteral("delete from tb_in_out_main where guid='H3'"));
+        fx->exec(QStringLiteral("delete from tb_in_out_detail where guid='H5'"));
+        QVERIFY(balances() != balancesBefore);
+        verifyBalancesMatchRebuild();
+    }
+
+    // Clearing the employees keeps "admin" and "test"; it is refused when no
+    // administrator who can log in would be left with them.
+    void employeesAreNotClearedWithoutAnAdministrator()
+    {
+        fx->exec(QStringLiteral("update tb_user set emp_id=(select id from tb_employee where emp_no='e1') where id=1"));
+        const QStringList before = tableCounts();
+        TfrmClearData dialog;
+        dialog.show();
+        clear(dialog, {QStringLiteral("仓库"), QStringLiteral("职员")});
+        QCOMPARE(fx->ui().messages.size(), 2);
+        QCOMPARE(fx->ui().messages.last().caption, QStringLiteral("错误"));
+        QVERIFY2(fx->ui().messages.last().text.contains(QStringLiteral("清除职员后将没有可以登录的管理员用户")),
+                 qPrintable(fx->ui().messages.last().text));
+        QCOMPARE(tableCounts(), before);
+        QVERIFY(dialog.isVisible());
+    }
+};
+
+QTEST_MAIN(TestClearData)
+#include "tst_cleardata.moc"
