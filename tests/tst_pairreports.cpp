@@ -157,26 +157,6 @@ class TestPairReports : public QObject
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
-    template <class Picker>
-    void pickNext(const QString &field, const QString &text, QSize *size)
-    {
-        fx->ui().dialogs.enqueue([field, text, size](QDialog *d) {
-            auto *picker = qobject_cast<Picker *>(d);
-            *size = picker->size();
-            picker->show();
-            if (!picker->FDQuery1.locate(field, text))
-                return int(QDialog::Rejected);
-            picker->btnSelectClick();
-            return picker->result();
-        });
-    }
-    static void chooseClass(TfrmBaseReport &s, const QString &name)
-    {
-        s.edGoodsClassPropertiesButtonClick();
-        const auto found = s.dxDBTreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        emit s.dxDBTreeView1->itemDoubleClicked(found.first(), 0);
-    }
     static void april(TfrmBaseReport &s)
     {
         s.cxDateEdit1->setDate(QDate(2024, 4, 1));
@@ -394,11 +374,11 @@ private slots:
         QSize pickerSize;
         const QString caption = s.definition().filters.first.caption;
         if (caption == QStringLiteral("货品"))
-            pickNext<TfrmListGoods>(QStringLiteral("goods_name"), pick, &pickerSize);
+            pickNext<TfrmListGoods>(*fx, QStringLiteral("goods_name"), pick, &pickerSize);
         else if (caption == QStringLiteral("部门"))
-            pickNext<TfrmListDepart>(QStringLiteral("depart_name"), pick, &pickerSize);
+            pickNext<TfrmListDepart>(*fx, QStringLiteral("depart_name"), pick, &pickerSize);
         else
-            pickNext<TfrmListCustomer>(QStringLiteral("customer_name"), pick, &pickerSize);
+            pickNext<TfrmListCustomer>(*fx, QStringLiteral("customer_name"), pick, &pickerSize);
         s.cxButtonEdit2PropertiesButtonClick();
         QCOMPARE(s.edStore->text(), pick);
         QCOMPARE(pickerSize, QSize(800, 600));

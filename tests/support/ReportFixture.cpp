@@ -3,9 +3,12 @@
 #include "TestFixture.h"
 #include "data/Dataset.h"
 #include "data/uFunction.h"
+#include "frames/ClassDropDown.h"
 #include "frames/GridView.h"
+#include "frames/uBaseReport.h"
 
 #include <QTableView>
+#include <QtTest>
 
 void addBill(TestFixture &fx, int sign, int inStore, int outStore, const QString &when, const QList<BillLine> &lines,
              int customer, int depart)
@@ -45,4 +48,12 @@ QStringList shownRows(const GridView &grid, const QStringList &fields)
         out << cells.join(QLatin1Char(' '));
     }
     return out;
+}
+
+void chooseClass(TfrmBaseReport &s, const QString &name)
+{
+    s.edGoodsClassPropertiesButtonClick();
+    const auto found = s.dxDBTreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    emit s.dxDBTreeView1->itemDoubleClicked(found.first(), 0);
 }

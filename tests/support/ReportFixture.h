@@ -1,11 +1,15 @@
 #pragma once
 
+#include "TestFixture.h"
+
+#include <QDialog>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class GridView;
-class TestFixture;
+class TfrmBaseReport;
 
 // Test data and reading aids for the report screens.
 
@@ -25,3 +29,23 @@ void addBill(TestFixture &fx, int sign, int inStore, int outStore, const QString
 // What a grid shows, one line per shown row: the texts of the given fields
 // joined by blanks, an empty text as "-"; a group row as "[<its title>]".
 QStringList shownRows(const GridView &grid, const QStringList &fields);
+
+// The person picks a row of the list screen that opens next as a picker, by
+// one of its texts; `size`, when given, receives the size it opened at.
+template <class Picker>
+void pickNext(TestFixture &fx, const QString &field, const QString &text, QSize *size = nullptr)
+{
+    fx.ui().dialogs.enqueue([field, text, size](QDialog *d) {
+        auto *picker = qobject_cast<Picker *>(d);
+        if (size)
+            *size = picker->size();
+        picker->show();
+        if (!picker->FDQuery1.locate(field, text))
+            return int(QDialog::Rejected);
+        picker->btnSelectClick();
+        return picker->result();
+    });
+}
+
+// Chooses a class in a report's class drop-down by its name, with a double-click.
+void chooseClass(TfrmBaseReport &s, const QString &name);
