@@ -157,7 +157,8 @@ void TfrmBaseReport::buildFilterStrip()
     cxButton1->setIconSize(QSize(20, 20));
     cxButton1->setToolTip(QStringLiteral("查询"));
     grid->addWidget(cxButton1, row, column++);
-    grid->setColumnStretch(column, 1);
+    // The room to spare goes right of every box of both rows, so no box is stretched.
+    grid->setColumnStretch(grid->columnCount(), 1);
     connectGuarded(cxButton1, &QToolButton::clicked, [this] { cxButton1Click(); });
 
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filterStrip);
