@@ -71,9 +71,9 @@ TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     cxGrid1->setReadOnly(true);
     cxGrid1->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->findEdit()->hide();
-    // Fitting a column looks at the rows in view only: a result of tens of
-    // thousands of rows would otherwise be measured row by row.
-    cxGrid1->table()->horizontalHeader()->setResizeContentsPrecision(0);
+    // Fitting a column looks at the rows in view and a hundred more: a result
+    // of tens of thousands of rows would otherwise be measured row by row.
+    cxGrid1->table()->horizontalHeader()->setResizeContentsPrecision(100);
     cxGrid1->setBandsVisible(m_def.bands);
     for (const CalculatedField &f : std::as_const(m_def.calculated))
         FDQuery1.addClientField(f.name, f.type);
