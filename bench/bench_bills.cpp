@@ -10,44 +10,17 @@
 // program generates the history there (or, with --reuse, times one generated
 // before) and prints one line per step.
 #include "BenchHistory.h"
+#include "BenchScreens.h"
 #include "BenchTiming.h"
 #include "bills/uBillKinds.h"
-#include "data/DbError.h"
-#include "data/Interaction.h"
 #include "data/udm.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <cstdio>
 
 namespace {
-
-// The person at the screen says yes to every question (the stock question
-// included) and lets every notice pass.
-class Agreeing final : public Interaction
-{
-public:
-    void showWarning(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    void showInfo(QWidget *, const QString &caption, const QString &message) override { said(caption, message); }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return true; }
-    void notify(QWidget *, const QString &, const QString &) override {}
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    bool openWithDefaultProgram(const QString &) override { return false; }
-    int runModal(QDialog *) override { return 0; }
-    void beginBusy() override {}
-    void endBusy() override {}
-
-private:
-    // A message means the step did not do what is timed: say so.
-    static void said(const QString &caption, const QString &message)
-    {
-        out() << QStringLiteral("  (message %1: %2)").arg(caption, message) << Qt::endl;
-    }
-};
 
 constexpr int kStore = 1;
 constexpr int kBigLines = 200;
@@ -270,24 +243,8 @@ void measure(DbConnection &db, int repeat)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const HistoryOptions history(parser);
-    const RunOptions run(parser, 5);
-    parser.process(app);
-    setInteraction(std::make_unique<Agreeing>());
-    try {
-        TfrmDM dm(history.settings());
-        logInAsAdministrator(dm);
-        if (!run.reuse())
-            generate(dm.FDConnection1, history.scale());
-        prepare(dm.FDConnection1);
-        measure(dm.FDConnection1, run.repeat());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
-        return 1;
-    }
-    return 0;
+    return runScreenBench(argc, argv, 5, std::make_unique<Agreeing>(), [](DbConnection &db, int repeat) {
+        prepare(db);
+        measure(db, repeat);
+    });
 }

@@ -5,6 +5,7 @@
 #include "admin/uListUser.h"
 #include "app/uFrmAbout.h"
 #include "bills/uBillKinds.h"
+#include "bills/uBill_KCPD.h"
 #include "data/BillKinds.h"
 #include "masterdata/uCompany.h"
 #include "masterdata/uListCustomer.h"
@@ -64,6 +65,8 @@ ScreenRegistry standardScreens()
     addBill<TfrmBill_LLCK>(screens);
     addBill<TfrmBill_HHCK>(screens);
     addBill<TfrmBill_JHCK>(screens);
+    addBill<TfrmBill_CKDB>(screens);
+    addBill<TfrmBill_KCPD>(screens);
     screens.add<TfrmReportGoodsStore>(QStringLiteral("act货品库存"));
     screens.add<TfrmReportGoodsStoreHZ>(QStringLiteral("actRPStoreHZ"));
     screens.add<TfrmReportGoodsStoreMX>(QStringLiteral("actRPStoreMX"));

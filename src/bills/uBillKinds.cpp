@@ -23,3 +23,4 @@ TfrmBill_SCCK::TfrmBill_SCCK(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept
 TfrmBill_LLCK::TfrmBill_LLCK(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept, parent) { init(); }
 TfrmBill_HHCK::TfrmBill_HHCK(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept, parent) { init(); }
 TfrmBill_JHCK::TfrmBill_JHCK(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept, parent) { init(); }
+TfrmBill_CKDB::TfrmBill_CKDB(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept, parent) { init(); }

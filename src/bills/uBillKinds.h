@@ -2,11 +2,13 @@
 
 #include "frames/uBaseBill.h"
 
-// The twelve ordinary bill kinds: inbound (codes 0 to 5) and outbound (10 to
-// 15). Each is the bill editor with its code; title, header fields and line
-// reasons follow from the code (data/BillKinds.h). The purchase receipt and
-// the outbound kinds keep the entry mode in their saved layout; the other
-// inbound kinds always open in barcode entry.
+// The bill kinds that use the editor as it is: inbound (codes 0 to 5),
+// outbound (10 to 15) and the warehouse transfer (19). Each is the bill editor
+// with its code; title, header fields, line reasons, required stores, stock
+// check and default price follow from the code (data/BillKinds.h). The
+// purchase receipt, the outbound kinds and the transfer keep the entry mode
+// in their saved layout; the other inbound kinds always open in barcode entry.
+// The stock count has its own screen (uBill_KCPD.h).
 
 // The purchase receipt. After "删除" it stays on the deleted bill and shows no
 // bill, where every other kind moves on to its latest remaining bill.
@@ -105,4 +107,16 @@ class TfrmBill_JHCK final : public TfrmBaseBill
 public:
     static constexpr int kSign = 15;
     explicit TfrmBill_JHCK(QWidget *parent = nullptr);
+};
+
+// Goods moved from the issuing store ("调出仓：") to the receiving store
+// ("调入仓："): both must be chosen and differ, every line carries both
+// reasons, lines are priced at the issuing store's average cost and checked
+// against its stock on save.
+class TfrmBill_CKDB final : public TfrmBaseBill
+{
+    Q_OBJECT
+public:
+    static constexpr int kSign = 19;
+    explicit TfrmBill_CKDB(QWidget *parent = nullptr);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -67,6 +68,15 @@ public:
     double getPrice(int sign, int storeId, int goodsId);
     // Stock quantity and value of a goods in a store (0 and 0 when it never moved).
     void getGoodsStore(int storeId, int goodsId, double &quantity, double &amount);
+    // Stock quantity and value of every goods that ever moved in a store, by
+    // goods id, in one call (a goods that never moved there has no entry).
+    struct GoodsStock {
+        double quantity = 0;
+        double amount = 0;
+    };
+    QHash<int, GoodsStock> getGoodsStores(int storeId);
+    // Average cost of a stock: value ÷ quantity with the price decimals, 0 for no stock.
+    double averagePrice(double quantity, double amount) const;
 
     bool isConnected() const { return FDConnection1.isOpen(); }
 

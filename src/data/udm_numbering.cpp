@@ -99,7 +99,7 @@ double TfrmDM::getPrice(int sign, int storeId, int goodsId)
         double quantity = 0;
         double amount = 0;
         getGoodsStore(storeId, goodsId, quantity, amount);
-        return quantity != 0 ? formatFloat(amount / quantity, 2) : 0.0;
+        return averagePrice(quantity, amount);
     }
     FDQuery1.close();
     FDQuery1.setSql(QStringLiteral("SELECT price from v_in_out_detail where goods_id=%1").arg(goodsId));
@@ -123,4 +123,22 @@ void TfrmDM::getGoodsStore(int storeId, int goodsId, double &quantity, double &a
         throw DbError(QStringLiteral("库存查询没有返回结果!"), QStringLiteral("sp_get_goods_store"));
     quantity = q.value(0).toDouble();
     amount = q.value(1).toDouble();
+}
+
+QHash<int, TfrmDM::GoodsStock> TfrmDM::getGoodsStores(int storeId)
+{
+    // The stock routine fills the connection's own result table for the whole
+    // store; the same figures sp_get_goods_store gives one goods at a time.
+    FDConnection1.exec(QStringLiteral("call sp_store_goods(?,0,0)"), DbConnection::Kind::Write, {storeId});
+    QSqlQuery q = FDConnection1.read(
+        QStringLiteral("select goods_id, quantity, amount from temp_store_goods where store_id=?"), {storeId});
+    QHash<int, GoodsStock> stock;
+    while (q.next())
+        stock.insert(q.value(0).toInt(), {q.value(1).toDouble(), q.value(2).toDouble()});
+    return stock;
+}
+
+double TfrmDM::averagePrice(double quantity, double amount) const
+{
+    return quantity != 0 ? formatFloat(amount / quantity, 2) : 0.0;
 }

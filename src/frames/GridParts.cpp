@@ -198,10 +198,12 @@ IndicatorHeader::IndicatorHeader(QTableView *table) : QHeaderView(Qt::Vertical, 
 
 QSize IndicatorHeader::sizeHint() const
 {
-    // 30 pixels, wider only when the row numbers need it.
+    // 30 pixels, wider only when the row numbers need it. The height is that
+    // of a row: the frame's own hint would measure the texts of up to 200 rows
+    // after every row added, which makes entering thousands of lines crawl.
     const int digits = QString::number(qMax(1, count())).size();
     const int needed = fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('9'))) + 10;
-    return {qMax(30, needed), QHeaderView::sizeHint().height()};
+    return {qMax(30, needed), defaultSectionSize()};
 }
 
 void IndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

@@ -185,6 +185,8 @@ void GridView::bindDataset()
             fitOnceFilled();
     });
     connect(ds, &Dataset::rowInserted, this, [this](int row) {
+        if (m_batch)
+            return;
         // A new row starts in its first cell.
         const QModelIndex shown = m_filter->mapFromSource(m_model->index(row, 0));
         if (shown.isValid()) {
@@ -356,7 +358,7 @@ int GridView::datasetRow(int shownRow) const
 
 void GridView::syncCurrentFromDataset()
 {
-    if (m_syncing || !m_ds)
+    if (m_syncing || !m_ds || m_batch)
         return;
     const int row = m_ds->recNo();
     QModelIndex shown = row < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(row, 0));
@@ -372,6 +374,21 @@ void GridView::syncCurrentFromDataset()
     }
     m_syncing = false;
     m_table->verticalHeader()->viewport()->update();
+}
+
+GridView::Batch::Batch(GridView &grid) : m_grid(grid)
+{
+    if (m_grid.m_batch++ == 0)
+        m_grid.m_table->setUpdatesEnabled(false);
+}
+
+GridView::Batch::~Batch()
+{
+    if (--m_grid.m_batch != 0)
+        return;
+    m_grid.m_table->setUpdatesEnabled(true);
+    m_grid.syncCurrentFromDataset();
+    m_grid.updateFooter();
 }
 
 void GridView::onViewCurrentChanged(const QModelIndex &current)

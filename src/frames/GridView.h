@@ -99,6 +99,21 @@ public:
     // Text of the footer under a field's column (empty when it has none).
     QString footerText(const QString &field) const;
 
+    // Many rows added at once (the lines of goods ticked in a picker): while
+    // one lives, the grid neither moves to nor paints each new row; it follows
+    // the dataset's current row once, at the end.
+    class Batch
+    {
+    public:
+        explicit Batch(GridView &grid);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        GridView &m_grid;
+    };
+
     // Rows as shown (after find filter and sort): dataset row of a shown row.
     int shownRowCount() const;
     int datasetRow(int shownRow) const;
@@ -151,6 +166,7 @@ private:
     bool m_readOnly = false;
     bool m_autoWidth = false;
     bool m_syncing = false;
+    int m_batch = 0; // open Batches
     bool m_fitWhenFilled = true;
     bool m_sizingColumns = false; // the grid itself is setting widths
 };

@@ -95,7 +95,7 @@ public:
     // Enter in the quantity box: "确定".
     virtual void edQuantityEnter() { btnOKClick(); }
     // The goods picker: every ticked goods not yet on the bill becomes a line.
-    void edGoodsNoPick();
+    virtual void edGoodsNoPick();
     // The "删除" button of a line.
     void deleteLine(int row);
 
@@ -165,18 +165,31 @@ protected:
     virtual void fdDetailFieldChanged(const QString &fieldName);
 
     // Seams of the kinds with other entry rules (stock counts):
+    // a bar code finds goods marked deleted too (a count takes what is on the shelf);
+    bool barcodeFindsDeletedGoods = false;
+    // "确定" adds the goods of the last lookup only while the goods-number box
+    // holds a number (false: whenever a lookup found one);
+    bool confirmNeedsGoodsNumber = true;
     // the goods columns that every kind's lines start with ("货号" … "单位"),
     // the line remark and the "删除" button column;
     QList<GridColumn> goodsColumns() const;
     GridColumn memoColumn() const;
     GridColumn deleteColumn();
+    // whether the header names a store in the field (in_store_id, out_store_id);
+    bool hasStore(const QString &field) const;
     // the store that goods entry needs (false: said why, nothing added);
     virtual bool entryStoreChosen();
     // what becomes of a goods found by barcode or goods number: its line
     // gains the quantity box's value, or a new line is added;
     virtual void addGoods(const PickedRow &goods);
-    // a new line of the goods with a quantity and the default price;
+    // the goods ticked in the picker that are not on the bill yet, in order:
+    // each a new line with the quantity box's value;
+    virtual void appendPicked(const QList<PickedRow> &goods);
+    // a new line of the goods with a quantity and the default price, or a given price;
     void appendLine(const PickedRow &goods, double quantity);
+    void appendLine(const PickedRow &goods, double quantity, double price);
+    // the right to change lines (false: said so);
+    bool mayChangeLines();
     // stores the line being changed, or drops the change when it is refused;
     bool postLine();
     // the line of a goods, or -1;
@@ -208,10 +221,8 @@ private:
     // Current stock of the bill's goods in a store, plus what the bill as last
     // saved already takes from that store.
     QHash<int, double> stockBeforeThisBill(int storeId);
-    bool mayChangeLines();
-    std::optional<PickedRow> findGoods(const QString &column, const QString &text);
+    std::optional<PickedRow> findGoods(const QString &column, const QString &text, bool liveOnly = true);
     int priceStore() const;
-    bool hasStore(const QString &field) const;
     // A picked row into the header: its id into idField, its name into the display column.
     bool takeIntoHeader(const std::optional<PickedRow> &picked, const QString &idField, const QString &displayField,
                         const QString &nameField);

@@ -4,6 +4,7 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "GridView.h"
 #include "data/BillKinds.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -136,11 +138,12 @@ void TfrmBaseBill::rememberEntryMode()
 
 // --- finding goods ---------------------------------------------------------------------
 
-std::optional<PickedRow> TfrmBaseBill::findGoods(const QString &column, const QString &text)
+std::optional<PickedRow> TfrmBaseBill::findGoods(const QString &column, const QString &text, bool liveOnly)
 {
     // The typed or scanned text is bound: whatever it holds, it is only compared.
-    QSqlQuery q = dm().FDConnection1.read(
-        QStringLiteral("select * from tb_goods where del=0 and %1=? order by id limit 1").arg(column), {text});
+    QSqlQuery q = dm().FDConnection1.read(QStringLiteral("select * from tb_goods where %1%2=? order by id limit 1")
+                                              .arg(liveOnly ? QStringLiteral("del=0 and ") : QString(), column),
+                                          {text});
     if (!q.next())
         return std::nullopt;
     PickedRow goods;
@@ -157,19 +160,21 @@ bool TfrmBaseBill::entryStoreChosen()
         return true;
     showWarning(this, QStringLiteral("提示"), QStringLiteral("请输入仓库"));
     edBarcode->clear();
+    edBarcode->setFocus();
     return false;
 }
 
 void TfrmBaseBill::edBarcodeEnter()
 {
-    // Whatever becomes of the code, the box is ready for the next scan or the correction.
-    const auto refocus = qScopeGuard([this] { edBarcode->setFocus(); });
+    // Without the store the check put the focus where the person goes on.
     if (!entryStoreChosen())
         return;
+    // Whatever becomes of the code, the box is ready for the next scan or the correction.
+    const auto refocus = qScopeGuard([this] { edBarcode->setFocus(); });
     const QString code = edBarcode->text();
     if (code.isEmpty())
         return;
-    foundGoods = findGoods(QStringLiteral("barcode"), code);
+    foundGoods = findGoods(QStringLiteral("barcode"), code, !barcodeFindsDeletedGoods);
     if (!foundGoods) {
         showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的条码号!"));
         return;
@@ -196,7 +201,7 @@ void TfrmBaseBill::edGoodsNoEnter()
 void TfrmBaseBill::btnOKClick()
 {
     // An empty goods-number box is what keeps a second "确定" from adding the goods again.
-    if (edGoodsNo->text().isEmpty() || !foundGoods)
+    if ((confirmNeedsGoodsNumber && edGoodsNo->text().isEmpty()) || !foundGoods)
         return;
     if (!entryStoreChosen())
         return;
@@ -210,11 +215,28 @@ void TfrmBaseBill::edGoodsNoPick()
 {
     if (FDQuery1.recNo() < 0 || !mayChangeLines())
         return;
-    for (const PickedRow &goods : TfrmListGoods::pickMany(this)) {
-        // A goods already on the bill keeps its line as it is.
-        if (lineOfGoods(goods.id) >= 0)
+    const QList<PickedRow> picked = TfrmListGoods::pickMany(this);
+    // A goods already on the bill keeps its line as it is.
+    QSet<int> onBill;
+    for (int row = 0; row < fdDetail.recordCount(); ++row)
+        onBill.insert(fdDetail.valueAt(row, kGoodsId).toInt());
+    QList<PickedRow> added;
+    for (const PickedRow &goods : picked) {
+        if (onBill.contains(goods.id))
             continue;
-        appendLine(goods, edQuantity->value());
+        onBill.insert(goods.id);
+        added << goods;
+    }
+    if (added.isEmpty())
+        return;
+    const GridView::Batch batch(*cxGrid1);
+    appendPicked(added);
+}
+
+void TfrmBaseBill::appendPicked(const QList<PickedRow> &goods)
+{
+    for (const PickedRow &one : goods) {
+        appendLine(one, edQuantity->value());
         if (!postLine())
             return;
     }
@@ -257,7 +279,11 @@ int TfrmBaseBill::priceStore() const
 
 void TfrmBaseBill::appendLine(const PickedRow &goods, double quantity)
 {
-    const double price = dm().getPrice(sign, priceStore(), goods.id);
+    appendLine(goods, quantity, dm().getPrice(sign, priceStore(), goods.id));
+}
+
+void TfrmBaseBill::appendLine(const PickedRow &goods, double quantity, double price)
+{
     fdDetail.append();
     fdDetail.setValue(kGoodsId, goods.id);
     for (const QString &field : TfrmListGoods::pickedFields())

@@ -100,3 +100,11 @@ QStringList savedLines(TestFixture &fx, const QString &guid)
                                   "order by id")
                        .arg(fx.db().quote(guid)));
 }
+
+QStringList bookStock(TestFixture &fx, int store)
+{
+    fx.exec(QStringLiteral("call sp_store_goods(%1,0,0)").arg(store));
+    return fx.rows(
+        QStringLiteral("select goods_id, quantity, amount from temp_store_goods where store_id=%1 order by goods_id")
+            .arg(store));
+}

@@ -46,6 +46,9 @@ void scan(TfrmBaseBill &bill, const QString &barcode);
 // picker, by name.
 void newBillInStore(TestFixture &fx, TfrmBaseBill &bill, const QString &storeName);
 
+// Book stock of a store as the stock routine gives it, "goods_id quantity amount" by goods.
+QStringList bookStock(TestFixture &fx, int store);
+
 // Lines of the saved bill as "goods_id quantity price amount" rows.
 QStringList savedLines(TestFixture &fx, const QString &guid);
 
