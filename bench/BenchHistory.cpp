@@ -48,7 +48,7 @@ void generate(DbConnection &db, const Scale &s)
         db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_seq"));
         db.exec(QStringLiteral("CREATE TABLE bench_seq (n int NOT NULL PRIMARY KEY)"));
         db.exec(QStringLiteral("INSERT INTO bench_seq VALUES (1)"));
-        const int needed = std::max({s.lines, s.bills, s.goods, s.logRows});
+        const int needed = std::max({s.lines, s.bills, s.goods, s.logRows, s.partners});
         for (int have = 1; have < needed; have *= 2)
             db.exec(QStringLiteral("INSERT INTO bench_seq SELECT n + %1 FROM bench_seq WHERE n + %1 <= %2")
                         .arg(have)
@@ -69,6 +69,17 @@ void generate(DbConnection &db, const Scale &s)
         db.exec(QStringLiteral("INSERT INTO tb_store (id, store_no, store_name) "
                                "SELECT n, LPAD(n, 2, '0'), CONCAT('仓库', n) FROM bench_seq WHERE n <= %1")
                     .arg(s.stores));
+        // Partners in 20 classes below the root, departments without classes.
+        db.exec(QStringLiteral("INSERT INTO tb_customer_class (id, class_no, class_name, parent_id) "
+                               "SELECT 1000 + n, CONCAT('000', LPAD(n, 3, '0')), CONCAT('单位类', n), 1 "
+                               "FROM bench_seq WHERE n <= 20"));
+        db.exec(QStringLiteral("INSERT INTO tb_customer (id, class_id, customer_no, customer_name) "
+                               "SELECT n, 1000 + (n - 1) MOD 20 + 1, CONCAT('C', n), CONCAT('单位', n) "
+                               "FROM bench_seq WHERE n <= %1")
+                    .arg(s.partners));
+        db.exec(QStringLiteral("INSERT INTO tb_depart (id, depart_no, depart_name) "
+                               "SELECT 100 + n, LPAD(n, 2, '0'), CONCAT('部门', n) FROM bench_seq WHERE n <= %1")
+                    .arg(s.departs));
         db.exec(QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) "
                                "SELECT 1 + (n + k) MOD %2, n, 100, 10 + n MOD 90, 100 * (10 + n MOD 90) "
                                "FROM bench_seq, (SELECT 0 AS k UNION ALL SELECT 7) two WHERE n <= %1")
@@ -80,10 +91,12 @@ void generate(DbConnection &db, const Scale &s)
         db.exec(
             QStringLiteral(
                 "INSERT INTO tb_in_out_main (id, create_date, crater_id, sign, in_store_id, out_store_id, customer_id, "
-                "bill_no, guid) "
+                "depart_id, bill_no, guid) "
                 "SELECT n, DATE_SUB(NOW(), INTERVAL FLOOR((%1 - n) * (%2 * 365 * 86400 / %1)) SECOND), 1, k.sign, "
                 "IF(k.sign < 10 OR k.sign >= 19, 1 + CRC32(n) MOD %3, NULL), "
-                "IF(k.sign >= 10 AND k.sign <= 19, 1 + CRC32(n * 3 + 1) MOD %3, NULL), NULL, "
+                "IF(k.sign >= 10 AND k.sign <= 19, 1 + CRC32(n * 3 + 1) MOD %3, NULL), "
+                "IF(k.sign IN (0, 1, 4, 5, 10, 11, 14, 15), 1 + CRC32(n * 5 + 2) MOD %4, NULL), "
+                "IF(k.sign IN (2, 3, 12, 13), 101 + CRC32(n * 7 + 3) MOD %5, NULL), "
                 "CONCAT('B', n), CONCAT('G', LPAD(n, 31, '0')) "
                 "FROM (SELECT n, CRC32(CONCAT('k', n)) MOD 100 AS r FROM bench_seq WHERE n <= %1) b "
                 "JOIN (SELECT 0 sign, 0 lo, 30 hi UNION ALL SELECT 11, 30, 65 UNION ALL SELECT 19, 65, 70 "
@@ -93,7 +106,9 @@ void generate(DbConnection &db, const Scale &s)
                 "UNION ALL SELECT 14, 95, 97 UNION ALL SELECT 15, 97, 100) k ON b.r >= k.lo AND b.r < k.hi")
                 .arg(s.bills)
                 .arg(s.years)
-                .arg(s.stores));
+                .arg(s.stores)
+                .arg(s.partners)
+                .arg(s.departs));
         // A transfer never goes into the store it leaves.
         db.exec(QStringLiteral("UPDATE tb_in_out_main SET in_store_id = 1 + out_store_id MOD %1 "
                                "WHERE sign = 19 AND in_store_id = out_store_id")

@@ -22,6 +22,8 @@ struct Scale {
     int lines = 200000;
     int years = 3;
     int logRows = 0; // operation log rows over the same years
+    int partners = 500;
+    int departs = 12;
 };
 
 // Runs a statement and reads every row it returns, as a client would.
@@ -36,9 +38,11 @@ void timed(const QString &what, const std::function<void()> &step);
 
 // Classes: 50 top classes with 10 subclasses each; goods spread over the
 // subclasses; opening stock for every goods in two stores; bills over
-// `years` years ending today, most of them purchases and sales; then the
-// stock cards of every month, as an upgrade of such a database computes them;
-// operation log rows spread evenly over the same years.
+// `years` years ending today, most of them purchases and sales; partners (in
+// 20 classes) on purchase, sales and borrowing bills, departments on
+// production and requisition bills; then the stock cards of every month, as
+// an upgrade of such a database computes them; operation log rows spread
+// evenly over the same years.
 void generate(DbConnection &db, const Scale &s);
 
 // Screens open as the administrator with employee 1, as after a login.

@@ -41,28 +41,6 @@ class TestStockReports : public QObject
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
-    // The person picks a row of a list screen by one of its texts.
-    template <class Picker>
-    void pickNext(const QString &field, const QString &text, QSize *size = nullptr)
-    {
-        fx->ui().dialogs.enqueue([field, text, size](QDialog *d) {
-            auto *picker = qobject_cast<Picker *>(d);
-            if (size)
-                *size = picker->size();
-            picker->show();
-            if (!picker->FDQuery1.locate(field, text))
-                return int(QDialog::Rejected);
-            picker->btnSelectClick();
-            return picker->result();
-        });
-    }
-    static void chooseClass(TfrmBaseReport &s, const QString &name)
-    {
-        s.edGoodsClassPropertiesButtonClick();
-        const auto found = s.dxDBTreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        emit s.dxDBTreeView1->itemDoubleClicked(found.first(), 0);
-    }
     static void setPeriod(TfrmBaseReport &s, const QDate &start, const QDate &end)
     {
         s.cxDateEdit1->setDate(start);
@@ -141,13 +119,13 @@ private slots:
         TfrmReportGoodsStore s;
         s.show();
         if (!store.isEmpty()) {
-            pickNext<TfrmListStore>(QStringLiteral("store_name"), store);
+            pickNext<TfrmListStore>(*fx, QStringLiteral("store_name"), store);
             s.cxButtonEdit2PropertiesButtonClick();
         }
         if (!className.isEmpty())
             chooseClass(s, className);
         if (!goods.isEmpty()) {
-            pickNext<TfrmListGoods>(QStringLiteral("goods_name"), goods);
+            pickNext<TfrmListGoods>(*fx, QStringLiteral("goods_name"), goods);
             s.cxButtonEdit1PropertiesButtonClick();
         }
         s.cxButton1Click();
@@ -165,7 +143,7 @@ private slots:
         TfrmReportGoodsStore s;
         s.show();
         QSize storePickerSize, goodsPickerSize;
-        pickNext<TfrmListStore>(QStringLiteral("store_name"), QStringLiteral("分仓"), &storePickerSize);
+        pickNext<TfrmListStore>(*fx, QStringLiteral("store_name"), QStringLiteral("分仓"), &storePickerSize);
         s.cxButtonEdit2PropertiesButtonClick();
         QCOMPARE(storePickerSize, QSize(800, 600));
         QCOMPARE(s.storeID, kBranch);
@@ -190,7 +168,7 @@ private slots:
         QCOMPARE(s.goodsId, 0);
         QCOMPARE(s.cxGrid1->shownRowCount(), 4);
 
-        pickNext<TfrmListGoods>(QStringLiteral("goods_name"), QStringLiteral("纸"), &goodsPickerSize);
+        pickNext<TfrmListGoods>(*fx, QStringLiteral("goods_name"), QStringLiteral("纸"), &goodsPickerSize);
         s.cxButtonEdit1PropertiesButtonClick();
         QCOMPARE(goodsPickerSize, QSize(1200, 800));
         s.cxButton1Click();

@@ -16,6 +16,7 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+#include "reports/PairReports.h"
 #include "reports/uReporFindBill.h"
 #include "reports/uReporGoodsStoreHZ.h"
 #include "reports/uReporLog.h"
@@ -76,5 +77,21 @@ ScreenRegistry standardScreens()
     screens.add<TfrmReportBorrowOut>(QStringLiteral("act借出货品查询"));
     screens.add<TfrmReportFindBill>(QStringLiteral("act查找单据"));
     screens.add<TfrmReportLog>(QStringLiteral("act操作日志"));
+    screens.add<TfrmReportGYSHZ>(QStringLiteral("actRPGYSHZ"));
+    screens.add<TfrmReportGYSMX>(QStringLiteral("actRPGYSMX"));
+    screens.add<TfrmReportCGHPHZ>(QStringLiteral("actRPCGHPHZ"));
+    screens.add<TfrmReportCGHPMX>(QStringLiteral("actRPCGHPMX"));
+    screens.add<TfrmReportKHHZ>(QStringLiteral("actRPKHXSHZ"));
+    screens.add<TfrmReportKHMX>(QStringLiteral("actRPKHXSMX"));
+    screens.add<TfrmReportXSHPHZ>(QStringLiteral("actRPHPXSHZ"));
+    screens.add<TfrmReportXSHPMX>(QStringLiteral("actRPXSHPMX"));
+    screens.add<TfrmReportDepartHZ>(QStringLiteral("actRPDepartHZ"));
+    screens.add<TfrmReportDepartMX>(QStringLiteral("actRPDepartMX"));
+    screens.add<TfrmReportSCHPHZ>(QStringLiteral("act生产产品汇总表"));
+    screens.add<TfrmReportSCHPMX>(QStringLiteral("act生产产品明细表"));
+    screens.add<TfrmReportDepartLYHZ>(QStringLiteral("act部门领料汇总表"));
+    screens.add<TfrmReportDepartLYMX>(QStringLiteral("act部门领料明细表"));
+    screens.add<TfrmReportLYHPHZ>(QStringLiteral("act货品领用汇总表"));
+    screens.add<TfrmReportLYHPMX>(QStringLiteral("act货品领用明细表"));
     return screens;
 }

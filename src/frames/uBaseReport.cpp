@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -71,6 +73,9 @@ TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     cxGrid1->setReadOnly(true);
     cxGrid1->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->findEdit()->hide();
+    // Fitting a column looks at the rows in view and a hundred more: a result
+    // of tens of thousands of rows would otherwise be measured row by row.
+    cxGrid1->table()->horizontalHeader()->setResizeContentsPrecision(100);
     cxGrid1->setBandsVisible(m_def.bands);
     for (const CalculatedField &f : std::as_const(m_def.calculated))
         FDQuery1.addClientField(f.name, f.type);
@@ -161,7 +166,8 @@ void TfrmBaseReport::buildFilterStrip()
     cxButton1->setIconSize(QSize(20, 20));
     cxButton1->setToolTip(QStringLiteral("查询"));
     grid->addWidget(cxButton1, row, column++);
-    grid->setColumnStretch(column, 1);
+    // The room to spare goes right of every box of both rows, so no box is stretched.
+    grid->setColumnStretch(grid->columnCount(), 1);
     connectGuarded(cxButton1, &QToolButton::clicked, [this] { cxButton1Click(); });
 
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filterStrip);
@@ -284,6 +290,11 @@ void TfrmBaseReport::openResult(const QString &sql, const QVariantMap &params)
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         FDQuery1.setParam(it.key(), it.value());
     FDQuery1.open();
+    // A report opens empty, so without a saved layout its columns were fitted
+    // to their captions: its first result fits them to what they show.
+    if (cxGrid1->autoWidth() || (!m_fittedToResult && !QFile::exists(layoutFile())))
+        cxGrid1->fitColumns();
+    m_fittedToResult = true;
     if (m_def.groupField.isEmpty())
         return;
     cxGrid1->expandAll();

@@ -148,8 +148,9 @@ protected:
     void callProcedure();
     // Composed-statement pattern: date check, reset, the statement with its clauses.
     void runStatement();
-    // Opens FDQuery1 on a statement (closed first, so an error leaves the grid empty)
-    // and opens every group.
+    // Opens FDQuery1 on a statement (closed first, so an error leaves the grid empty),
+    // fits the columns when automatic width is on or the first result came without
+    // a saved layout, and opens every group.
     void openResult(const QString &sql, const QVariantMap &params = {});
     // The day after the end date: periods end before its first moment.
     QDate endBound() const;
@@ -174,4 +175,5 @@ private:
     ReportDefinition m_def;
     // Positions of each calculated field and of its inputs in the current statement's result.
     QList<QList<int>> m_calcFields;
+    bool m_fittedToResult = false;
 };

@@ -1,0 +1,139 @@
+// Times the purchase, sales, production and requisition reports on a
+// generated history, from the query button to a painted grid: every summary
+// for one month and for the whole history next to a bare grouped aggregate of
+// the same lines measured in the same run, every detail for one month.
+//
+//   bench/run bench_pair_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
+#include "BenchHistory.h"
+#include "BenchTiming.h"
+#include "data/DbError.h"
+#include "data/udm.h"
+#include "frames/GridView.h"
+#include "reports/PairReports.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <cstdio>
+
+namespace {
+
+void paint(TfrmBaseReport &screen)
+{
+    QCoreApplication::processEvents();
+    screen.cxGrid1->table()->viewport()->repaint();
+}
+
+// Every row of a statement fetched, as the bare baseline of a summary.
+double bareAggregate(DbConnection &db, const PairReportFacts &f, const QString &from, const QString &to, int repeat)
+{
+    const QString key = f.key == QLatin1String("goods_id") ? QStringLiteral("goods_id") : f.party;
+    const QString sql = QStringLiteral("SELECT %1, sum(quantity), sum(amount) FROM v_in_out_detail "
+                                       "WHERE sign IN (%2, %3) AND create_date >= '%4' AND create_date < '%5' "
+                                       "GROUP BY %1")
+                            .arg(key)
+                            .arg(f.plus.sign)
+                            .arg(f.minus.sign)
+                            .arg(from, to);
+    drain(db, sql); // the same pages in memory as for the screen
+    return medianMs(repeat, [&] { drain(db, sql); });
+}
+
+// A detail's statement for the period, run and every value fetched, as the baseline of the screen.
+double statementAlone(DbConnection &db, const ReportDefinition &d, const QString &from, const QString &to, int repeat)
+{
+    const ReportClauses c{.date =
+                              QStringLiteral(" and %1 >= '%2' and %1 < '%3'").arg(d.statement.dateColumn, from, to)};
+    const QString sql = d.statement.compose(c);
+    return medianMs(repeat, [&] {
+        QSqlQuery q = db.read(sql);
+        const int columns = q.record().count();
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    });
+}
+
+void measure(DbConnection &db, int repeat)
+{
+    const auto [from, to] = monthBefore(db, 2);
+    QSqlQuery first = db.read(QStringLiteral("SELECT DATE(MIN(create_date)), DATE(MAX(create_date)) + INTERVAL 1 DAY "
+                                             "FROM tb_in_out_main"));
+    first.next();
+    const QString historyFrom = first.value(0).toString(), historyTo = first.value(1).toString();
+    out() << QStringLiteral("median of %1 runs; month %2 .. %3; history %4 .. %5; screens 1280 x 720")
+                 .arg(repeat)
+                 .arg(from, to, historyFrom, historyTo)
+          << Qt::endl;
+    for (PairReport pair : pairReports()) {
+        const PairReportFacts f = pairReportFacts(pair);
+        TfrmBaseReport screen(pairReportDefinition(pair));
+        screen.resize(1280, 720);
+        screen.show();
+        QCoreApplication::processEvents();
+        auto period = [&](const QString &start, const QString &end) {
+            screen.cxDateEdit1->setDate(QDate::fromString(start, Qt::ISODate));
+            screen.cxDateEdit2->setDate(QDate::fromString(end, Qt::ISODate).addDays(-1));
+        };
+        auto query = [&] {
+            screen.cxButton1Click();
+            paint(screen);
+        };
+        const QString caption = screen.definition().caption;
+        period(from, to);
+        // The screen's first query also fits the columns to its result.
+        const double first = medianMs(1, query);
+        const int rows = screen.FDQuery1.recordCount();
+        report(QStringLiteral("%1, month, first query (%2 rows)").arg(caption).arg(rows), first, {}, 0,
+               QStringLiteral("< 500 ms"));
+        const double month = medianMs(repeat, query);
+        if (f.detail)
+            report(QStringLiteral("%1, month (%2 rows)").arg(caption).arg(rows), month,
+                   QStringLiteral("statement fetched alone"), statementAlone(db, screen.definition(), from, to, repeat),
+                   QStringLiteral("< 500 ms"));
+        else
+            report(QStringLiteral("%1, month (%2 rows)").arg(caption).arg(rows), month,
+                   QStringLiteral("bare grouped aggregate"), bareAggregate(db, f, from, to, repeat),
+                   QStringLiteral("< 500 ms"));
+        if (f.detail)
+            continue;
+        period(historyFrom, historyTo);
+        query(); // the same pages in memory as for the baseline
+        const double history = medianMs(repeat, query);
+        report(QStringLiteral("%1, whole history (%2 rows)").arg(caption).arg(screen.FDQuery1.recordCount()), history,
+               QStringLiteral("bare grouped aggregate"), bareAggregate(db, f, historyFrom, historyTo, repeat),
+               QStringLiteral("<= 2x"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    const RunOptions run(parser, 3);
+    parser.process(app);
+    try {
+        TfrmDM dm(history.settings());
+        logInAsAdministrator(dm);
+        if (!run.reuse())
+            generate(dm.FDConnection1, history.scale());
+        measure(dm.FDConnection1, run.repeat());
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
+        return 1;
+    }
+    return 0;
+}
