@@ -854,6 +854,10 @@ BEGIN
   DELETE FROM tb_in_out_main;
   DELETE FROM tb_in_out_detail;
   SET @ck_clearing_bills = NULL;
+  -- With no bill left every month's stock card is the opening stock alone:
+  -- none is computed ahead (the rebuild would write every month of the old
+  -- history again); a report computes the months it needs.
+  DELETE FROM tb_stock_start;
   CALL sp_rebuild_balances();
 END$$
 

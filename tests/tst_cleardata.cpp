@@ -185,8 +185,19 @@ private slots:
     // Stock on hand after clearing the bills is the opening stock, whatever the balances held before.
     void stockAfterClearingBillsIsTheOpeningStock()
     {
+        const QString month = fx->scalar(QStringLiteral("select date_format(min(create_date), '%Y-%m-01') "
+                                                        "from tb_in_out_main"))
+                                  .toString();
+        fx->exec(QStringLiteral("call sp_store_hz('%1', last_day('%1'), 0, 0, 0)").arg(month)); // its card exists
         TfrmClearData dialog;
         clear(dialog, {QStringLiteral("出入库单据")});
+        fx->exec(QStringLiteral("call sp_store_hz('%1', last_day('%1'), 0, 0, 0)").arg(month));
+        QCOMPARE(fx->rows(QStringLiteral("select goods_id, store_id, cast(start_quantity as double), "
+                                         "cast(start_amount as double), in_quantity + out_quantity "
+                                         "from temp_store_hz2 order by goods_id, store_id")),
+                 fx->rows(QStringLiteral("select goods_id, store_id, cast(sum(quantity) as double), "
+                                         "cast(sum(amount) as double), 0 from tb_store_begin where del=0 "
+                                         "group by goods_id, store_id order by goods_id, store_id")));
         fx->exec(QStringLiteral("call sp_store_goods(0,0,0)"));
         QCOMPARE(fx->rows(QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods "
                                          "order by goods_id, store_id")),
