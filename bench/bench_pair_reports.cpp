@@ -5,27 +5,17 @@
 //
 //   bench/run bench_pair_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
+#include "BenchScreens.h"
 #include "BenchTiming.h"
-#include "data/DbError.h"
-#include "data/udm.h"
 #include "frames/GridView.h"
 #include "reports/PairReports.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDateEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <cstdio>
 
 namespace {
-
-void paint(TfrmBaseReport &screen)
-{
-    QCoreApplication::processEvents();
-    screen.cxGrid1->table()->viewport()->repaint();
-}
 
 // Every row of a statement fetched, as the bare baseline of a summary.
 double bareAggregate(DbConnection &db, const PairReportFacts &f, const QString &from, const QString &to, int repeat)
@@ -65,10 +55,10 @@ double statementAlone(DbConnection &db, const ReportDefinition &d, const QString
 void measure(DbConnection &db, int repeat)
 {
     const auto [from, to] = monthBefore(db, 2);
-    QSqlQuery first = db.read(QStringLiteral("SELECT DATE(MIN(create_date)), DATE(MAX(create_date)) + INTERVAL 1 DAY "
-                                             "FROM tb_in_out_main"));
-    first.next();
-    const QString historyFrom = first.value(0).toString(), historyTo = first.value(1).toString();
+    QSqlQuery span = db.read(QStringLiteral("SELECT DATE(MIN(create_date)), DATE(MAX(create_date)) + INTERVAL 1 DAY "
+                                            "FROM tb_in_out_main"));
+    span.next();
+    const QString historyFrom = span.value(0).toString(), historyTo = span.value(1).toString();
     out() << QStringLiteral("median of %1 runs; month %2 .. %3; history %4 .. %5; screens 1280 x 720")
                  .arg(repeat)
                  .arg(from, to, historyFrom, historyTo)
@@ -76,9 +66,7 @@ void measure(DbConnection &db, int repeat)
     for (PairReport pair : pairReports()) {
         const PairReportFacts f = pairReportFacts(pair);
         TfrmBaseReport screen(pairReportDefinition(pair));
-        screen.resize(1280, 720);
-        screen.show();
-        QCoreApplication::processEvents();
+        showScreen(screen);
         auto period = [&](const QString &start, const QString &end) {
             screen.cxDateEdit1->setDate(QDate::fromString(start, Qt::ISODate));
             screen.cxDateEdit2->setDate(QDate::fromString(end, Qt::ISODate).addDays(-1));
@@ -116,24 +104,4 @@ void measure(DbConnection &db, int repeat)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const HistoryOptions history(parser);
-    const RunOptions run(parser, 3);
-    parser.process(app);
-    try {
-        TfrmDM dm(history.settings());
-        logInAsAdministrator(dm);
-        if (!run.reuse())
-            generate(dm.FDConnection1, history.scale());
-        measure(dm.FDConnection1, run.repeat());
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return runScreenBench(argc, argv, 3, std::make_unique<Agreeing>(), measure); }
