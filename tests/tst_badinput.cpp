@@ -81,19 +81,31 @@ struct Walked {
 
 using Opener = std::function<Walked(TestFixture &, const BillData &, int serial)>;
 
+template <class Window, class Base>
+Walked walked(std::unique_ptr<Window> window, Dataset &form, void (Base::*save)())
+{
+    Walked w;
+    w.form = &form;
+    w.save = [p = window.get(), save] { (p->*save)(); };
+    w.window = std::move(window);
+    return w;
+}
+
+void setValues(Dataset &ds, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        ds.setValue(it.key(), it.value());
+}
+
 template <class Screen>
 Walked listScreen(const QVariantMap &values)
 {
     auto s = std::make_unique<Screen>();
     s->show();
     s->btnNewClick();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        s->FDQuery1.setValue(it.key(), it.value());
-    Walked w;
-    w.form = &s->FDQuery1;
-    w.save = [p = s.get()] { p->btnSaveClick(); };
-    w.window = std::move(s);
-    return w;
+    setValues(s->FDQuery1, values);
+    Dataset &form = s->FDQuery1;
+    return walked(std::move(s), form, &Screen::btnSaveClick);
 }
 
 template <class Dialog>
@@ -102,14 +114,10 @@ Walked recordDialog(const QVariantMap &values)
     auto d = std::make_unique<Dialog>();
     d->openData();
     d->FDQuery1.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        d->FDQuery1.setValue(it.key(), it.value());
+    setValues(d->FDQuery1, values);
     d->show();
-    Walked w;
-    w.form = &d->FDQuery1;
-    w.save = [p = d.get()] { p->btnsaveClick(); };
-    w.window = std::move(d);
-    return w;
+    Dataset &form = d->FDQuery1;
+    return walked(std::move(d), form, &Dialog::btnsaveClick);
 }
 
 // A new bill of the kind in the first store with one scanned line, so that header and line fields are walked.
@@ -119,11 +127,8 @@ Walked billScreen(TestFixture &fx, const BillData &, int)
     auto bill = openBill<Bill>();
     newBillInStore(fx, *bill, QStringLiteral("一号库"));
     scan(*bill, QStringLiteral("6901"));
-    Walked w;
-    w.form = &bill->FDQuery1;
-    w.save = [p = bill.get()] { p->btnSaveClick(); };
-    w.window = std::move(bill);
-    return w;
+    Dataset &form = bill->FDQuery1;
+    return walked(std::move(bill), form, &Bill::btnSaveClick);
 }
 
 QString serialText(const char *prefix, int serial) { return QString::fromUtf8(prefix) + QString::number(serial); }
@@ -201,11 +206,8 @@ const QList<QPair<QString, Opener>> &screens()
          [](TestFixture &, const BillData &, int) {
              auto d = std::make_unique<TfrmCompany>();
              d->show();
-             Walked w;
-             w.form = &d->FDQuery1;
-             w.save = [p = d.get()] { p->btnsaveClick(); };
-             w.window = std::move(d);
-             return w;
+             Dataset &form = d->FDQuery1;
+             return walked(std::move(d), form, &TfrmCompany::btnsaveClick);
          }},
         {QStringLiteral("采购入库"), billScreen<TfrmBill_CGYK>},
         {QStringLiteral("库存盘点"), billScreen<TfrmBill_KCPD>},
