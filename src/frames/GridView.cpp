@@ -650,6 +650,24 @@ bool GridView::restoreLayout(const QString &path)
     return true;
 }
 
+namespace {
+
+// How a column's values print: numbers in their kind's decimals, dates as the grid shows them.
+QString printFormat(const GridColumn &c)
+{
+    if (c.decimalsKind > 0) {
+        const int decimals = GridDelegate::decimalsOf(c.decimalsKind);
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    }
+    if (c.kind == EditorKind::Date)
+        return QStringLiteral("yyyy-MM-dd");
+    if (c.kind == EditorKind::DateTime)
+        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return {};
+}
+
+} // namespace
+
 PrintColumns GridView::printColumns() const
 {
     PrintColumns out;
@@ -666,6 +684,12 @@ PrintColumns GridView::printColumns() const
         p.width = h->isSectionHidden(i) ? (c.width > 0 ? c.width : h->defaultSectionSize()) : h->sectionSize(i);
         // A masked text is never printed.
         p.tag = c.kind == EditorKind::Masked ? 999 : c.tag;
+        p.numeric = c.kind == EditorKind::Number || (c.alignment & Qt::AlignRight);
+        p.format = printFormat(c);
+        p.summary = c.summary == Summary::Sum     ? PrintSummary::Sum
+                    : c.summary == Summary::Count ? PrintSummary::Count
+                                                  : PrintSummary::None;
+        p.footerFormat = c.footerFormat;
         out << p;
     }
     return out;
