@@ -102,6 +102,17 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_groupBox = new GroupByBox(this);
     m_groupBox->hide();
     connect(m_groupBox, &GroupByBox::ungroupRequested, this, [this] { setGroupField(QString()); });
+    connect(m_groupBox, &GroupByBox::groupRequested, this, &GridView::groupByColumn);
+    m_groupBox->choices = [this] {
+        QList<QPair<int, QString>> columns;
+        const QHeaderView *h = m_table->horizontalHeader();
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int c = h->logicalIndex(visual);
+            if (c < m_columns.size() && !m_columns[c].field.isEmpty())
+                columns.append({c, m_columns[c].caption});
+        }
+        return columns;
+    };
     connect(m_groupBox, &GroupByBox::expandAllRequested, this, &GridView::expandAll);
     connect(m_groupBox, &GroupByBox::collapseAllRequested, this, &GridView::collapseAll);
     auto *headerDrag = new HeaderGroupDrag(m_table->horizontalHeader(), m_groupBox);
