@@ -64,12 +64,12 @@ class TestBillPrint : public BillTestCase
                       {guid, billPrefix(sign) + QStringLiteral("202403050001"), sign, inStore, outStore, data.customer,
                        data.sales, data.salesman});
         const int main = fx->scalar(QStringLiteral("select max(id) from tb_in_out_main")).toInt();
-        for (const auto &[goods, quantity, price] : {std::tuple{data.screw, 12.0, 2.5}, std::tuple{data.bolt, 7.0, 3.0}})
+        for (const auto &[goods, quantity, price] :
+             {std::tuple{data.screw, 12.0, 2.5}, std::tuple{data.bolt, 7.0, 3.0}})
             fx->db().exec(QStringLiteral("insert into tb_in_out_detail (main_id, guid, goods_id, quantity, price, "
                                          "amount, page_quantity, real_quantity, memo) values (?, ?, ?, ?, ?, ?, 0, ?, "
                                          "'行备注')"),
-                          DbConnection::Kind::Write,
-                          {main, guid, goods, quantity, price, quantity * price, quantity});
+                          DbConnection::Kind::Write, {main, guid, goods, quantity, price, quantity * price, quantity});
         return guid;
     }
 
@@ -152,9 +152,13 @@ private slots:
         const QString text = pdfText(pdf);
         // Labels print with the full-width colon, which pdftotext reads as ":".
         const auto label = [](QString text) { return text.replace(QStringLiteral("："), QStringLiteral(":")); };
-        QStringList expected{kind.title + QStringLiteral("单单号:日期:2024-03-05"), QStringLiteral("原单号:制单:管理员"),
-                             QStringLiteral("备注:备注甲乙货号品名规格型号单位"), QStringLiteral("螺丝个"),
-                             QStringLiteral("螺栓个"), QStringLiteral("行备注"), QStringLiteral("总共2笔"),
+        QStringList expected{kind.title + QStringLiteral("单单号:日期:2024-03-05"),
+                             QStringLiteral("原单号:制单:管理员"),
+                             QStringLiteral("备注:备注甲乙货号品名规格型号单位"),
+                             QStringLiteral("螺丝个"),
+                             QStringLiteral("螺栓个"),
+                             QStringLiteral("行备注"),
+                             QStringLiteral("总共2笔"),
                              QStringLiteral("第1页/共1页")};
         if (!kind.partnerLabel.isEmpty())
             expected << label(kind.partnerLabel) + QStringLiteral("华东商贸");
@@ -239,8 +243,8 @@ private slots:
                 for (int i = 0; i < tree->topLevelItemCount(); ++i) {
                     QTreeWidgetItem *root = tree->topLevelItem(i);
                     for (int c = 0; c < root->childCount(); ++c) {
-                        const QString entry =
-                            root->child(c)->text(0) + QLatin1Char('|') + root->child(c)->data(0, Qt::UserRole).toString();
+                        const QString entry = root->child(c)->text(0) + QLatin1Char('|') +
+                                              root->child(c)->data(0, Qt::UserRole).toString();
                         if (root->text(0) == QStringLiteral("合计（子表）"))
                             sums << entry;
                         if (root->text(0) == QStringLiteral("系统变量"))

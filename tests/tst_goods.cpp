@@ -9,9 +9,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
-#include <QHeaderView>
 #include <QtTest>
 
 using Kind = ScriptedInteraction::Kind;
@@ -438,7 +438,9 @@ private slots:
         QFETCH(QString, how);
         QStringList values;
         for (int i = 1; i <= 300; ++i)
-            values << QStringLiteral("(1, 'P%1', '%2%1', 0, 0)").arg(i).arg(i % 3 ? QStringLiteral("螺丝") : QStringLiteral("垫圈"));
+            values << QStringLiteral("(1, 'P%1', '%2%1', 0, 0)")
+                          .arg(i)
+                          .arg(i % 3 ? QStringLiteral("螺丝") : QStringLiteral("垫圈"));
         fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_no, goods_name, del, is_stop) values ") +
                  values.join(u','));
         auto p = openGoods(true);
@@ -465,7 +467,8 @@ private slots:
         act(true);
         QCOMPARE(p->checkedRows().size(), 100);
         for (int row : p->checkedRows())
-            QVERIFY(p->FDQuery1.valueAt(row, QStringLiteral("goods_name")).toString().startsWith(QStringLiteral("垫圈")));
+            QVERIFY(
+                p->FDQuery1.valueAt(row, QStringLiteral("goods_name")).toString().startsWith(QStringLiteral("垫圈")));
         act(false);
         QVERIFY(p->checkedRows().isEmpty());
     }

@@ -293,16 +293,33 @@ private slots:
         QTest::addColumn<QByteArray>("magic"); // how the written file begins
         QTest::addColumn<bool>("openFolder");
         const QByteArray xlsx("PK\x03\x04"), xls("\xD0\xCF\x11\xE0"), csv("\xEF\xBB\xBF");
-        QTest::newRow("xlsx chosen, no extension typed")
-            << "库存表" << "XLSX (*.xlsx)" << "库存表.xlsx" << xlsx << true;
-        QTest::newRow("xls chosen") << "a" << "XLS (*.xls)" << "a.xls" << xls << false;
-        QTest::newRow("csv chosen") << "a" << "CSV (*.csv)" << "a.csv" << csv << false;
-        QTest::newRow("extension as chosen") << "a.xlsx" << "XLSX (*.xlsx)" << "a.xlsx" << xlsx << false;
-        QTest::newRow("upper-case extension kept") << "a.XLSX" << "XLSX (*.xlsx)" << "a.XLSX" << xlsx << false;
-        QTest::newRow("another extension typed") << "a.csv" << "XLSX (*.xlsx)" << "a.csv.xlsx" << xlsx << false;
-        QTest::newRow("unknown extension") << "a.txt" << "CSV (*.csv)" << "a.txt.csv" << csv << true;
-        QTest::newRow("no filter told: the extension") << "a.csv" << "" << "a.csv" << csv << false;
-        QTest::newRow("no filter, no extension: xls") << "a" << "" << "a.xls" << xls << false;
+        QTest::newRow("xlsx chosen, no extension typed") << "库存表"
+                                                         << "XLSX (*.xlsx)"
+                                                         << "库存表.xlsx" << xlsx << true;
+        QTest::newRow("xls chosen") << "a"
+                                    << "XLS (*.xls)"
+                                    << "a.xls" << xls << false;
+        QTest::newRow("csv chosen") << "a"
+                                    << "CSV (*.csv)"
+                                    << "a.csv" << csv << false;
+        QTest::newRow("extension as chosen") << "a.xlsx"
+                                             << "XLSX (*.xlsx)"
+                                             << "a.xlsx" << xlsx << false;
+        QTest::newRow("upper-case extension kept") << "a.XLSX"
+                                                   << "XLSX (*.xlsx)"
+                                                   << "a.XLSX" << xlsx << false;
+        QTest::newRow("another extension typed") << "a.csv"
+                                                 << "XLSX (*.xlsx)"
+                                                 << "a.csv.xlsx" << xlsx << false;
+        QTest::newRow("unknown extension") << "a.txt"
+                                           << "CSV (*.csv)"
+                                           << "a.txt.csv" << csv << true;
+        QTest::newRow("no filter told: the extension") << "a.csv"
+                                                       << ""
+                                                       << "a.csv" << csv << false;
+        QTest::newRow("no filter, no extension: xls") << "a"
+                                                      << ""
+                                                      << "a.xls" << xls << false;
     }
     void exportFlow()
     {

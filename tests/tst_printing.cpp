@@ -555,8 +555,8 @@ private slots:
         QTest::addColumn<bool>("designable");
         QTest::newRow("text") << QByteArray("hello, this is no report") << false;
         QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>") << false;
-        QTest::newRow("bad number") << QByteArray(
-            "<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>") << false;
+        QTest::newRow("bad number")
+            << QByteArray("<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>") << false;
         QTest::newRow("unknown field") << toXml([] {
             ReportTemplate t = generateDefaultTemplate(QStringLiteral("t"), false, {});
             t.band(BandType::MasterData)

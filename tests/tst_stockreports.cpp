@@ -416,20 +416,22 @@ private slots:
         QTest::addColumn<QString>("sum");
         const QStringList both = {"扳手 主仓", "扳手 分仓"};
         QTest::newRow("货品库存表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStore; })
-                                    << both << "quantity" << "5.00";
-        QTest::newRow("货品收发汇总表")
-            << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreHZ; }) << both << "in_quantity"
-            << "6.00";
-        QTest::newRow("货品收发明细表")
-            << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreMX; })
-            << QStringList{"[货号: G1 (5)]", "扳手 主仓", "扳手 主仓", "扳手 主仓", "扳手 分仓", "扳手 分仓"}
-            << "out_quantity"
-            << "1.00";
-        QTest::newRow("货品库存报警表")
-            << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreWarn; }) << both << QString()
-            << QString();
+                                    << both << "quantity"
+                                    << "5.00";
+        QTest::newRow("货品收发汇总表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreHZ; })
+                                        << both << "in_quantity"
+                                        << "6.00";
+        QTest::newRow("货品收发明细表") << std::function<TfrmBaseReport *()>([] {
+            return new TfrmReportGoodsStoreMX;
+        }) << QStringList{"[货号: G1 (5)]", "扳手 主仓", "扳手 主仓", "扳手 主仓", "扳手 分仓", "扳手 分仓"}
+                                        << "out_quantity"
+                                        << "1.00";
+        QTest::newRow("货品库存报警表") << std::function<TfrmBaseReport *()>([] {
+            return new TfrmReportGoodsStoreWarn;
+        }) << both << QString() << QString();
         QTest::newRow("借进货品查询") << std::function<TfrmBaseReport *()>([] { return new TfrmReportBorrowIn; })
-                                      << both << "amount" << "20.00";
+                                      << both << "amount"
+                                      << "20.00";
     }
     void everyStockScreenNamesTheWarehouse()
     {

@@ -71,7 +71,8 @@ QMenu *GroupByBox::createMenu()
     auto *menu = new QMenu(this);
     const QList<QPair<int, QString>> columns = choices ? choices() : QList<QPair<int, QString>>();
     for (const auto &[column, caption] : columns)
-        menu->addAction(QStringLiteral("按“%1”分组").arg(caption), this, [this, column] { emit groupRequested(column); });
+        menu->addAction(QStringLiteral("按“%1”分组").arg(caption), this,
+                        [this, column] { emit groupRequested(column); });
     if (!m_chipCaption->text().isEmpty()) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("取消分组"), this, &GroupByBox::ungroupRequested);

@@ -141,7 +141,7 @@ QString QtInteraction::runFileDialog(QWidget *owner, const QString &caption, con
 }
 
 QString QtInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
-                                       const QString &filter, QString *chosenFilter)
+                                                const QString &filter, QString *chosenFilter)
 {
     return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptSave, chosenFilter);
 }

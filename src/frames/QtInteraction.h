@@ -17,7 +17,7 @@ public:
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
-                            QString *chosenFilter) override;
+                                     QString *chosenFilter) override;
     bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;

@@ -56,7 +56,6 @@ QString uniqueName(const ReportTemplate &t, const QString &stem)
     }
 }
 
-
 ReportBand titleBand(const QString &name, const ReportPage &page)
 {
     ReportBand title;

@@ -202,8 +202,8 @@ void ReportDesigner::addSums(const ReportData &sources, const FieldCaptions &cap
         if (!number || f.isBoolean || field == QLatin1String("id") || field.endsWith(QLatin1String("_id")))
             continue;
         const QString caption = captions.caption(name, field);
-        auto *item = new QTreeWidgetItem(root, {QStringLiteral("合计 %1").arg(caption.isEmpty() ? field : caption),
-                                                field});
+        auto *item =
+            new QTreeWidgetItem(root, {QStringLiteral("合计 %1").arg(caption.isEmpty() ? field : caption), field});
         const QString expression = QStringLiteral("[SUM(%1.\"%2\")]").arg(name, field);
         item->setData(0, Qt::UserRole, expression);
         item->setToolTip(0, expression);
@@ -345,7 +345,8 @@ void ReportDesigner::addBand(BandType type)
     beginChange();
     ReportBand b;
     b.type = type;
-    b.height = type == BandType::ReportTitle || type == BandType::PageHeader || type == BandType::DetailHeader ? 30 : 20;
+    b.height =
+        type == BandType::ReportTitle || type == BandType::PageHeader || type == BandType::DetailHeader ? 30 : 20;
     if (type == BandType::MasterData)
         b.dataset = masterName();
     if (type == BandType::DetailData)

@@ -96,10 +96,7 @@ private:
         return rows;
     }
 
-    ExpandContext context(int masterRow, int detailRow) const
-    {
-        return {&m_data, masterRow, detailRow, &m_printed};
-    }
+    ExpandContext context(int masterRow, int detailRow) const { return {&m_data, masterRow, detailRow, &m_printed}; }
 
     void startPage(bool withHeader)
     {

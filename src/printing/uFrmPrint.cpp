@@ -320,7 +320,7 @@ QString TfrmPrint::reasonOf(const report::TemplateError &e) const
         return e.message();
     const FieldCaptions captions(m_columns, m_headerFields);
     return missingFieldMessage(fdReport.value(QStringLiteral("report_name")).toString(), missing->dataset(),
-                                       captions.caption(missing->dataset(), missing->field()));
+                               captions.caption(missing->dataset(), missing->field()));
 }
 
 std::optional<report::PreparedReport> TfrmPrint::prepareCurrent()

@@ -12,9 +12,8 @@ GridColumn billColumn(const char *field, const QString &caption)
 QString detailResult()
 {
     QStringList columns, numbers;
-    for (const char *c :
-         {"id", "goods_id", "store_id", "reason", "create_date", "bill_no", "original_bill_no",
-          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
+    for (const char *c : {"id", "goods_id", "store_id", "reason", "create_date", "bill_no", "original_bill_no",
+                          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
         columns << QString::fromLatin1(c);
     for (const char *n : {"in_quantity", "in_amount", "out_quantity", "out_amount", "quantity", "amount"})
         numbers << QString::fromLatin1(n);

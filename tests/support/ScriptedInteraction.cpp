@@ -53,7 +53,7 @@ QString ScriptedInteraction::getSaveFileName(QWidget *, const QString &caption, 
 }
 
 QString ScriptedInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
-                                             const QString &filter, QString *chosenFilter)
+                                                      const QString &filter, QString *chosenFilter)
 {
     if (chosenFilter)
         *chosenFilter = filters.isEmpty() ? QString() : filters.dequeue();

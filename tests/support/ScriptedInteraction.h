@@ -29,7 +29,7 @@ public:
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     // The filter chosen comes from `filters`; none scripted: the dialog tells none.
     QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
-                            QString *chosenFilter) override;
+                                     QString *chosenFilter) override;
     // Recorded as a notice; the step is chosen when `actions` says so (not chosen when it is empty).
     bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
