@@ -7,7 +7,7 @@
 
 files=$work/database
 mkdir -p "$files/migrations"
-cp "$root"/database/{schema,seed,routines}.sql "$files/"
+cp "$root"/database/{schema,seed,routines,client_rights}.sql "$files/"
 # 0002 needs the column 0001 adds, so the order shows; its data change turns
 # quantities into thousandths, which only a rebuild puts into the balances.
 cat >"$files/migrations/0001_goods_weight.sql" <<'SQL'
@@ -82,6 +82,7 @@ q ck_t_mig_old "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, a
 check_eq "$(stock ck_t_mig_old)" $'1\t1\t1005\t12\n2\t1\t6000\t6' "upgrade: triggers after the upgrade"
 backups=("$work"/backups/ck_t_mig_old-version1-*.sql)
 [ -f "${backups[0]}" ] || fail "upgrade: no backup in $work/backups"
+check_eq "$(stat -c %a "${backups[0]}")" 600 "upgrade: the backup is for its owner's eyes only"
 check_contains "$(cat "${backups[0]}")" "'XSCK202503020001'" "upgrade: the backup's bills"
 check_lacks "$(cat "${backups[0]}")" "weight\` decimal(12,3)" "upgrade: the backup is of version 1"
 pass "an old database gets only the migrations it lacks, after a backup, and keeps its rows and right balances"
