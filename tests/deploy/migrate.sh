@@ -7,7 +7,13 @@
 
 files=$work/database
 mkdir -p "$files/migrations"
-cp "$root"/database/{schema,seed,routines,client_rights}.sql "$files/"
+cp "$root"/database/{schema,seed,routines}.sql "$files/"
+# The client's rights on these files' objects.
+cat >"$files/client_rights.sql" <<'SQL'
+CREATE ROLE IF NOT EXISTS ck_client;
+GRANT SELECT, INSERT ON tb_goods TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_store_goods TO ck_client;
+SQL
 # 0002 needs the column 0001 adds, so the order shows; its data change turns
 # quantities into thousandths, which only a rebuild puts into the balances.
 cat >"$files/migrations/0001_goods_weight.sql" <<'SQL'
@@ -58,7 +64,24 @@ out=$(migrate ck_t_mig_new) || fail "second run: $out"
 check_lacks "$out" applying "second run of an up-to-date database"
 check_eq "$(versions ck_t_mig_new; q ck_t_mig_new "SELECT applied_at FROM tb_schema_version")" "$recorded" \
   "second run: records untouched"
+rights() {
+  q "$1" "SELECT table_name, privilege_type FROM information_schema.TABLE_PRIVILEGES
+      WHERE grantee = '''ck_client''@''''' AND table_schema = '$1'
+    UNION ALL SELECT routine_name, proc_priv FROM mysql.procs_priv WHERE user = 'ck_client' AND db = '$1' ORDER BY 1, 2"
+}
+check_eq "$(rights ck_t_mig_new)" $'sp_store_goods\tExecute\ntb_goods\tINSERT\ntb_goods\tSELECT' "new database: the client's rights"
 pass "a new database gets the baseline, every migration in order and the routines, once"
+
+# Every run leaves the client exactly the rights of client_rights.sql, also
+# when nothing else is applied.
+cat >"$files/client_rights.sql" <<'SQL'
+CREATE ROLE IF NOT EXISTS ck_client;
+GRANT SELECT ON tb_store TO ck_client;
+SQL
+out=$(migrate ck_t_mig_new) || fail "changed rights: $out"
+check_lacks "$out" applying "changed rights"
+check_eq "$(rights ck_t_mig_new)" $'tb_store\tSELECT' "changed rights: what the client may do"
+pass "every run gives the client exactly the rights of client_rights.sql"
 
 # A database of an earlier version, in use with triggers and bills: it gets
 # only what it lacks, a backup first, and keeps every row.
