@@ -410,31 +410,69 @@ void TfrmBaseList::btnAutoWidthClick()
     updateAutoWidthButton();
 }
 
+namespace {
+
+struct ExportFormat {
+    QString filter;
+    QString suffix;
+    void (*write)(const QString &path, const ExportTable &table);
+};
+
+const QList<ExportFormat> &exportFormats()
+{
+    static const QList<ExportFormat> formats{
+        {QStringLiteral("XLS (*.xls)"), QStringLiteral("xls"), &GridExport::writeXls},
+        {QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &GridExport::writeCsv},
+        {QStringLiteral("XLSX (*.xlsx)"), QStringLiteral("xlsx"), &GridExport::writeXlsx},
+    };
+    return formats;
+}
+
+// The filter the person chose decides the format; when the dialog tells none, the
+// name's extension does, and a name without a known one is written as XLS.
+const ExportFormat &chosenFormat(const QString &filter, const QString &fileName)
+{
+    const QList<ExportFormat> &formats = exportFormats();
+    for (const ExportFormat &f : formats)
+        if (f.filter == filter)
+            return f;
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const ExportFormat &f : formats)
+        if (suffix.compare(f.suffix, Qt::CaseInsensitive) == 0)
+            return f;
+    return formats.first();
+}
+
+} // namespace
+
 void TfrmBaseList::btnexportClick()
 {
     if (!checkRight(QStringLiteral("can_export")))
         return;
-    QString fileName = interaction().getSaveFileName(this, QStringLiteral("导出"), QString(),
-                                                     QStringLiteral("XLS (*.xls);;CSV (*.csv);;XLSX (*.xlsx)"));
+    QStringList filters;
+    for (const ExportFormat &f : exportFormats())
+        filters << f.filter;
+    QString filter;
+    QString fileName = interaction().getSaveFileNameAndFilter(this, QStringLiteral("导出"), QString(),
+                                                              filters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls"); // the dialog's default extension
-    const QString suffix = QFileInfo(fileName).suffix();
+    const ExportFormat &format = chosenFormat(filter, fileName);
+    // The file carries the extension of what it holds.
+    if (QFileInfo(fileName).suffix().compare(format.suffix, Qt::CaseInsensitive) != 0)
+        fileName += QLatin1Char('.') + format.suffix;
     try {
         WaitCursor wait;
-        if (suffix == QLatin1String("xlsx"))
-            GridExport::writeXlsx(fileName, cxGrid1->exportTable());
-        else if (suffix == QLatin1String("xls"))
-            GridExport::writeXls(fileName, cxGrid1->exportTable());
-        else if (suffix == QLatin1String("csv"))
-            GridExport::writeCsv(fileName, cxGrid1->exportTable());
+        format.write(fileName, cxGrid1->exportTable());
     } catch (const std::exception &e) {
-        // A failed write leaves no file worth opening.
+        // A failed write leaves no file worth showing.
         showWarning(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return;
     }
-    interaction().openWithDefaultProgram(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (interaction().offerAction(this, QStringLiteral("提示"), QStringLiteral("已导出到 %1").arg(shown),
+                                  QStringLiteral("打开文件夹")))
+        interaction().openWithDefaultProgram(QFileInfo(fileName).absolutePath());
 }
 
 void TfrmBaseList::btnPrintClick() { printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns()); }

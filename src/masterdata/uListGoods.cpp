@@ -3,6 +3,9 @@
 #include "data/Interaction.h"
 #include "uEditGoods.h"
 
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 
 namespace {
@@ -36,7 +39,47 @@ TfrmListGoods::TfrmListGoods(QWidget *parent)
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });
     setNameField(QStringLiteral("goods_name"));
+    // The picker ticks every goods shown at once: Ctrl+A, the grid's context menu
+    // or a click on the "选择" header.
+    actMarkAll = new QAction(QStringLiteral("全选"), this);
+    actMarkAll->setShortcut(QKeySequence::SelectAll);
+    actMarkAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    actUnmarkAll = new QAction(QStringLiteral("全部取消"), this);
+    connect(actMarkAll, &QAction::triggered, this, [this] { markShownRows(true); });
+    connect(actUnmarkAll, &QAction::triggered, this, [this] { markShownRows(false); });
+    cxGrid1->table()->addActions({actMarkAll, actUnmarkAll});
+    cxGrid1->table()->installEventFilter(this);
+    connect(cxGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (selectmode() && column == cxGrid1->columnOf(kSelect))
+            toggleShownRows();
+    });
     showSelectColumn();
+}
+
+bool TfrmListGoods::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid1->table() && selectmode() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        markShownRows(true);
+        return true;
+    }
+    return TfrmListTree::eventFilter(watched, event);
+}
+
+void TfrmListGoods::markShownRows(bool on)
+{
+    for (int shown = 0; shown < cxGrid1->shownRowCount(); ++shown)
+        if (const int row = cxGrid1->datasetRow(shown); row >= 0)
+            FDQuery1.setClientValue(row, kSelect, on);
+}
+
+void TfrmListGoods::toggleShownRows()
+{
+    bool all = true;
+    for (int shown = 0; shown < cxGrid1->shownRowCount() && all; ++shown)
+        if (const int row = cxGrid1->datasetRow(shown); row >= 0)
+            all = FDQuery1.valueAt(row, kSelect).toBool();
+    markShownRows(!all);
 }
 
 void TfrmListGoods::setselectmode(bool on)
@@ -45,7 +88,13 @@ void TfrmListGoods::setselectmode(bool on)
     showSelectColumn();
 }
 
-void TfrmListGoods::showSelectColumn() { cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode()); }
+void TfrmListGoods::showSelectColumn()
+{
+    cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode());
+    actMarkAll->setEnabled(selectmode());
+    actUnmarkAll->setEnabled(selectmode());
+    cxGrid1->table()->setContextMenuPolicy(selectmode() ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+}
 
 void TfrmListGoods::showEvent(QShowEvent *event)
 {
