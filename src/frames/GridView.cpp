@@ -196,6 +196,8 @@ void GridView::bindDataset()
             m_syncing = false;
         }
     });
+    // The pages of a large result: the sums follow; the current row stays where it is.
+    connect(ds, &Dataset::rowsAppended, this, &GridView::updateFooter);
     connect(ds, &Dataset::rowChanged, this, [this] {
         updateFooter();
         fitOnceFilled();
@@ -673,6 +675,7 @@ PrintColumns GridView::printColumns() const
 
 ExportTable GridView::exportTable() const
 {
+    m_ds->fetchAll(); // every row of the result, also of one still arriving
     ExportTable t;
     const QHeaderView *h = m_table->horizontalHeader();
     QStringList fields;

@@ -60,6 +60,9 @@ ReportDefinition findBill()
 TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(findBill(), parent)
 {
     mainSql = kSelect;
+    // Three years are hundreds of thousands of bills: the first page shows
+    // at once, the rest follows while the person can already look and scroll.
+    FDQuery1.setPagedBy(QStringLiteral("id"));
     cboDepart = cboChoice;
     edBillType = new ButtonEdit(filterStrip);
     edBillType->lineEdit()->setReadOnly(false);
