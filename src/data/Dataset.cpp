@@ -99,6 +99,20 @@ QString dateTimeText(const QDateTime &dt)
     return QString::fromLatin1(text, sizeof text);
 }
 
+// A field's position by name. Grids and the find panel ask for one field of
+// many rows in turn, so the field found last is tried first (checked by its
+// name, so it can never answer for another field) before the hash.
+int positionOf(const QVector<Dataset::Field> &fields, const QHash<QString, int> &index, const QString &name)
+{
+    thread_local int last = -1;
+    if (last >= 0 && last < fields.size() && fields[last].name == name)
+        return last;
+    const int c = index.value(name, -1);
+    if (c >= 0)
+        last = c;
+    return c;
+}
+
 } // namespace
 
 Dataset::Dataset(DbConnection &db, QObject *parent) : QObject(parent), m_db(db)
@@ -381,7 +395,7 @@ QVariant Dataset::valueAt(int row, const QString &name) const
 {
     if (row < 0 || row >= m_rows.size())
         return QVariant();
-    const int c = fieldIndex(name);
+    const int c = positionOf(m_fields, m_fieldIndex, name);
     if (c < 0)
         throw DbError(QStringLiteral("字段不存在：%1").arg(name), m_sql);
     return m_rows[row].values.at(c);

@@ -26,7 +26,8 @@ enum Tag : quint8 {
     LongLong,
     Double,
     Date,        // Julian day
-    DateTime,    // local time: Julian day (high half), milliseconds of the day (low half)
+    DateTime,    // local time: milliseconds since the epoch (read back without the C library's
+                 // mktime, which looks at the time zone file on every call)
     DateTimeUtc, // the same in UTC
     Time,        // milliseconds of the day
     Latin1,
@@ -70,11 +71,6 @@ struct Cell {
         }
     }
 };
-
-quint64 dateTimeBits(const QDateTime &dt)
-{
-    return (quint64(quint32(dt.date().toJulianDay())) << 32) | quint32(dt.time().msecsSinceStartOfDay());
-}
 
 Cell serialised(const QVariant &v)
 {
@@ -125,11 +121,10 @@ Cell describe(const QVariant &v)
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        const qint64 day = dt.date().toJulianDay();
-        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC) || day != qint32(day))
+        if (!dt.isValid() || (dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC))
             break;
         c.tag = dt.timeSpec() == Qt::UTC ? DateTimeUtc : DateTime;
-        c.bits = dateTimeBits(dt);
+        c.bits = quint64(dt.toMSecsSinceEpoch());
         return c;
     }
     case QMetaType::QTime: {
@@ -257,9 +252,7 @@ QVariant PackedRow::at(int cell) const
         return QDate::fromJulianDay(qint64(bits));
     case DateTime:
     case DateTimeUtc:
-        return QDateTime(QDate::fromJulianDay(qint32(bits >> 32)),
-                         QTime::fromMSecsSinceStartOfDay(int(bits & 0xffffffffu)),
-                         tag == DateTimeUtc ? Qt::UTC : Qt::LocalTime);
+        return QDateTime::fromMSecsSinceEpoch(qint64(bits), tag == DateTimeUtc ? Qt::UTC : Qt::LocalTime);
     case Time:
         return QTime::fromMSecsSinceStartOfDay(int(bits));
     case Latin1:
