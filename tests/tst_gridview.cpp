@@ -280,6 +280,19 @@ private slots:
         QCOMPARE(s->cxGrid1->shownRowCount(), 4);
         QCOMPARE(s->cxGrid1->exportTable().rows.size(), 20);
         QCOMPARE(s->cxGrid1->shownRowCount(), 20);
+
+        // Sorted by the person before the rest arrives: every row takes its place once all are there.
+        s->FDQuery1.open();
+        s->cxGrid1->table()->sortByColumn(s->cxGrid1->columnOf(QStringLiteral("store_no")), Qt::DescendingOrder);
+        QTRY_VERIFY(!s->FDQuery1.isFetching());
+        QStringList descending;
+        for (int id = 20; id >= 1; --id)
+            descending << QString::number(id);
+        std::sort(descending.begin(), descending.end(), std::greater<>());
+        QStringList shown;
+        for (int r = 0; r < s->cxGrid1->shownRowCount(); ++r)
+            shown << s->FDQuery1.valueAt(s->cxGrid1->datasetRow(r), QStringLiteral("store_no")).toString();
+        QCOMPARE(shown, descending);
     }
 };
 
