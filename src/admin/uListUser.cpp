@@ -1,6 +1,7 @@
 #include "uListUser.h"
 
 #include "Administrators.h"
+#include "data/UserLogin.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "masterdata/uListEmployee.h"
@@ -9,6 +10,7 @@
 namespace {
 const QStringList kRoleFields = {QStringLiteral("role_no"), QStringLiteral("role_name")};
 const QStringList kEmpFields = {QStringLiteral("emp_no"), QStringLiteral("emp_name")};
+const QString kPassword = QStringLiteral("password");
 } // namespace
 
 TfrmListUser::TfrmListUser(QWidget *parent)
@@ -20,6 +22,9 @@ TfrmListUser::TfrmListUser(QWidget *parent)
                    parent)
 {
     FDQuery1.setUpdateTable(QStringLiteral("tb_user"));
+    // The stored password is a hash the client cannot read: the column takes a
+    // new password, which the server stores once the row is saved.
+    FDQuery1.addClientField(kPassword, QMetaType::QString, QString());
     cxGrid1->setColumns({
         {.field = QStringLiteral("role_no"),
          .caption = QStringLiteral("角色编号"),
@@ -33,7 +38,7 @@ TfrmListUser::TfrmListUser(QWidget *parent)
          .onButton = [this](int) { btnEmpClick(); },
          .onValidate = [this](const QString &text) { return empNoValidate(text); }},
         {.field = QStringLiteral("emp_name"), .caption = QStringLiteral("职员名称"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("password"), .caption = QStringLiteral("密码"), .kind = EditorKind::Masked},
+        {.field = kPassword, .caption = QStringLiteral("密码"), .kind = EditorKind::Masked},
         {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::ReadOnly},
         {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
     });
@@ -84,6 +89,7 @@ bool TfrmListUser::empNoValidate(const QString &empNo)
 
 bool TfrmListUser::FDQuery1BeforePost()
 {
+    m_newPassword.reset();
     // A user being deleted needs no role or employee: one whose employee was cleared must still go.
     if (FDQuery1.value(QStringLiteral("del")).toBool())
         return keepsAnAdministrator();
@@ -91,7 +97,27 @@ bool TfrmListUser::FDQuery1BeforePost()
         return false;
     if (refuseEmpty(QStringLiteral("emp_name"), QStringLiteral("请输入职员名称!")))
         return false;
-    return keepsAnAdministrator();
+    const QString password = FDQuery1.value(kPassword).toString();
+    if (password.size() > UserLogin::kMaxPasswordLength) {
+        showWarning(this, QStringLiteral("保存"), QStringLiteral("密码不能超过50个字符!"));
+        return false;
+    }
+    if (!keepsAnAdministrator())
+        return false;
+    // A new user gets what was typed, an empty password too; an existing one keeps his unless a new one was typed.
+    if (FDQuery1.state() == Dataset::State::Insert || !password.isEmpty())
+        m_newPassword = password;
+    return true;
+}
+
+void TfrmListUser::FDQuery1AfterPost()
+{
+    if (!m_newPassword)
+        return;
+    const QString password = *m_newPassword;
+    m_newPassword.reset();
+    FDQuery1.setClientValue(FDQuery1.recNo(), kPassword, QString());
+    UserLogin::setPassword(dm().FDConnection1, FDQuery1.value(QStringLiteral("id")).toInt(), password);
 }
 
 bool TfrmListUser::keepsAnAdministrator()

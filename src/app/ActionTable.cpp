@@ -87,6 +87,8 @@ QVector<ActionDef> buildTable()
         {QStringLiteral("act作者网站"), QStringLiteral("访问作者网站"), ActionKind::Command, false,
          icon("internet-web-browser")},
         {QStringLiteral("actChangeUser"), QStringLiteral("更换用户"), ActionKind::Command, false, icon("system-users")},
+        // Every logged-in user may change his own password.
+        {QStringLiteral("actChangePassword"), QStringLiteral("修改密码"), ActionKind::Modal, false, {}},
         {QStringLiteral("actExit"), QStringLiteral("退出系统"), ActionKind::Command, false, icon("system-log-out")},
     };
     for (ActionDef &d : t)
@@ -145,7 +147,7 @@ const QVector<MenuNode> &mainMenu()
 {
     static const QVector<MenuNode> menu = {
         sub(kSystem, {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"),
-                      QStringLiteral("清除数据")}),
+                      QStringLiteral("修改密码"), QStringLiteral("清除数据")}),
         sub(kMaster, kMasterData),
         sub(kIn, kInBills),
         sub(kOut, kOutBills),

@@ -1,5 +1,6 @@
 #include "ScreenRegistry.h"
 
+#include "admin/uChangePassword.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
@@ -55,6 +56,7 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListRole>(QStringLiteral("actRole"));
     screens.add<TfrmListUser>(QStringLiteral("actUser"));
     screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
+    screens.add<TfrmChangePassword>(QStringLiteral("actChangePassword"));
     addBill<TfrmBill_CGYK>(screens);
     addBill<TfrmBill_XSYK>(screens);
     addBill<TfrmBill_SCYK>(screens);
