@@ -207,6 +207,16 @@ void GridView::bindDataset()
             m_syncing = false;
         }
     });
+    // The pages of a large result: the sums follow; the current row stays where it is.
+    connect(ds, &Dataset::rowsAppended, this, &GridView::updateFooter);
+    // A page's rows come after the rows already sorted (sorting every page
+    // anew would cost more than reading it): once the last page is there,
+    // the whole result is sorted as the person asked.
+    connect(ds, &Dataset::fetchFinished, this, [this] {
+        const QHeaderView *header = m_table->horizontalHeader();
+        if (header->sortIndicatorSection() >= 0)
+            m_filter->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    });
     connect(ds, &Dataset::rowChanged, this, [this] {
         updateFooter();
         fitOnceFilled();
@@ -708,6 +718,7 @@ PrintColumns GridView::printColumns() const
 
 ExportTable GridView::exportTable() const
 {
+    m_ds->fetchAll(); // every row of the result, also of one still arriving
     ExportTable t;
     const QHeaderView *h = m_table->horizontalHeader();
     QStringList fields;

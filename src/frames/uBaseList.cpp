@@ -475,7 +475,11 @@ void TfrmBaseList::btnexportClick()
         interaction().openWithDefaultProgram(QFileInfo(fileName).absolutePath());
 }
 
-void TfrmBaseList::btnPrintClick() { printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns()); }
+void TfrmBaseList::btnPrintClick()
+{
+    FDQuery1.fetchAll(); // every row of the result, also of one still arriving
+    printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns());
+}
 
 void TfrmBaseList::btnSelectClick()
 {
