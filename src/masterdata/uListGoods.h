@@ -28,9 +28,6 @@ public:
     static QList<PickedRow> pickMany(QWidget *owner);
 
 protected:
-    TfrmRecordEdit *createRecordDialog(bool forNewRow) override;
-    void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void cxGrid1DblClick(int row) override;
     void showEvent(QShowEvent *event) override;
 
