@@ -176,7 +176,7 @@ private slots:
 
     void pickersFillTheNameBoxes()
     {
-        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) values (1, %1, '')").arg(data.buyer));
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id) values (1, %1)").arg(data.buyer));
         add({11, QStringLiteral("BY-LI"), QStringLiteral("2024-03-01 10:00:00"), 0, data.storeB, 0, data.buyer});
         add({11, QStringLiteral("BY-ZHANG"), QStringLiteral("2024-03-01 10:00:00"), 0, data.storeB, 0, data.salesman});
         add({0, QStringLiteral("OTHER-STORE"), QStringLiteral("2024-03-01 10:00:00"), data.storeA, 0, 0, data.buyer});

@@ -1,6 +1,7 @@
 #include "uListUser.h"
 
 #include "Administrators.h"
+#include "data/UserLogin.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "frames/ListColumns.h"
@@ -8,6 +9,8 @@
 #include "uListRole.h"
 
 namespace {
+
+const QString kPassword = QStringLiteral("password");
 
 ListDefinition userList()
 {
@@ -36,14 +39,42 @@ ListDefinition userList()
 
 } // namespace
 
-TfrmListUser::TfrmListUser(QWidget *parent) : TfrmBaseList(userList(), parent) {}
+TfrmListUser::TfrmListUser(QWidget *parent) : TfrmBaseList(userList(), parent)
+{
+    // The stored password is a hash the client cannot read: the column takes a
+    // new password, which the server stores once the row is saved.
+    FDQuery1.addClientField(kPassword, QMetaType::QString, QString());
+}
 
 bool TfrmListUser::FDQuery1BeforePost()
 {
+    m_newPassword.reset();
     // A user being deleted needs no role or employee: one whose employee was cleared must still go.
     if (FDQuery1.value(QStringLiteral("del")).toBool())
         return keepsAnAdministrator();
-    return TfrmBaseList::FDQuery1BeforePost() && keepsAnAdministrator();
+    if (!TfrmBaseList::FDQuery1BeforePost())
+        return false;
+    const QString password = FDQuery1.value(kPassword).toString();
+    if (password.size() > UserLogin::kMaxPasswordLength) {
+        showWarning(this, QStringLiteral("保存"), QStringLiteral("密码不能超过50个字符!"));
+        return false;
+    }
+    if (!keepsAnAdministrator())
+        return false;
+    // A new user gets what was typed, an empty password too; an existing one keeps his unless a new one was typed.
+    if (FDQuery1.state() == Dataset::State::Insert || !password.isEmpty())
+        m_newPassword = password;
+    return true;
+}
+
+void TfrmListUser::FDQuery1AfterPost()
+{
+    if (!m_newPassword)
+        return;
+    const QString password = *m_newPassword;
+    m_newPassword.reset();
+    FDQuery1.setClientValue(FDQuery1.recNo(), kPassword, QString());
+    UserLogin::setPassword(dm().FDConnection1, FDQuery1.value(QStringLiteral("id")).toInt(), password);
 }
 
 bool TfrmListUser::keepsAnAdministrator()

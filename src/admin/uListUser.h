@@ -2,8 +2,12 @@
 
 #include "frames/uBaseList.h"
 
+#include <optional>
+
 // Users ("用户"), edited in the grid: an employee, whose name is the login
-// name, with a role and a password (shown and typed as stars). The role and
+// name, with a role and a password. The password column takes a new password
+// (typed as stars), which the server keeps as a hash once the row is saved;
+// the stored one is never read. The role and
 // the employee are picked or found by their typed numbers. In select mode it
 // is the user picker of the bill finder and the log viewer.
 class TfrmListUser : public TfrmBaseList
@@ -21,8 +25,12 @@ public:
 
 protected:
     bool FDQuery1BeforePost() override;
+    void FDQuery1AfterPost() override;
 
 private:
+    // The password to store for the row being posted.
+    std::optional<QString> m_newPassword;
+
     // False, after saying so, when the row would take away the last administrator who can log in.
     bool keepsAnAdministrator();
 };

@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "admin/uChangePassword.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
@@ -211,6 +212,14 @@ QVector<ScreenRow> buildTable()
         tab<TfrmListRole>("actRole", "用户角色", &kSystemMenu, &kSystemGroup),
         tab<TfrmListUser>("actUser", "用户", &kSystemMenu, &kSystemGroup, icon("system-users")),
         tab<TfrmReportLog>("act操作日志", "操作日志", nullptr, &kSystemGroup),
+        // Every logged-in user may change his own password.
+        {.action = QStringLiteral("actChangePassword"),
+         .caption = QStringLiteral("修改密码"),
+         .menu = &kSystemMenu,
+         .opens = OpensAs::Modal,
+         .checksRead = false,
+         .isModule = false,
+         .factory = create<TfrmChangePassword>()},
         {.action = QStringLiteral("act清除数据"),
          .caption = QStringLiteral("清除数据"),
          .menu = &kSystemMenu,
