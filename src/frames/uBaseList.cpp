@@ -21,17 +21,24 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
-    : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
+TfrmBaseList::TfrmBaseList(ListDefinition definition, QWidget *parent)
+    : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1), m_list(std::move(definition))
 {
-    setWindowTitle(caption);
-    setObjectName(formName);
-    FDQuery1.setSql(designedSql);
-    mainSql = designedSql;
+    setWindowTitle(m_list.caption);
+    setObjectName(m_list.formName);
+    FDQuery1.setSql(m_list.designedSql);
+    mainSql = m_list.designedSql;
+    if (!m_list.updateTable.isEmpty())
+        FDQuery1.setUpdateTable(m_list.updateTable);
 
     buildToolBar();
     cxGrid1 = new GridView(this);
     cxGrid1->setDataset(&FDQuery1);
+    if (!m_list.columns.isEmpty())
+        cxGrid1->setColumns(definedColumns());
+    if (m_list.groupBox)
+        cxGrid1->setGroupBoxVisible(true);
+    FnameField = m_list.nameField;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -56,8 +63,12 @@ TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, cons
 
     setselectmode(false);
     updateToolBar();
-    dm().writeLog(caption, QStringLiteral("浏览"));
+    dm().writeLog(m_list.caption, QStringLiteral("浏览"));
 }
+
+TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
+    : TfrmBaseList(ListDefinition{.caption = caption, .formName = formName, .designedSql = designedSql}, parent)
+{}
 
 TfrmBaseList::~TfrmBaseList()
 {
@@ -244,6 +255,88 @@ std::optional<PickedRow> TfrmBaseList::lookupTyped(const QString &table, const Q
         found.fields.insert(record.fieldName(i), q.value(i));
     found.id = found.value(QStringLiteral("id")).toInt();
     return found;
+}
+
+ListReference numberedReference(const QString &prefix, const QString &table, PickerCall pick,
+                                const QString &unknownMessage, const QStringList &moreFields)
+{
+    const QString number = prefix + QStringLiteral("_no");
+    return {.column = number,
+            .idField = prefix + QStringLiteral("_id"),
+            .fields = QStringList{number, prefix + QStringLiteral("_name")} + moreFields,
+            .pick = std::move(pick),
+            .table = table,
+            .unknownMessage = unknownMessage};
+}
+
+QList<GridColumn> TfrmBaseList::definedColumns()
+{
+    QList<GridColumn> columns = m_list.columns;
+    for (GridColumn &column : columns)
+        for (const ListReference &ref : m_list.references) {
+            const bool carries = ref.column.isEmpty() ? column.kind == EditorKind::Button && column.field.isEmpty()
+                                                      : column.field == ref.column;
+            if (!carries)
+                continue;
+            const QString idField = ref.idField;
+            column.onButton = [this, idField](int) { pickReference(idField); };
+            if (!ref.table.isEmpty())
+                column.onValidate = [this, idField](const QString &text) {
+                    return typeReference(idField, text).has_value();
+                };
+        }
+    return columns;
+}
+
+const ListReference &TfrmBaseList::reference(const QString &idField) const
+{
+    for (const ListReference &ref : m_list.references)
+        if (ref.idField == idField)
+            return ref;
+    throw std::logic_error("the list has no reference of that id field");
+}
+
+void TfrmBaseList::pickReference(const QString &idField)
+{
+    if (FDQuery1.recNo() < 0)
+        return;
+    const ListReference &ref = reference(idField);
+    if (const auto chosen = ref.pick(this, ref.fields))
+        takeReference(ref, *chosen, false);
+}
+
+std::optional<PickedRow> TfrmBaseList::typeReference(const QString &idField, const QString &text)
+{
+    const ListReference &ref = reference(idField);
+    // Stopped and deleted rows are found too: the number names the row, whatever its state.
+    const auto found = lookupTyped(ref.table, ref.column, text, ref.unknownMessage);
+    if (found)
+        takeReference(ref, *found, true);
+    return found;
+}
+
+bool TfrmBaseList::takeReference(const ListReference &reference, const PickedRow &chosen, bool)
+{
+    return takePicked(chosen, reference.idField, reference.fields);
+}
+
+bool TfrmBaseList::FDQuery1BeforePost()
+{
+    for (const RequiredField &required : m_list.required)
+        if (refuseEmpty(required.field, required.message))
+            return false;
+    if (!m_list.pinyinOf.isEmpty())
+        updatePinyin(m_list.pinyinOf);
+    return true;
+}
+
+void TfrmBaseList::opendata()
+{
+    const QString sql = selectmode() && !m_list.pickerSql.isEmpty() ? m_list.pickerSql : m_list.openSql;
+    if (sql.isEmpty())
+        return;
+    FDQuery1.setSql(sql);
+    FDQuery1.open();
 }
 
 bool TfrmBaseList::refuseEmpty(const QString &field, const QString &message)

@@ -36,9 +36,6 @@ public:
     static QList<PickedRow> pickMany(QWidget *owner);
 
 protected:
-    TfrmRecordEdit *createRecordDialog(bool forNewRow) override;
-    void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void cxGrid1DblClick(int row) override;
     void showEvent(QShowEvent *event) override;
     // Ctrl+A in the picker's grid ticks every shown row (the table would select its cells).
