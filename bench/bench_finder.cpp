@@ -60,7 +60,7 @@ struct ColumnArrays {
                 const QVariant v = q.value(c);
                 if (!isText[c]) {
                     numbers[c].push_back(v.typeId() == QMetaType::QDateTime ? v.toDateTime().toMSecsSinceEpoch()
-                                                                             : v.toLongLong());
+                                                                            : v.toLongLong());
                     continue;
                 }
                 const QString t = v.toString();
