@@ -283,7 +283,11 @@ private slots:
         QVERIFY(reserved != savedNo);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no where bill_no='%1'").arg(reserved)).toInt(),
                  1);
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where action='新增'")).toInt(), 1);
+        // One log row "新增" for each new bill, under the kind's title.
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_user_log where action='新增' and module='采购入库'"))
+                .toInt(),
+            2);
         // A new date renumbers the bill, the number reserved first stays
         // reserved; cancelling releases the one no saved bill carries.
         bill.header().setValue(QStringLiteral("create_date"), QDateTime(QDate(2024, 2, 29), QTime(9, 0)));
@@ -392,7 +396,9 @@ private slots:
 
     void anAmountOnAZeroQuantityLeavesThePrice()
     {
-        auto bill = newBill(0, data.storeA, 0, {QStringLiteral("6901")}, 0);
+        auto bill = newBill(0, data.storeA, 0, {QStringLiteral("6901")});
+        // While a line is being changed it may hold 0.
+        bill->lines().setValue(QStringLiteral("quantity"), 0.0);
         bill->lines().setValue(QStringLiteral("amount"), 8.0);
         QCOMPARE(bill->lines().value(QStringLiteral("price")).toDouble(), 1.5);
         bill->cancel();
@@ -462,9 +468,10 @@ private slots:
         QFETCH(QString, message);
         auto bill = newBill(sign, store == 1 ? data.storeA : 0, store == 2 ? data.storeA : 0);
         const auto problem = bill->entryStoreProblem();
-        QCOMPARE(problem ? QStringList{problem->caption, problem->message, problem->field}.join(QLatin1Char('|'))
-                         : QString(),
-                 message);
+        const QString said =
+            problem ? QStringList({problem->caption, problem->message, problem->field}).join(QLatin1Char('|'))
+                    : QString();
+        QCOMPARE(said, message);
         bill->cancel();
     }
 
@@ -498,7 +505,9 @@ private slots:
         QCOMPARE(line(), QStringLiteral("0 0 0 0 0 0"));
         QVERIFY(bill->shortages().isEmpty()); // a count is never checked against stock
         QVERIFY(bill->save());
-        QCOMPARE(bookStock(*fx, data.storeA), QStringList(QStringLiteral("%1 1 20").arg(screw.id)));
+        // The book stock becomes the count: the screw as counted, the nut (picked, never counted) none.
+        QCOMPARE(bookStock(*fx, data.storeA),
+                 QStringList({QStringLiteral("%1 1 20").arg(screw.id), QStringLiteral("%1 0 0").arg(data.nut)}));
     }
 };
 

@@ -449,10 +449,10 @@ bool BillDocument::appendLine(const BillGoods &goods, double quantity, std::opti
     return postLine();
 }
 
-int BillDocument::appendLines(const QList<BillLine> &lines)
+int BillDocument::appendLines(const QList<NewBillLine> &lines)
 {
     int added = 0;
-    for (const BillLine &line : lines) {
+    for (const NewBillLine &line : lines) {
         if (!appendLine(line.goods, line.quantity, line.price))
             break;
         ++added;
@@ -502,10 +502,10 @@ bool BillDocument::deleteLine(int row)
 void BillDocument::newLine()
 {
     m_lines.setValue(QStringLiteral("guid"), m_guid);
-    // Lines also carry their header's id where it is known already (a bill
-    // saved before); the lines of a new bill get it from the server.
-    if (m_id != 0 && m_lines.hasField(QStringLiteral("main_id")))
-        m_lines.setValue(QStringLiteral("main_id"), m_id);
+    // The header's integer id (main_id) is not written here: a new bill's id
+    // exists only once its header is written, inside the save. A line that
+    // is to carry it takes it here for a saved bill, and from the header's
+    // insert for a new one.
     if (!m_kind.inReason.isEmpty())
         m_lines.setValue(QStringLiteral("in_reason"), m_kind.inReason);
     if (!m_kind.outReason.isEmpty())

@@ -135,7 +135,7 @@ public:
     bool appendLine(const BillGoods &goods, double quantity, std::optional<double> price = {});
     // Many lines at once, in order, each as appendLine(); stops at the first
     // refused. The number of lines added.
-    int appendLines(const QList<BillLine> &lines);
+    int appendLines(const QList<NewBillLine> &lines);
     // A goods found by bar code or goods number, as the kind enters it (a
     // scan adds to the goods' line).
     bool enterGoods(const BillGoods &goods, const EntryFigures &figures);

@@ -46,9 +46,9 @@ bool BillEntryPolicy::enterGoods(BillDocument &bill, const BillGoods &goods, con
 
 int BillEntryPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goods, const EntryFigures &figures) const
 {
-    QList<BillLine> lines;
+    QList<NewBillLine> lines;
     for (const BillGoods &one : goods)
-        lines << BillLine{.goods = one, .quantity = figures.quantity};
+        lines << NewBillLine{.goods = one, .quantity = figures.quantity};
     return bill.appendLines(lines);
 }
 

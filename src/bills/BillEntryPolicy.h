@@ -20,7 +20,7 @@ struct BillGoods {
 
 // A line to add: its goods and quantity, and a price where the caller has
 // one (none: the kind's default price).
-struct BillLine {
+struct NewBillLine {
     BillGoods goods;
     double quantity = 0;
     std::optional<double> price;
