@@ -102,7 +102,11 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     setButton();
 }
 
-TfrmBaseBill::~TfrmBaseBill() = default;
+TfrmBaseBill::~TfrmBaseBill()
+{
+    // The lines go before the grid that shows them: a cell still being edited writes nothing on the way.
+    cxGrid1->discardEditor();
+}
 
 void TfrmBaseBill::buildLines()
 {
@@ -329,6 +333,7 @@ void TfrmBaseBill::keyPressEvent(QKeyEvent *event)
     // Enter moves on to the next control. In a tab the main window does so
     // before the control sees the key; a bill opened on its own does it here.
     if (isWindow() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        showFocusMark(this);
         focusNextChild();
         return;
     }
