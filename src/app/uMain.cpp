@@ -342,7 +342,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the first delivery (to the focused control) moves the focus; the
     // press itself goes on to that control.
-    if (TfrmBaseForm::isEnterForNextControl(watched, event) && isAncestorOf(static_cast<QWidget *>(watched)))
+    if (TfrmBaseForm::isEnterForNextControl(watched, event) && isAncestorOf(static_cast<QWidget *>(watched))) {
+        TfrmBaseForm::showFocusMark(this);
         focusNextChild();
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -77,6 +77,12 @@ bool TfrmBill_KCPD::eventFilter(QObject *watched, QEvent *event)
     return TfrmBaseBill::eventFilter(watched, event);
 }
 
+void TfrmBill_KCPD::edQuantityEnter()
+{
+    edRealAmount->setFocus(Qt::TabFocusReason);
+    edRealAmount->selectAll();
+}
+
 int TfrmBill_KCPD::countStore() const { return FDQuery1.value(QStringLiteral("in_store_id")).toInt(); }
 
 bool TfrmBill_KCPD::fdDetailBeforePost()

@@ -22,8 +22,9 @@ public:
     // goods of the last lookup, as "确定" does.
     QDoubleSpinBox *edRealAmount = nullptr;
 
-    // Enter in "实际数量" counts nothing: the person goes on to "实际金额".
-    void edQuantityEnter() override {}
+    // Enter in "实际数量" counts nothing: the person goes on to "实际金额",
+    // its figure selected to be typed over.
+    void edQuantityEnter() override;
     // The goods picker needs the count store first.
     void edGoodsNoPick() override;
 

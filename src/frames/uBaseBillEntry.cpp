@@ -43,7 +43,6 @@ void TfrmBaseBill::buildEntryBar()
     rbGoodsNo = new QRadioButton(QStringLiteral("货号录入"), pnlEntry);
     rbBarcode->setChecked(true);
     edBarcode = new QLineEdit(pnlEntry);
-    edBarcode->setMinimumWidth(160);
     edGoodsNo = new ButtonEdit(pnlEntry);
     edGoodsNo->lineEdit()->setReadOnly(false);
     edGoodsName = new QLineEdit(pnlEntry);
@@ -51,6 +50,15 @@ void TfrmBaseBill::buildEntryBar()
     edSpecs = new QLineEdit(pnlEntry);
     for (QLineEdit *echo : {edGoodsName, edModel, edSpecs})
         echo->setReadOnly(true);
+    // Room for what the boxes hold, however many boxes a kind adds to the bar:
+    // a 13-digit bar code, a goods number of a dozen characters, a model or a
+    // specification of a few words.
+    const QFontMetrics metrics(pnlEntry->font());
+    const auto room = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 12; };
+    edBarcode->setMinimumWidth(room(QString(13, QLatin1Char('0'))));
+    edGoodsNo->lineEdit()->setMinimumWidth(room(QStringLiteral("G00000000000")));
+    for (QLineEdit *words : {edModel, edSpecs})
+        words->setMinimumWidth(room(QString(6, QChar(0x578B))));
     edQuantity = new QDoubleSpinBox(pnlEntry);
     edQuantity->setRange(-9999999999.0, 9999999999.0);
     edQuantity->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -95,10 +103,14 @@ void TfrmBaseBill::buildEntryBar()
 void TfrmBaseBill::addEntryBox(const QString &caption, QWidget *box)
 {
     const int at = m_entryLayout->indexOf(btnOK);
+    QWidget *before = m_entryLayout->itemAt(at - 1)->widget();
     auto *label = new QLabel(caption, pnlEntry);
     label->setBuddy(box);
     m_entryLayout->insertWidget(at, label);
     m_entryLayout->insertWidget(at + 1, box);
+    // Tab and Enter reach the box where it is shown, not after everything made before it.
+    QWidget::setTabOrder(before, box);
+    QWidget::setTabOrder(box, btnOK);
 }
 
 bool TfrmBaseBill::eventFilter(QObject *watched, QEvent *event)
