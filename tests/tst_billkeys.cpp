@@ -148,6 +148,31 @@ private slots:
         bill->btnCancelClick();
     }
 
+    // On a 1600 × 1000 display the count's entry bar, one box longer than an
+    // ordinary bill's, still shows a whole goods number, model and specification.
+    void theCountsEntryBarShowsWhatItFinds()
+    {
+        fx->exec(QStringLiteral("update tb_goods set goods_no='G20240000012', model='不锈钢六角头', "
+                                "specs='十二毫米镀锌' where id=%1")
+                     .arg(data.screw));
+        TfrmMain window;
+        window.resize(1600, 1000);
+        QVERIFY(activate(&window));
+        auto *bill = openInTab<TfrmBill_KCPD>(window);
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        QVERIFY(activate(&window));
+        bill->rbGoodsNo->click();
+        bill->edGoodsNo->setFocus();
+        typeKeys(&window, QStringLiteral("G20240000012"));
+        pressKey(&window, Qt::Key_Return);
+        for (QLineEdit *box : {bill->edGoodsNo->lineEdit(), bill->edModel, bill->edSpecs}) {
+            QVERIFY(!box->text().isEmpty());
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) < box->width() - 8, qPrintable(box->text()));
+        }
+        fx->ui().answers.enqueue(true);
+        bill->btnCancelClick();
+    }
+
     // Enter in an ordinary bill's quantity box with no goods looked up leaves
     // the focus on "确定", which shows it has the focus.
     void aButtonReachedByEnterShowsItsFocus()
