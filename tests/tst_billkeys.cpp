@@ -118,6 +118,80 @@ private slots:
         bill->btnCancelClick();
     }
 
+    // The quantity box takes a plain number and shows what it holds: a key
+    // that would make it anything else is refused with a note naming the
+    // figure; an emptied box counts as 1, as its tool tip says.
+    void theQuantityBoxTakesPlainNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note"); // empty: none
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("added");
+        const QString refused = QStringLiteral("数量只能输入数字，最多 2 位小数");
+        QTest::newRow("a number") << "2.5"
+                                  << ""
+                                  << "2.50" << 2.5;
+        QTest::newRow("an exponent") << "1e" << refused << "1.00" << 1.0;
+        QTest::newRow("a third decimal") << "0.125" << refused << "0.12" << 0.12;
+        QTest::newRow("a letter") << "x" << refused << "1.00" << 1.0;
+        QTest::newRow("emptied") << ""
+                                 << ""
+                                 << "1.00" << 1.0;
+    }
+    void theQuantityBoxTakesPlainNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        QFETCH(double, added);
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        QVERIFY(activate(bill.get()));
+        QCOMPARE(bill->edQuantity->toolTip(), QStringLiteral("只能输入数字；留空按 1 计"));
+        bill->edQuantity->setValue(3); // the last goods' quantity
+        bill->edQuantity->setFocus();
+        QTest::keyClick(bill->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        pressKey(bill.get(), Qt::Key_Backspace);
+        typeKeys(bill.get(), typed);
+        auto *shownNote = bill->edQuantity->findChild<QLabel *>(QLatin1String(kRejectionNoteName));
+        QCOMPARE(shownNote && shownNote->isVisible() ? shownNote->text() : QString(), note);
+        bill->edBarcode->setFocus();
+        QCOMPARE(bill->edQuantity->text(), shown);
+        typeKeys(bill.get(), QStringLiteral("6901"));
+        pressKey(bill.get(), Qt::Key_Return);
+        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("quantity")).toDouble(), added);
+        fx->ui().answers.enqueue(true);
+        bill->btnCancelClick();
+    }
+
+    // A quantity typed into a line's cell that no line may hold is refused by
+    // name when the line is left, and the person stays on that cell.
+    void aRefusedQuantityKeepsThePersonOnItsCell()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        scan(*bill, QStringLiteral("6902"));
+        QVERIFY(activate(bill.get()));
+        QTableView *table = bill->cxGrid1->table();
+        const int quantity = bill->cxGrid1->columnOf(QStringLiteral("quantity"));
+        doubleClickCell(table, 0, quantity);
+        QTest::keyClick(bill->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(bill.get(), QStringLiteral("-3"));
+        pressKey(bill.get(), Qt::Key_Return); // the cell takes it and the grid goes on to the next cell
+        doubleClickCell(table, 1, quantity);  // leaving the line
+        QCoreApplication::processEvents();
+
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|数量必须大于 0")));
+        QCOMPARE(bill->fdDetail.recNo(), 0);
+        QVERIFY(bill->fdDetail.isEditing());
+        QCOMPARE(table->currentIndex().row(), 0);
+        QCOMPARE(table->currentIndex().column(), quantity);
+        QCOMPARE(QApplication::focusWidget(), table);
+        fx->ui().answers.enqueue(true);
+        bill->btnCancelClick();
+    }
+
     // Number, Enter, counted quantity, Enter, counted value, Enter: the count
     // from the keyboard alone, the counted value typed over the box's figure.
     void aCountFromTheKeyboardAlone()

@@ -74,8 +74,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         const int row = datasetRow(index.row());
         if (!m_ds || row < 0)
             return false;
-        if (m_ds->isEditing() && m_ds->recNo() == row)
-            return true;
+        // Only the row being edited takes editors: another one is reached by
+        // leaving it, which the view has tried already (and been refused, with the reason).
+        if (m_ds->isEditing())
+            return m_ds->recNo() == row;
         bool editing = false;
         runGuarded(this, [&] { editing = m_ds->setRecNo(row) && m_ds->edit(); });
         return editing;
@@ -201,6 +203,14 @@ void GridView::bindDataset()
         fitOnceFilled();
     });
     connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
+    // After the view has put the person back on the refused row.
+    connect(
+        ds, &Dataset::fieldRefused, this,
+        [this](const QString &field) {
+            if (m_ds && m_ds->isEditing())
+                focusField(field);
+        },
+        Qt::QueuedConnection);
 }
 
 void GridView::applyColumns()
@@ -356,14 +366,33 @@ int GridView::datasetRow(int shownRow) const
     return m_filter->mapToSource(idx).row();
 }
 
+QModelIndex GridView::shownIndex(int datasetRow, int column) const
+{
+    QModelIndex shown = datasetRow < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(datasetRow, column));
+    if (auto *groups = groupModelOf(m_table))
+        shown = groups->mapFromSource(shown);
+    return shown;
+}
+
+void GridView::focusField(const QString &field)
+{
+    const int column = columnOf(field);
+    if (!m_ds || column < 0 || m_table->isColumnHidden(column))
+        return;
+    const QModelIndex cell = shownIndex(m_ds->recNo(), column);
+    if (!cell.isValid())
+        return;
+    m_table->setCurrentIndex(cell);
+    m_table->scrollTo(cell);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
 void GridView::syncCurrentFromDataset()
 {
     if (m_syncing || !m_ds || m_batch)
         return;
     const int row = m_ds->recNo();
-    QModelIndex shown = row < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(row, 0));
-    if (auto *groups = groupModelOf(m_table))
-        shown = groups->mapFromSource(shown);
+    const QModelIndex shown = shownIndex(row, 0);
     m_syncing = true;
     if (!shown.isValid()) {
         m_table->selectionModel()->clearCurrentIndex();

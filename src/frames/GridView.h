@@ -114,6 +114,11 @@ public:
         GridView &m_grid;
     };
 
+    // Takes the person to the cell of a field in the current row (a value
+    // refused there). A row being edited whose value the dataset refuses
+    // (Dataset::fieldRefused) is taken there by itself.
+    void focusField(const QString &field);
+
     // Rows as shown (after find filter and sort): dataset row of a shown row.
     int shownRowCount() const;
     int datasetRow(int shownRow) const;
@@ -143,6 +148,8 @@ private:
     // The texts a column shows, row by row (what the find panel matches).
     std::function<QString(int row)> shownTexts(int column) const;
     void syncCurrentFromDataset();
+    // The shown index of a dataset row's cell (invalid when the row is not shown).
+    QModelIndex shownIndex(int datasetRow, int column) const;
     void onViewCurrentChanged(const QModelIndex &current);
     void rebuildGroups();
     void updateFooter();

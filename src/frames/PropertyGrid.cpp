@@ -79,6 +79,10 @@ void PropertyGrid::setDataset(Dataset *ds)
         if (m_ds && row == m_ds->recNo())
             loadValues();
     });
+    connect(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+        if (rowOf(field))
+            focusRow(field);
+    });
     fitEditorsToColumns();
     loadValues();
 }

@@ -5,7 +5,9 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "EntryNumberBox.h"
 #include "FieldBinding.h"
+#include "FieldLimits.h"
 #include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
@@ -16,7 +18,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,6 +100,8 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     column->insertWidget(3, pnlEntry);
 
     getCompanyInfo();
+    // A key that would make the quantity anything but a number is refused with a note naming it.
+    limitToColumn(edQuantity, &fdDetail, billrules::lineQuantityField(sign));
     setButton();
 }
 
@@ -418,7 +421,15 @@ void TfrmBaseBill::btnNextClick()
 
 void TfrmBaseBill::btnLastClick() { stepToEnd(false); }
 
-void TfrmBaseBill::btnRefreshClick() { opendata(); }
+void TfrmBaseBill::btnRefreshClick()
+{
+    opendata();
+    // The bill shown is gone (deleted elsewhere, or the data cleared), or none was shown: the kind's latest.
+    if (FisEmpty) {
+        takeLatestBill();
+        opendata();
+    }
+}
 
 // --- new and change ------------------------------------------------------------------------
 
@@ -491,34 +502,55 @@ bool TfrmBaseBill::hasStore(const QString &field) const { return FDQuery1.value(
 bool TfrmBaseBill::verification()
 {
     QString refusal;
+    QWidget *refused = nullptr; // where the person puts it right
     switch (billrules::requiredStores(sign)) {
     case billrules::RequiredStores::Receiving:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入进货仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入进货仓库!"), cxDBButtonEdit3};
         break;
     case billrules::RequiredStores::Issuing:
         if (!hasStore(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("请输入出货仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入出货仓库!"), cxDBButtonEdit4};
         break;
     case billrules::RequiredStores::Both:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入调入仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入调入仓库!"), cxDBButtonEdit3};
         else if (!hasStore(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("请输入调出仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入调出仓库!"), cxDBButtonEdit4};
         else if (FDQuery1.value(QStringLiteral("in_store_id")) == FDQuery1.value(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("调出仓库不能与调入仓库相同!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("调出仓库不能与调入仓库相同!"), cxDBButtonEdit4};
         break;
     case billrules::RequiredStores::Counted:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入盘点仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入盘点仓库!"), cxDBButtonEdit3};
         break;
     }
-    if (refusal.isEmpty() && fdDetail.recordCount() == 0)
+    if (refusal.isEmpty() && fdDetail.recordCount() == 0) {
         refusal = QStringLiteral("请输入货品!");
+        refused = rbBarcode->isChecked() ? static_cast<QWidget *>(edBarcode) : edGoodsNo;
+    }
     if (refusal.isEmpty())
-        return true;
+        return linesAccepted();
     showWarning(this, QStringLiteral("数据验证"), refusal);
+    refused->setFocus();
     return false;
+}
+
+bool TfrmBaseBill::linesAccepted()
+{
+    const QString field = billrules::lineQuantityField(sign);
+    for (int row = 0; row < fdDetail.recordCount(); ++row) {
+        const QString refusal = billrules::quantityRefusal(sign, fdDetail.valueAt(row, field).toDouble());
+        if (refusal.isEmpty())
+            continue;
+        const QString goods = fdDetail.valueAt(row, QStringLiteral("goods_name")).toString();
+        showWarning(this, QStringLiteral("数据验证"),
+                    QStringLiteral("第%1行【%2】%3").arg(QString::number(row + 1), goods, refusal));
+        if (fdDetail.setRecNo(row))
+            cxGrid1->focusField(field);
+        return false;
+    }
+    return true;
 }
 
 void TfrmBaseBill::lockSavedHeader()
@@ -592,7 +624,11 @@ void TfrmBaseBill::cancelBill()
     opendata();
 }
 
-void TfrmBaseBill::btnCancelClick() { cancelBill(); }
+void TfrmBaseBill::btnCancelClick()
+{
+    if (askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？")))
+        cancelBill();
+}
 
 void TfrmBaseBill::discardChanges() { cancelBill(); }
 
@@ -612,8 +648,21 @@ void TfrmBaseBill::btnDelClick()
         dm().writeLog(windowTitle(), QStringLiteral("删除"));
     } catch (const DbError &e) {
         showInfo(this, QStringLiteral("错误"), e.message());
+        opendata(); // the bill as it still is
+        return;
     }
-    init();
+    showNeighbourOf(billID);
+}
+
+void TfrmBaseBill::showNeighbourOf(int deletedId)
+{
+    FisFirst = FisLast = false;
+    if (stepTo(QStringLiteral(" and id>%1 order by id asc limit 1").arg(deletedId)) ||
+        stepTo(QStringLiteral(" and id<%1 order by id desc limit 1").arg(deletedId)))
+        return;
+    // None of the kind is left: an empty editor, ready for "新增".
+    billGUID.clear();
+    billID = 0;
     opendata();
 }
 

@@ -88,7 +88,7 @@ bool TfrmRecordEdit::FDQuery1BeforePost()
     const QString name = FDQuery1.value(m_nameField).toString();
     if (name.isEmpty()) {
         showWarning(this, QStringLiteral("保存"), m_nameMessage);
-        cxDBVerticalGrid1->focusRow(m_nameField);
+        FDQuery1.markRefused(m_nameField);
         return false;
     }
     FDQuery1.setValue(QStringLiteral("pym"), getPinyinCode(name));
