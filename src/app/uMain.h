@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class QToolBox;
+class TfrmBaseBill;
 class THomeDashboard;
 
 // The program's main window: menu, tool bars and navigation pane built from
@@ -26,7 +27,8 @@ public:
     explicit TfrmMain(ScreenRegistry screens = standardScreens(), QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The login step: at first show and on "更换用户". Closes the window when nobody is logged in.
+    // The login step: at first show and on "更换用户". Closes the window when
+    // nobody is logged in; otherwise the menus follow the user's rights.
     void runLogin();
     // Fills the home dashboard.
     void initData();
@@ -70,6 +72,19 @@ private:
     void createStatusBar();
     void firstShow();
     bool mayRead(const ActionDef &def);
+    // Asks in a tab whose screen holds unsaved work, shown while it asks;
+    // false: the person keeps the work.
+    bool mayLeave(QWidget *page);
+    // Closes the screen of every tab, asking first where work is unsaved;
+    // false when the person keeps one, which stays open with those after it.
+    bool closeScreens();
+    // "更换用户": the screens of the user leaving close first.
+    void changeUser();
+    // Actions whose module the user may not read are disabled in the menu,
+    // on the tool bars and in the navigation pane.
+    void applyRights();
+    // The editor of a bill kind open in a tab, brought to the front.
+    TfrmBaseBill *openBillEditor(int sign);
     void runTabAction(const ActionDef &def);
     void runModalAction(const ActionDef &def);
     void runCommand(const ActionDef &def);

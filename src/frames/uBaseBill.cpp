@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -52,6 +53,16 @@ QHash<int, TfrmBaseBill::EditorFactory> &editors()
     return factories;
 }
 
+struct OpenEditors {
+    QPointer<QObject> owner;
+    TfrmBaseBill::OpenEditorLookup lookup;
+};
+OpenEditors &openEditors()
+{
+    static OpenEditors editors;
+    return editors;
+}
+
 } // namespace
 
 void TfrmBaseBill::registerEditor(int sign, EditorFactory factory) { editors().insert(sign, std::move(factory)); }
@@ -60,6 +71,31 @@ TfrmBaseBill *TfrmBaseBill::createEditor(int sign, QWidget *owner)
 {
     const EditorFactory factory = editors().value(sign);
     return factory ? factory(owner) : nullptr;
+}
+
+void TfrmBaseBill::setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup)
+{
+    openEditors() = {owner, std::move(lookup)};
+}
+
+TfrmBaseBill *TfrmBaseBill::openEditor(int sign)
+{
+    const OpenEditors &open = openEditors();
+    return open.owner && open.lookup ? open.lookup(sign) : nullptr;
+}
+
+bool TfrmBaseBill::showBill(const QString &guid, int id)
+{
+    if (Fediting) {
+        if (!confirmCancel())
+            return false;
+        cancelBill();
+    }
+    billGUID = guid;
+    billID = id;
+    FisFirst = FisLast = false;
+    opendata();
+    return true;
 }
 
 TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent)
@@ -624,9 +660,14 @@ void TfrmBaseBill::cancelBill()
     opendata();
 }
 
+bool TfrmBaseBill::confirmCancel()
+{
+    return askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？"));
+}
+
 void TfrmBaseBill::btnCancelClick()
 {
-    if (askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？")))
+    if (confirmCancel())
         cancelBill();
 }
 

@@ -48,6 +48,16 @@ public:
     // code without one. Set billGUID and billID before it is shown to open a
     // given bill.
     static TfrmBaseBill *createEditor(int sign, QWidget *owner);
+    // Where the editor of a kind already open in the main window is found
+    // (and brought to the front), so that a bill opened elsewhere shows
+    // there; the application fills it in, for as long as `owner` lives.
+    using OpenEditorLookup = std::function<TfrmBaseBill *(int sign)>;
+    static void setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup);
+    // The kind's editor open in the main window, brought to the front, or nullptr.
+    static TfrmBaseBill *openEditor(int sign);
+    // Shows another bill of the kind; unsaved work goes only after the
+    // person agrees to give it up (false: kept, nothing shown).
+    bool showBill(const QString &guid, int id);
 
     const BillKind &kind() const { return m_kind; }
 
@@ -224,6 +234,8 @@ private:
     void takeLatestBill();
     // Discards the pending changes and releases the number a new or renumbered bill reserved.
     void cancelBill();
+    // "数据已经修改过，确定要取消吗？"
+    bool confirmCancel();
     // After a bill was deleted: the next bill of the kind, else the one before, else none.
     void showNeighbourOf(int deletedId);
     // Inside the save transaction: a bill being changed must still exist.
