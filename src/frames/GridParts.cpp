@@ -1,5 +1,6 @@
 #include "GridParts.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
 #include "GridModels.h"
 #include "GroupRowsModel.h"
@@ -408,12 +409,14 @@ QWidget *GridDelegate::editorOfKind(QWidget *parent, const QStyleOptionViewItem 
         auto *date = new QDateEdit(parent);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        typeOverDateParts(date);
         return date;
     }
     case EditorKind::DateTime: {
         auto *date = new QDateTimeEdit(parent);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         return date;
     }
     case EditorKind::Number: {

@@ -1,5 +1,6 @@
 #include "PropertyGrid.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
 #include "data/Dataset.h"
 
@@ -202,6 +203,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         connect(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });

@@ -5,6 +5,7 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "DateParts.h"
 #include "EntryNumberBox.h"
 #include "FieldBinding.h"
 #include "FieldLimits.h"
@@ -251,6 +252,7 @@ void TfrmBaseBill::buildHeader()
     // A typed date counts when it is complete (Enter or leaving the box), so that
     // typing it digit by digit does not renumber the bill at every digit.
     cxDBDateEdit1->setKeyboardTracking(false);
+    typeOverDateParts(cxDBDateEdit1);
     auto readOnly = [this] {
         auto *edit = new QLineEdit(pnlHeader);
         edit->setReadOnly(true);
