@@ -51,6 +51,20 @@ void TfrmRecordEdit::setNameRule(const QString &field, const QString &message)
 void TfrmRecordEdit::showEvent(QShowEvent *event)
 {
     TfrmBaseEdit::showEvent(event);
+    focusFirstRow();
+}
+
+void TfrmRecordEdit::btnSaveNewClick()
+{
+    const int saved = changeCount();
+    TfrmBaseEdit::btnSaveNewClick();
+    // The next record is typed from the top, as the first one was.
+    if (changeCount() > saved)
+        focusFirstRow();
+}
+
+void TfrmRecordEdit::focusFirstRow()
+{
     const QStringList fields = cxDBVerticalGrid1->fields();
     if (!fields.isEmpty())
         cxDBVerticalGrid1->focusRow(fields.first());
