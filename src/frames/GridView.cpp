@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -111,6 +112,13 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         return column >= 0 && column < m_columns.size() && !m_columns[column].field.isEmpty();
     };
     connect(headerDrag, &HeaderGroupDrag::dropped, this, &GridView::groupByColumn);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
+        QMenu *menu = columnMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(header->mapToGlobal(at));
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -611,6 +619,23 @@ void GridView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_autoWidth)
         QMetaObject::invokeMethod(this, &GridView::fitColumns, Qt::QueuedConnection);
+}
+
+QMenu *GridView::columnMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].caption.isEmpty() || m_columns[c].kind == EditorKind::Button)
+            continue;
+        QAction *shown = menu->addAction(m_columns[c].caption);
+        shown->setCheckable(true);
+        shown->setChecked(!m_table->isColumnHidden(c));
+        connect(shown, &QAction::toggled, this, [this, c](bool on) {
+            m_table->setColumnHidden(c, !on);
+            updateSearchColumns();
+        });
+    }
+    return menu;
 }
 
 void GridView::setCellStyle(std::function<QVariant(const Dataset &, int, const QString &, int)> rule)

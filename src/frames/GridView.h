@@ -16,6 +16,7 @@ class GridTable;
 class GridStrip;
 class GroupByBox;
 class QLineEdit;
+class QMenu;
 class QModelIndex;
 class QTableView;
 
@@ -83,6 +84,11 @@ public:
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
     void fitColumns();
+
+    // The column chooser, which a right click on the headers pops up: every
+    // column with a caption (but the buttons), ticked while shown; a column
+    // shown or hidden there stays so in the saved layout.
+    QMenu *columnMenu(QWidget *parent);
 
     // Colouring of a screen's own rows or cells (before the red of stopped rows).
     void setCellStyle(std::function<QVariant(const Dataset &, int row, const QString &field, int role)> rule);

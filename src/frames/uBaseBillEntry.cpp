@@ -410,14 +410,18 @@ void TfrmBaseBill::cxDBButtonEdit2Click()
 {
     if (FDQuery1.recNo() < 0)
         return;
+    // The employees of the bill's department; without one, every employee,
+    // and the one chosen brings the department along.
     const int depart = FDQuery1.value(QStringLiteral("depart_id")).toInt();
-    if (depart == 0) {
-        showWarning(this, QStringLiteral("提示"), QStringLiteral("请选择部门！"));
+    const auto employee = pick<TfrmListEmployee>(
+        this, {QStringLiteral("emp_name"), QStringLiteral("depart_id"), QStringLiteral("depart_name")}, {},
+        [depart](TfrmListEmployee &picker) { picker.setDepartId(depart); });
+    if (!takeIntoHeader(employee, QStringLiteral("emp_id"), QStringLiteral("经办人"), QStringLiteral("emp_name")))
         return;
+    if (depart == 0) {
+        FDQuery1.setValue(QStringLiteral("depart_id"), employee->value(QStringLiteral("depart_id")));
+        FDQuery1.setValue(QStringLiteral("部门"), employee->value(QStringLiteral("depart_name")));
     }
-    takeIntoHeader(pick<TfrmListEmployee>(this, {QStringLiteral("emp_name")}, {},
-                                          [depart](TfrmListEmployee &picker) { picker.setDepartId(depart); }),
-                   QStringLiteral("emp_id"), QStringLiteral("经办人"), QStringLiteral("emp_name"));
 }
 
 void TfrmBaseBill::cxDBButtonEdit3Click()

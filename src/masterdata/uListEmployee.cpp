@@ -66,6 +66,8 @@ void TfrmListEmployee::FDQuery1NewRecord()
     TfrmBaseList::FDQuery1NewRecord();
     FDQuery1.setValue(QStringLiteral("is_stop"), false);
     FDQuery1.setValue(QStringLiteral("depart_id"), storeId);
+    FDQuery1.setValue(QStringLiteral("depart_no"), storeNo);
+    FDQuery1.setValue(QStringLiteral("depart_name"), storeName);
 }
 
 bool TfrmListEmployee::FDQuery1BeforePost()
@@ -78,4 +80,9 @@ bool TfrmListEmployee::FDQuery1BeforePost()
     return true;
 }
 
-void TfrmListEmployee::FDQuery1AfterPost() { storeId = FDQuery1.value(QStringLiteral("depart_id")).toInt(); }
+void TfrmListEmployee::FDQuery1AfterPost()
+{
+    storeId = FDQuery1.value(QStringLiteral("depart_id")).toInt();
+    storeNo = FDQuery1.value(QStringLiteral("depart_no")).toString();
+    storeName = FDQuery1.value(QStringLiteral("depart_name")).toString();
+}

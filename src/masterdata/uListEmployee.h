@@ -22,8 +22,11 @@ public:
     // A department number typed into the "部门编号" cell; false when no department has it.
     bool departNoValidate(const QString &departNo);
 
-    // Department of the last saved employee, given to the next new one.
+    // Department of the last saved employee, given to the next new one
+    // (with the number and name its row shows).
     int storeId = 0;
+    QString storeNo;
+    QString storeName;
 
 protected:
     void FDQuery1NewRecord() override;

@@ -16,6 +16,7 @@ const QString kDesignedSql = QStringLiteral(
 const QStringList kStoreFields = {QStringLiteral("store_no"), QStringLiteral("store_name")};
 const QStringList kGoodsFields = {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("model"),
                                   QStringLiteral("specs"), QStringLiteral("unit")};
+const QString kInPrice = QStringLiteral("in_price");
 } // namespace
 
 TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
@@ -116,8 +117,8 @@ void TfrmListStoreBegin::btnGoodsClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    if (const auto goods = pick<TfrmListGoods>(this, kGoodsFields, TfrmListGoods::pickerSize()))
-        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
+    if (const auto goods = pick<TfrmListGoods>(this, kGoodsFields + QStringList{kInPrice}, TfrmListGoods::pickerSize()))
+        takeGoods(*goods);
 }
 
 bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
@@ -126,8 +127,17 @@ bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
     const auto goods = lookupTyped(QStringLiteral("tb_goods"), QStringLiteral("goods_no"), typed,
                                    QStringLiteral("请输入正确货物编号!"));
     if (goods)
-        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
+        takeGoods(*goods);
     return goods.has_value();
+}
+
+void TfrmListStoreBegin::takeGoods(const PickedRow &goods)
+{
+    if (!takePicked(goods, QStringLiteral("goods_id"), kGoodsFields))
+        return;
+    const QVariant price = FDQuery1.value(QStringLiteral("price"));
+    if (price.isNull() || price.toDouble() == 0)
+        FDQuery1.setValue(QStringLiteral("price"), goods.value(kInPrice));
 }
 
 bool TfrmListStoreBegin::isDuplicate()
