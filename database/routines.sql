@@ -709,7 +709,9 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_detail_bd$$
 CREATE TRIGGER tr_in_out_detail_bd BEFORE DELETE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF @ck_clearing_bills IS NULL THEN
+  -- Stands aside only for sp_clear_bills, whose token the client cannot know.
+  IF @ck_clearing_bills IS NULL
+     OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
     CALL sp_stock_post_line(OLD.id, NULL, -1);
   END IF;
 END$$
@@ -739,7 +741,9 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_main_bd$$
 CREATE TRIGGER tr_in_out_main_bd BEFORE DELETE ON tb_in_out_main FOR EACH ROW
 BEGIN
-  IF @ck_clearing_bills IS NULL THEN
+  -- Stands aside only for sp_clear_bills, whose token the client cannot know.
+  IF @ck_clearing_bills IS NULL
+     OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
     CALL sp_stock_post_bill(OLD.id, OLD.guid, -1);
   END IF;
 END$$
@@ -837,28 +841,181 @@ END$$
 -- Deletes every bill, headers first, then lines, in the caller's
 -- transaction. Taking each line's effect out of the balances one by one
 -- would cost a call per header and per line; instead the delete triggers
--- stand aside (@ck_clearing_bills, set here only and reset also when a
--- delete fails) and the balances are rebuilt from what remains, the opening
--- stock. The variable belongs to this connection alone, so other clients'
--- triggers keep working meanwhile; their bills wait for the deletes' locks.
+-- stand aside and the balances are rebuilt from what remains, the opening
+-- stock. The triggers stand aside when @ck_clearing_bills holds a token of
+-- tb_bill_clearing: a random one put there (and into the variable) here
+-- only, and taken away again also when a delete fails. The client account
+-- may set the variable but cannot read or write the table, so its own
+-- deletes always go through the triggers. The variable belongs to this
+-- connection alone, so other clients' triggers keep working meanwhile;
+-- their bills wait for the deletes' locks.
 DROP PROCEDURE IF EXISTS sp_clear_bills$$
 CREATE PROCEDURE sp_clear_bills()
   MODIFIES SQL DATA
 BEGIN
+  DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     SET @ck_clearing_bills = NULL;
+    DELETE FROM tb_bill_clearing WHERE token = v_token;
     RESIGNAL;
   END;
-  SET @ck_clearing_bills = 1;
+  INSERT INTO tb_bill_clearing (token) VALUES (v_token);
+  SET @ck_clearing_bills = v_token;
   DELETE FROM tb_in_out_main;
   DELETE FROM tb_in_out_detail;
   SET @ck_clearing_bills = NULL;
+  DELETE FROM tb_bill_clearing WHERE token = v_token;
   -- With no bill left every month's stock card is the opening stock alone:
   -- none is computed ahead (the rebuild would write every month of the old
   -- history again); a report computes the months it needs.
   DELETE FROM tb_stock_start;
   CALL sp_rebuild_balances();
+END$$
+
+-- Session tables ---------------------------------------------------------------
+-- The result tables of sp_store_goods and sp_store_hz, and the scratch table
+-- temp_store_hz, made on the calling connection when the client connects, so
+-- that they can be read before the first call. The client account may not
+-- create temporary tables itself: one named like a table the triggers write
+-- would take that table's place for its own session.
+DROP PROCEDURE IF EXISTS sp_create_session_tables$$
+CREATE PROCEDURE sp_create_session_tables()
+BEGIN
+  DROP TEMPORARY TABLE IF EXISTS temp_store_goods, temp_store_hz, temp_store_hz2;
+  CREATE TEMPORARY TABLE temp_store_goods (
+    id int(11) NOT NULL AUTO_INCREMENT, goods_id int(11) DEFAULT NULL, store_id int(11) DEFAULT NULL,
+    quantity decimal(20,10) DEFAULT NULL, amount decimal(20,10) DEFAULT NULL,
+    PRIMARY KEY (id)) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;
+  CREATE TEMPORARY TABLE temp_store_hz (
+    id int(11) NOT NULL AUTO_INCREMENT, goods_id int(11) DEFAULT NULL, store_id int(11) DEFAULT NULL,
+    start_quantity decimal(20,10) DEFAULT NULL, start_amount decimal(20,10) DEFAULT NULL,
+    in_quantity decimal(20,10) DEFAULT NULL, in_amount decimal(20,10) DEFAULT NULL,
+    out_quantity decimal(20,10) DEFAULT NULL, end_quantity decimal(20,10) DEFAULT NULL,
+    end_amount decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL, sign int(11) DEFAULT NULL,
+    PRIMARY KEY (id)) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
+  CREATE TEMPORARY TABLE temp_store_hz2 LIKE temp_store_hz;
+END$$
+
+-- Passwords and logins ---------------------------------------------------------
+-- A password is kept as PBKDF2-HMAC-SHA256 (RFC 8018) of its UTF-8 bytes with a
+-- random salt of 16 bytes, in tb_user_password, which the client account may
+-- not read; every check and change runs here, as the routines' definer. The
+-- server computes about 70,000 iterations a second in SQL; a login costs
+-- 20,000 (iterations are kept per password, so new ones may take more).
+
+-- PBKDF2-HMAC-SHA256 of a password, one block of 32 bytes, as 64 hex digits.
+DROP FUNCTION IF EXISTS fn_pbkdf2_sha256$$
+CREATE FUNCTION fn_pbkdf2_sha256(p_password BLOB, p_salt BLOB, p_iterations INT) RETURNS CHAR(64) CHARSET ascii
+  DETERMINISTIC NO SQL
+BEGIN
+  DECLARE v_key BLOB DEFAULT p_password;
+  DECLARE v_ipad BLOB DEFAULT '';
+  DECLARE v_opad BLOB DEFAULT '';
+  DECLARE v_u BLOB;
+  DECLARE v_t1, v_t2, v_t3, v_t4, v_byte BIGINT UNSIGNED;
+  DECLARE i INT DEFAULT 1;
+  IF p_password IS NULL OR p_salt IS NULL OR p_iterations IS NULL OR p_iterations < 1 THEN
+    RETURN NULL;
+  END IF;
+  IF LENGTH(v_key) > 64 THEN
+    SET v_key = UNHEX(SHA2(v_key, 256));
+  END IF;
+  SET v_key = RPAD(v_key, 64, X'00');
+  WHILE i <= 64 DO
+    SET v_byte = ASCII(SUBSTRING(v_key, i, 1));
+    SET v_ipad = CONCAT(v_ipad, CHAR(v_byte ^ 54)), v_opad = CONCAT(v_opad, CHAR(v_byte ^ 92)), i = i + 1;
+  END WHILE;
+  -- U1 from the salt and the block number; each further U from the one
+  -- before; the result is all of them XORed, 8 bytes at a time.
+  SET v_u = UNHEX(SHA2(CONCAT(v_opad, UNHEX(SHA2(CONCAT(v_ipad, p_salt, X'00000001'), 256))), 256));
+  SET v_t1 = 0, v_t2 = 0, v_t3 = 0, v_t4 = 0, i = 0;
+  REPEAT
+    SET v_t1 = v_t1 ^ CONV(HEX(SUBSTRING(v_u, 1, 8)), 16, 10), v_t2 = v_t2 ^ CONV(HEX(SUBSTRING(v_u, 9, 8)), 16, 10),
+        v_t3 = v_t3 ^ CONV(HEX(SUBSTRING(v_u, 17, 8)), 16, 10), v_t4 = v_t4 ^ CONV(HEX(SUBSTRING(v_u, 25, 8)), 16, 10),
+        v_u = UNHEX(SHA2(CONCAT(v_opad, UNHEX(SHA2(CONCAT(v_ipad, v_u), 256))), 256)), i = i + 1;
+  UNTIL i >= p_iterations END REPEAT;
+  RETURN LOWER(CONCAT(LPAD(CONV(v_t1, 10, 16), 16, '0'), LPAD(CONV(v_t2, 10, 16), 16, '0'),
+                      LPAD(CONV(v_t3, 10, 16), 16, '0'), LPAD(CONV(v_t4, 10, 16), 16, '0')));
+END$$
+
+-- The user who logs in under an employee's name: the first, by id, that is
+-- neither deleted nor stopped. Names are compared exactly (letter case and
+-- blanks count). NULL when there is none.
+DROP FUNCTION IF EXISTS fn_login_user$$
+CREATE FUNCTION fn_login_user(p_name TEXT) RETURNS INT
+  READS SQL DATA
+BEGIN
+  RETURN (SELECT u.id FROM tb_user u JOIN tb_employee e ON e.id = u.emp_id
+           WHERE u.del = 0 AND u.is_stop = 0 AND CAST(e.emp_name AS BINARY) = CAST(p_name AS BINARY)
+           ORDER BY u.id LIMIT 1);
+END$$
+
+-- A new remembered login of a user: the token for the desktop, its hash kept here.
+DROP FUNCTION IF EXISTS fn_new_login_token$$
+CREATE FUNCTION fn_new_login_token(p_user INT) RETURNS CHAR(64) CHARSET ascii
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
+  INSERT INTO tb_login_token (token_hash, user_id, created_at) VALUES (SHA2(v_token, 256), p_user, NOW());
+  RETURN v_token;
+END$$
+
+-- Logs in with a password: p_user is the user's id when the name and the
+-- password (as typed; the client trims it) are right, NULL otherwise. With
+-- p_remember, p_token is a new token for sp_login_remembered.
+DROP PROCEDURE IF EXISTS sp_login$$
+CREATE PROCEDURE sp_login(IN p_name TEXT, IN p_password TEXT, IN p_remember BOOLEAN,
+                          OUT p_user INT, OUT p_token CHAR(64))
+BEGIN
+  DECLARE v_user INT DEFAULT fn_login_user(p_name);
+  SET p_user = NULL, p_token = NULL;
+  IF EXISTS (SELECT 1 FROM tb_user_password
+              WHERE user_id = v_user
+                AND hash = fn_pbkdf2_sha256(CAST(CONVERT(p_password USING utf8mb4) AS BINARY), salt, iterations)) THEN
+    SET p_user = v_user;
+    IF p_remember THEN
+      SET p_token = fn_new_login_token(v_user);
+    END IF;
+  END IF;
+END$$
+
+-- Logs in with the token of a remembered login of the user with that name:
+-- p_user as sp_login gives it.
+DROP PROCEDURE IF EXISTS sp_login_remembered$$
+CREATE PROCEDURE sp_login_remembered(IN p_name TEXT, IN p_token TEXT, OUT p_user INT)
+BEGIN
+  DECLARE v_user INT DEFAULT fn_login_user(p_name);
+  SET p_user = NULL;
+  IF EXISTS (SELECT 1 FROM tb_login_token
+              WHERE token_hash = SHA2(CONVERT(p_token USING ascii), 256) AND user_id = v_user) THEN
+    SET p_user = v_user;
+  END IF;
+END$$
+
+-- Ends a remembered login.
+DROP PROCEDURE IF EXISTS sp_forget_login$$
+CREATE PROCEDURE sp_forget_login(IN p_token TEXT)
+BEGIN
+  DELETE FROM tb_login_token WHERE token_hash = SHA2(CONVERT(p_token USING ascii), 256);
+END$$
+
+-- Gives a user a new password (at most 50 characters, kept as typed) and ends
+-- the user's remembered logins.
+DROP PROCEDURE IF EXISTS sp_set_user_password$$
+CREATE PROCEDURE sp_set_user_password(IN p_user INT, IN p_password TEXT)
+BEGIN
+  DECLARE v_salt BINARY(16) DEFAULT RANDOM_BYTES(16);
+  IF NOT EXISTS (SELECT 1 FROM tb_user WHERE id = p_user) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '没有这个用户!';
+  END IF;
+  IF CHAR_LENGTH(p_password) > 50 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '密码不能超过50个字符!';
+  END IF;
+  REPLACE INTO tb_user_password (user_id, salt, iterations, hash, changed_at)
+  VALUES (p_user, v_salt, 20000,
+          fn_pbkdf2_sha256(CAST(CONVERT(COALESCE(p_password, '') USING utf8mb4) AS BINARY), v_salt, 20000), NOW());
+  DELETE FROM tb_login_token WHERE user_id = p_user;
 END$$
 
 DELIMITER ;

@@ -1,11 +1,12 @@
 # Sourced by scripts/db and scripts/server-setup: the client account and the
 # checks of the values that reach its statements.
 
-# What the client program uses and nothing more: it reads and writes rows,
-# calls the routines (which create their result tables as their definer) and
-# creates its own temporary tables. Tables, routines and triggers are the
-# administrative account's.
-CLIENT_PRIVILEGES="SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE TEMPORARY TABLES"
+# What the client program may do is the role ck_client, which scripts/migrate
+# gives exactly the rights of database/client_rights.sql on each database it
+# creates or upgrades: reading and writing the business's rows, reading the
+# balances the triggers keep, calling the routines the program calls. The
+# account holds that role and nothing else.
+CLIENT_ROLE=ck_client
 
 # A host pattern of the account: a host name or address, % patterns such as
 # 192.168.1.%, or a network written 192.168.1.0/24 or 192.168.1.0/255.255.255.0
@@ -35,19 +36,25 @@ sql_text() {
   printf "'%s'" "${v//\'/\'\'}"
 }
 
-# Statements that give the account USER with password PASSWORD exactly the
-# client's privileges on the databases ON (a GRANT target such as `ck_db`.*)
-# from each host pattern that follows, and remove the account from every
-# other host. Runs them with the caller's function `admin`.
+# Statements that give the account USER with password PASSWORD the client's
+# role, from each host pattern that follows, and remove the account from
+# every other host. Runs them with the caller's function `admin`.
 set_client_account() {
-  local user=$1 password=$2 on=$3 h keep="" stmts=""
-  shift 3
+  local user=$1 password=$2 h keep="" stmts="" default_role
+  shift 2
+  # MariaDB and MySQL 8 name the default role differently.
+  if [ "$(admin -N -B -e "SELECT VERSION() LIKE '%MariaDB%'")" = 1 ]; then
+    default_role="SET DEFAULT ROLE $CLIENT_ROLE FOR"
+  else
+    default_role="SET DEFAULT ROLE $CLIENT_ROLE TO"
+  fi
   for h in "$@"; do
     local who="$(sql_text "$user")@$(sql_text "$h")"
     stmts+="CREATE USER IF NOT EXISTS $who IDENTIFIED BY $(sql_text "$password");
 ALTER USER $who IDENTIFIED BY $(sql_text "$password");
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM $who;
-GRANT $CLIENT_PRIVILEGES ON $on TO $who;
+GRANT $CLIENT_ROLE TO $who;
+$default_role $who;
 "
     keep+="${keep:+, }$(sql_text "$h")"
   done

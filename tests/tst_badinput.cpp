@@ -232,8 +232,9 @@ QList<Field> fieldsOf(const Walked &w)
         if (!grid->isEditable() || !grid->isVisible())
             continue;
         for (const GridColumn &c : grid->columns())
+            // A password column writes no column: the server keeps a hash of it.
             if ((c.kind == EditorKind::Text || c.kind == EditorKind::Number || c.kind == EditorKind::Masked) &&
-                !c.readOnly && writes(grid->dataset(), c.field))
+                !c.readOnly && (writes(grid->dataset(), c.field) || c.kind == EditorKind::Masked))
                 fields << Field{c.field, c.caption, grid->dataset(), grid, nullptr};
     }
     for (PropertyGrid *props : w.window->findChildren<PropertyGrid *>())
@@ -342,6 +343,12 @@ class TestBadInput : public BillTestCase
             return {};
         }
         const QVariant id = f.ds->value(QStringLiteral("id"));
+        if (!f.ds->columnInfo(f.name))
+            return TestFixture::adminRows(
+                       QStringLiteral("select count(*) from tb_user_password where user_id=%1").arg(id.toInt())) ==
+                           QStringList(QStringLiteral("1"))
+                       ? QString()
+                       : QStringLiteral("no password kept");
         QSqlQuery q = fx->db().read(QStringLiteral("select %1 from %2 where id=?").arg(f.name, f.table()), {id});
         if (!q.next())
             return QStringLiteral("no word, and nothing saved");

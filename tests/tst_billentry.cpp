@@ -362,20 +362,32 @@ private slots:
     {
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnNewClick();
-        // No department yet: the employee picker does not open.
+        QStringList offered;
+        auto chooseEmployee = [&offered](const QString &name) {
+            return [&offered, name](QDialog *d) {
+                auto *picker = qobject_cast<TfrmListEmployee *>(d);
+                picker->show();
+                offered.clear();
+                for (int r = 0; r < picker->FDQuery1.recordCount(); ++r)
+                    offered << picker->FDQuery1.valueAt(r, QStringLiteral("emp_name")).toString();
+                offered.sort();
+                return chooseRow(QStringLiteral("emp_name"), name)(d);
+            };
+        };
+        // No department yet: every employee is offered, and the one chosen
+        // brings the department along.
+        fx->ui().dialogs.enqueue(chooseEmployee(QStringLiteral("李四")));
         bill->cxDBButtonEdit2Click();
-        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|请选择部门！")));
+        QVERIFY2(offered.contains(QStringLiteral("张三")) && offered.contains(QStringLiteral("李四")),
+                 qPrintable(offered.join(QLatin1Char(' '))));
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.buyer);
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("depart_id")).toInt(), data.purchase);
+        QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
+        QCOMPARE(bill->cxDBButtonEdit2->text(), QStringLiteral("李四"));
 
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
         bill->cxDBButtonEdit1Click();
-        QStringList offered;
-        fx->ui().dialogs.enqueue([&offered](QDialog *d) {
-            auto *picker = qobject_cast<TfrmListEmployee *>(d);
-            picker->show();
-            for (int r = 0; r < picker->FDQuery1.recordCount(); ++r)
-                offered << picker->FDQuery1.valueAt(r, QStringLiteral("emp_name")).toString();
-            return chooseRow(QStringLiteral("emp_name"), QStringLiteral("张三"))(d);
-        });
+        fx->ui().dialogs.enqueue(chooseEmployee(QStringLiteral("张三")));
         bill->cxDBButtonEdit2Click();
         QCOMPARE(offered, QStringList(QStringLiteral("张三")));
         QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("销售部"));

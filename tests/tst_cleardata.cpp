@@ -37,22 +37,24 @@ class TestClearData : public QObject
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
 
-    // Every table with its row count, "tb_x n".
+    // Every table with its row count, "tb_x n", as the administrative account
+    // sees them (the client account may not read every table).
     QStringList tableCounts()
     {
         QStringList out;
-        for (const QString &table : fx->rows(QStringLiteral("select table_name from information_schema.tables where "
-                                                            "table_schema=database() and table_type='BASE TABLE' "
-                                                            "order by table_name")))
+        for (const QString &table :
+             TestFixture::adminRows(QStringLiteral("select table_name from information_schema.tables where "
+                                                   "table_schema=database() and table_type='BASE TABLE' "
+                                                   "order by table_name")))
             out << table + QLatin1Char(' ') +
-                       fx->scalar(QStringLiteral("select count(*) from %1").arg(table)).toString();
+                       TestFixture::adminRows(QStringLiteral("select count(*) from %1").arg(table)).value(0);
         return out;
     }
     QStringList balances() { return fx->rows(kBalanceRows) + fx->rows(kMonthRows); }
     void verifyBalancesMatchRebuild()
     {
         const QStringList kept = balances();
-        fx->exec(QStringLiteral("call sp_rebuild_balances()"));
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(kept, balances());
     }
     // Runs the dialog's "确定" with these boxes ticked, answering the question Yes.
@@ -180,6 +182,41 @@ private slots:
             QCOMPARE(fx->rows(QStringLiteral("select emp_no from tb_employee order by id")),
                      QStringList({QStringLiteral("admin"), QStringLiteral("test")}));
         verifyBalancesMatchRebuild();
+    }
+
+    // Running a clearing needs the delete right of "清除数据" (the read right opens the dialog only).
+    void clearingNeedsTheDeleteRight_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("rights"); // of role 2 on "清除数据"
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("read only") << "测试用户"
+                                   << "can_read=1, can_edit=1, can_del=0" << false;
+        QTest::newRow("read and delete") << "测试用户"
+                                         << "can_read=1, can_del=1" << true;
+        QTest::newRow("administrator, no rights rows") << "管理员" << QString() << true;
+    }
+    void clearingNeedsTheDeleteRight()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, rights);
+        QFETCH(bool, cleared);
+        if (!rights.isEmpty())
+            fx->exec(QStringLiteral("update tb_role_rights set %1 where role_id=2 and module='清除数据'").arg(rights));
+        fx->loginAs(user);
+        const QStringList before = tableCounts();
+        TfrmClearData dialog;
+        dialog.show();
+        for (const QString &caption : {QStringLiteral("仓库"), QStringLiteral("出入库单据")})
+            dialog.checkBox(caption)->setChecked(true);
+        if (cleared)
+            fx->ui().answers.enqueue(true);
+        dialog.btnsaveClick();
+        QCOMPARE(fx->ui().texts(), cleared ? QStringList({QStringLiteral("清除数据|确定要执行清除数据吗？"),
+                                                          QStringLiteral("清除数据|清除数据执行成功!")})
+                                           : QStringList(QStringLiteral("权限验证失败|您没有操作此项目的权限！")));
+        QCOMPARE(tableCounts() == before, !cleared);
+        QCOMPARE(dialog.isVisible(), !cleared);
     }
 
     // Stock on hand after clearing the bills is the opening stock, whatever the balances held before.

@@ -97,7 +97,7 @@ private slots:
         // Role 3: first matching row wins, is_stop is ignored, unknown modules are refused.
         fx->exec(QStringLiteral("insert into tb_role (id, role_no, role_name) values (3, '003', '仓管')"));
         fx->exec(QStringLiteral("insert into tb_employee (id, emp_no, emp_name) values (3, '03', '仓管员')"));
-        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) values (3, 3, '1')"));
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id) values (3, 3)"));
         fx->exec(QStringLiteral(
             "insert into tb_role_rights (role_id, module, is_stop, can_read, can_edit, can_del, can_print, can_export) "
             "values (3, '仓库', 1, 1, 0, 1, 0, 1), (3, '仓库', 0, 0, 1, 0, 1, 0), (3, '货品', 0, 0, 0, 0, 0, 0)"));
@@ -161,8 +161,7 @@ private slots:
         const QString name = QString::fromUcs4(U"𠀀").repeated(2) + QString(23, QChar(0x4E2D));
         fx->db().exec(QStringLiteral("insert into tb_employee (emp_name, depart_id) values (?, 1)"),
                       DbConnection::Kind::Write, {name});
-        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) "
-                                "select 2, max(id), '1' from tb_employee"));
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id) select 2, max(id) from tb_employee"));
         fx->loginAs(name);
         fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("浏览"));
         fx->dm().writeLog(QStringLiteral("仓库"), QStringLiteral("关闭"));

@@ -72,8 +72,10 @@ class TestMainWindow : public QObject
     void showAsAdministrator()
     {
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
+        fx->ui().answers.enqueue(false); // keep the built-in password
         w->show();
         QTRY_COMPARE(w->statusText(1), QStringLiteral("当前用户:管理员"));
+        fx->ui().clear();
     }
 
 private slots:
@@ -152,7 +154,7 @@ private slots:
         for (QAction *a : w->menuBar()->actions())
             menu << a->text() + QLatin1Char(':') + entries(a->menu()).join(QLatin1Char(';'));
         QCOMPARE(menu, QStringList({
-                           "系统设置:公司信息;用户角色;用户;清除数据",
+                           "系统设置:公司信息;用户角色;用户;修改密码;清除数据",
                            "基础资料:仓库;部门;职员;计量单位;往来单位;货品;期初库存",
                            "入库登记:采购入库;销售退货;生产入库;退料入库;借货入库;借出还入",
                            "出库登记:采购退货;销售出库;生产出库;领料出库;借入还出;借货出库",
@@ -332,8 +334,10 @@ private slots:
         QCOMPARE(w->statusText(3), QStringLiteral("用户角色:体验用户"));
         QVERIFY(!fx->dm().checkUserRight(QStringLiteral("货品"), QStringLiteral("can_read")));
 
-        // A successful change uses the new rights.
+        // A successful change uses the new rights. The built-in administrator
+        // password brings a question, answered "no".
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
+        fx->ui().answers.enqueue(false);
         w->runAction(QStringLiteral("actChangeUser"));
         QCOMPARE(w->statusText(1), QStringLiteral("当前用户:管理员"));
         w->runAction(QStringLiteral("actGoods"));
@@ -503,6 +507,7 @@ private slots:
     void enterMovesTheFocusAndStillReachesTheControl()
     {
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
+        fx->ui().answers.enqueue(false); // keep the built-in password
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTRY_COMPARE(w->statusText(1), QStringLiteral("当前用户:管理员"));

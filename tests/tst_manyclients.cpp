@@ -8,6 +8,11 @@
 
 #include <QtTest>
 
+namespace {
+// The balances are rebuilt with the administrative account's rights.
+void rebuildAsAdministrator() { TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()")); }
+} // namespace
+
 class TestManyClients : public QObject
 {
     Q_OBJECT
@@ -39,7 +44,7 @@ private slots:
         const LoadTally tally = tallyLoad(lines);
         QVERIFY2(tally.saved > 0, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(tally.failed, 0);
-        const QStringList faults = loadFaults(fx->db(), lines);
+        const QStringList faults = loadFaults(fx->db(), lines, rebuildAsAdministrator);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), tally.saved);
     }
@@ -49,7 +54,7 @@ private slots:
         const QStringList args{QStringLiteral("--numbers"), QStringLiteral("300")};
         const QStringList lines = runClients({args, args});
         QCOMPARE(lines.size(), 600);
-        const QStringList faults = loadFaults(fx->db(), lines);
+        const QStringList faults = loadFaults(fx->db(), lines, rebuildAsAdministrator);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(fx->scalar(QStringLiteral("select count(distinct bill_no) from tb_bill_no")).toInt(), 600);
     }
@@ -61,10 +66,12 @@ private slots:
                                 "values ('H1', 0, 1, 'X1'), ('H2', 0, 1, 'X1')"));
         fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity) values ('H2', 1, 3), "
                                 "('ORPHAN', 1, 1)"));
-        fx->exec(QStringLiteral("update tb_stock_balance set quantity = quantity + 1 limit 1"));
-        const QStringList faults = loadFaults(
-            fx->db(), {QStringLiteral("saved LOST X9 1 1.0000 1"), QStringLiteral("saved H2 X1 2 3.0000 1"),
-                       QStringLiteral("failed H1 X1 gone"), QStringLiteral("number N1"), QStringLiteral("number N1")});
+        TestFixture::adminExec(QStringLiteral("update tb_stock_balance set quantity = quantity + 1 limit 1"));
+        const QStringList faults =
+            loadFaults(fx->db(),
+                       {QStringLiteral("saved LOST X9 1 1.0000 1"), QStringLiteral("saved H2 X1 2 3.0000 1"),
+                        QStringLiteral("failed H1 X1 gone"), QStringLiteral("number N1"), QStringLiteral("number N1")},
+                       rebuildAsAdministrator);
         QCOMPARE(
             faults.mid(0, 7),
             QStringList({QStringLiteral("saved bill LOST: found \"0  0 0.0000\", expected \"1 X9 1 1.0000\""),

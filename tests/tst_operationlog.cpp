@@ -127,7 +127,7 @@ private slots:
     void userPickerAndModuleBox()
     {
         fx->exec(QStringLiteral("insert into tb_employee (emp_no, emp_name) values ('07', '王五')"));
-        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id, password) values (1, last_insert_id(), '')"));
+        fx->exec(QStringLiteral("insert into tb_user (role_id, emp_id) values (1, last_insert_id())"));
         logRow(QStringLiteral("2024-03-01 09:00:00"), QStringLiteral("用户"), QStringLiteral("浏览"),
                QStringLiteral("王五"));
         logRow(QStringLiteral("2024-03-01 09:30:00"), QStringLiteral("用户"), QStringLiteral("浏览"),

@@ -113,7 +113,7 @@ private slots:
                  modules());
 
         // Saving again, or after a module was added, makes no further rows.
-        fx->exec(QStringLiteral("insert into tb_module (module_name) values ('新模块')"));
+        TestFixture::adminExec(QStringLiteral("insert into tb_module (module_name) values ('新模块')"));
         s.btnEditClick();
         s.FDQuery1.setValue(QStringLiteral("role_name"), QStringLiteral("仓库管理员"));
         s.btnSaveClick();

@@ -37,7 +37,7 @@ class TestStockBalances : public QObject
         QStringList starts;
         for (const QString &month : kStartMonths)
             starts << TestFixture::rows(fx->db(), startBalanceRows(month));
-        fx->exec(QStringLiteral("call sp_rebuild_balances()"));
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(balances, TestFixture::rows(fx->db(), kBalanceRows));
         QCOMPARE(months, TestFixture::rows(fx->db(), kMonthRows));
         QStringList rebuilt;

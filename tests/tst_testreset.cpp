@@ -55,7 +55,7 @@ private slots:
         fx->exec(QStringLiteral("insert into tb_store (store_no, store_name) values ('01', '总仓')"));
         fx->exec(QStringLiteral("insert into tb_goods (goods_no, goods_name) values ('G1', '螺丝')"));
         fx->exec(QStringLiteral("update tb_company set company_name='改过', quantity_size=4"));
-        fx->exec(QStringLiteral("delete from tb_module where module_name='仓库'"));
+        TestFixture::adminExec(QStringLiteral("delete from tb_module where module_name='仓库'"));
         fx->exec(QStringLiteral("update tb_role_rights set can_edit=1 where role_id=2"));
         fx->exec(
             QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, amount) values (1, 1, 3, 6)"));
@@ -80,7 +80,7 @@ private slots:
         // Counters start where a freshly loaded database starts them.
         fx->exec(QStringLiteral("insert into tb_unit (unit_name) values ('箱')"));
         fx->exec(QStringLiteral("insert into tb_store (store_name) values ('总仓')"));
-        fx->exec(QStringLiteral("insert into tb_module (module_name) values ('新模块')"));
+        TestFixture::adminExec(QStringLiteral("insert into tb_module (module_name) values ('新模块')"));
         QCOMPARE(fx->rows(QStringLiteral("select (select id from tb_unit), (select id from tb_store), "
                                          "(select max(id) from tb_module)")),
                  QStringList(QStringLiteral("1 1 %1").arg(modules + 1)));

@@ -1,34 +1,92 @@
-// A database as the first release with a schema version left it, filled with
-// bills through the client's account, then upgraded with the current files
-// (scripts/migrate): every row stays, every stock figure equals the plain sums
-// of the raw rows, and the database ends with the structure of one created new.
+// A database as the first commit of this repository created it (its
+// schema.sql and seed.sql, read from git), filled with a year of bills and
+// with passwords of every kind, then upgraded with the current files
+// (scripts/migrate): a backup of it as it was comes first, every row stays,
+// every user logs in with his password, every stock figure equals the plain
+// sums of the raw rows, and the database ends as one created new: its
+// structure, its seed and rights rows and the client account's rights on it.
 #include "StockHistory.h"
 #include "TestFixture.h"
 #include "data/DbConnection.h"
+#include "data/UserLogin.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// The schema version of the first release that recorded one.
-constexpr int kFirstRelease = 0;
-
 const QString kOld = QStringLiteral("ck_t_upgrade_old");
+
+// Runs a program in the source folder and gives its output; a failure ends the test program.
+QByteArray run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess p;
+    p.setWorkingDirectory(QStringLiteral(CK_SOURCE_DIR));
+    p.start(program, arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        qFatal("%s failed: %s%s", qPrintable(program), p.readAllStandardError().constData(),
+               p.readAllStandardOutput().constData());
+    return p.readAllStandardOutput();
+}
+
+// A file of database/ as the first commit that had that folder held it.
+QByteArray firstCommitFile(const QString &file)
+{
+    const QString first =
+        QString::fromUtf8(run(QStringLiteral("git"),
+                              {QStringLiteral("log"), QStringLiteral("--reverse"), QStringLiteral("--format=%H"),
+                               QStringLiteral("--"), QStringLiteral("database")}))
+            .section(QLatin1Char('\n'), 0, 0);
+    if (first.isEmpty())
+        qFatal("no commit with database files: the test needs the repository's history");
+    return run(QStringLiteral("git"), {QStringLiteral("show"), first + QStringLiteral(":database/") + file});
+}
 
 void migrate(const QStringList &arguments)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(CK_SOURCE_DIR "/scripts/migrate"),
-            arguments + QStringList{QStringLiteral("--")} + TestFixture::adminClientOptions());
-    QVERIFY2(p.waitForFinished(300000) && p.exitCode() == 0, p.readAll().constData());
+    run(QStringLiteral(CK_SOURCE_DIR "/scripts/migrate"),
+        arguments + QStringList{QStringLiteral("--")} + TestFixture::adminClientOptions());
+}
+
+// The rows of a table, without the columns that two copies made at different
+// times hold differently (times, salts and hashes of passwords).
+QStringList seedRows(const QString &table, const QString &database)
+{
+    QStringList columns;
+    for (const QString &c : TestFixture::adminRows(
+             QStringLiteral("select column_name from information_schema.columns where table_schema = '%1' and "
+                            "table_name = '%2' and column_name not in ('create_date', 'applied_at', 'changed_at', "
+                            "'salt', 'hash') order by ordinal_position")
+                 .arg(database, table),
+             database))
+        columns << QStringLiteral("`%1`").arg(c);
+    return TestFixture::adminRows(
+        QStringLiteral("select %1 from `%2` order by %1").arg(columns.join(QLatin1Char(',')), table), database);
+}
+
+// What the client account may do on a database.
+QStringList clientRights(const QString &database)
+{
+    return TestFixture::adminRows(
+        QStringLiteral("select table_name, privilege_type from information_schema.table_privileges "
+                       "where grantee = '''ck_client''@''''' and table_schema = '%1' "
+                       "union all select routine_name, proc_priv from mysql.procs_priv "
+                       "where user = 'ck_client' and db = '%1' order by 1, 2")
+            .arg(database),
+        database);
 }
 
 // The base tables of a database, each with the statement that reads all its
-// rows in its present columns; the balance tables are left out, being derived.
+// rows in its present columns; the balance tables are left out, being derived,
+// and so are the plain passwords that the upgrade replaces by hashes and the
+// roles' rights, which it mends (compared with a new database's below).
 QMap<QString, QString> rowQueries(const QString &database)
 {
     QMap<QString, QString> out;
@@ -38,7 +96,9 @@ QMap<QString, QString> rowQueries(const QString &database)
                             "from information_schema.tables t join information_schema.columns c "
                             "  on c.table_schema = t.table_schema and c.table_name = t.table_name "
                             "where t.table_schema = '%1' and t.table_type = 'BASE TABLE' "
-                            "  and t.table_name not in ('tb_stock_balance', 'tb_stock_month', 'tb_schema_version') "
+                            "  and t.table_name not in ('tb_stock_balance', 'tb_stock_month', 'tb_schema_version', "
+                            "    'tb_role_rights') "
+                            "  and c.column_name <> 'password' "
                             "group by t.table_name")
                  .arg(database),
              database)) {
@@ -96,52 +156,88 @@ class TestUpgrade : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
-    std::unique_ptr<DbConnection> old;
+    QTemporaryDir backups;
 
 private slots:
     void initTestCase()
     {
         fx = std::make_unique<TestFixture>();
         TestFixture::adminExec(QStringLiteral("drop database if exists ") + kOld);
-        migrate({QStringLiteral("--target"), QString::number(kFirstRelease), kOld});
-        old = std::make_unique<DbConnection>(QStringLiteral("old"));
-        old->configure(TestFixture::settings(kOld));
-        old->open();
+        TestFixture::adminExec(
+            QStringLiteral("create database %1 default character set utf8mb4 collate utf8mb4_general_ci").arg(kOld));
+        for (const QString &file : {QStringLiteral("schema.sql"), QStringLiteral("seed.sql")})
+            run(QStringLiteral("mariadb"),
+                TestFixture::adminClientOptions() +
+                    QStringList{QStringLiteral("--default-character-set=utf8mb4"), kOld},
+                firstCommitFile(file));
     }
     void cleanupTestCase()
     {
-        old.reset();
         TestFixture::adminExec(QStringLiteral("drop database if exists ") + kOld);
         fx.reset();
     }
 
-    void upgradeKeepsRowsAndStockFigures()
+    void upgradeKeepsRowsPasswordsAndStockFigures()
     {
+        // The office's own data, and passwords of every kind, as the first release kept them.
         const QStringList history = stockHistory();
         for (const QString &sql : history)
-            old->exec(sql);
+            TestFixture::adminExec(sql, kOld);
+        TestFixture::adminExec(
+            QStringLiteral(
+                "insert into tb_employee (id, emp_no, emp_name) values (10, 'e10', '王五'), (11, 'e11', '赵六')"),
+            kOld);
+        TestFixture::adminExec(QStringLiteral("insert into tb_user (id, role_id, emp_id, password) values "
+                                              "(10, 2, 10, 'it''s 密码\\\\'), (11, 2, 11, NULL)"),
+                               kOld);
         const QMap<QString, QString> reads = rowQueries(kOld);
         QMap<QString, QStringList> before;
         for (auto it = reads.cbegin(); it != reads.cend(); ++it)
-            before[it.key()] = TestFixture::rows(*old, it.value());
+            before[it.key()] = TestFixture::adminRows(it.value(), kOld);
         QCOMPARE(before.value(QStringLiteral("tb_in_out_detail")).size(),
                  history.filter(QStringLiteral("insert into tb_in_out_detail")).size());
 
-        migrate({kOld});
+        migrate({QStringLiteral("--backup-dir"), backups.path(), kOld});
 
-        // The same columns read again: later migrations may add others.
+        // The backup holds the database as it was, before anything was applied
+        // to it, and only its owner may read it.
+        const QFileInfoList dumps =
+            QDir(backups.path()).entryInfoList({kOld + QStringLiteral("-unversioned-*.sql")}, QDir::Files);
+        QCOMPARE(dumps.size(), 1);
+        QCOMPARE(dumps.first().permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QFile dump(dumps.first().filePath());
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        const QByteArray dumped = dump.readAll();
+        QVERIFY(dumped.contains("`password` varchar(50)"));
+        QVERIFY(!dumped.contains("tb_schema_version"));
+        QVERIFY(!dumped.contains("tb_stock_rule"));
+
+        // The same columns read again (the plain passwords excepted): later migrations may add others.
         for (auto it = reads.cbegin(); it != reads.cend(); ++it)
-            QCOMPARE(TestFixture::rows(*old, it.value()), before.value(it.key()));
+            QCOMPARE(TestFixture::adminRows(it.value(), kOld), before.value(it.key()));
 
-        old->exec(QStringLiteral("call sp_store_goods(0,0,0)"));
-        QCOMPARE(TestFixture::rows(*old, kStoreGoodsRows), TestFixture::rows(*old, expectedStock(0, QString(), 0)));
-        old->exec(QStringLiteral("call sp_store_goods(2,000001,0)"));
-        QCOMPARE(TestFixture::rows(*old, kStoreGoodsRows),
-                 TestFixture::rows(*old, expectedStock(2, QStringLiteral("000001"), 0)));
-        old->exec(QStringLiteral("call sp_store_hz('2024-05-17','2024-11-09',0,0,0)"));
-        QCOMPARE(TestFixture::rows(*old, kSummaryRows),
-                 TestFixture::rows(*old, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0,
-                                                         QString(), 0)));
+        DbConnection old(QStringLiteral("old"));
+        old.configure(TestFixture::settings(kOld));
+        old.open();
+        const QList<std::pair<QString, QString>> logins = {{QStringLiteral("管理员"), QStringLiteral("888888")},
+                                                           {QStringLiteral("测试用户"), QStringLiteral("123456")},
+                                                           {QStringLiteral("王五"), QStringLiteral("it's 密码\\")},
+                                                           {QStringLiteral("赵六"), QString()}};
+        for (const auto &[name, password] : logins) {
+            QVERIFY2(UserLogin::withPassword(old, name, password, false), qPrintable(name));
+            QVERIFY(!UserLogin::withPassword(old, name, password + QLatin1Char('x'), false));
+        }
+
+        old.exec(QStringLiteral("call sp_store_goods(0,0,0)"));
+        QCOMPARE(TestFixture::rows(old, kStoreGoodsRows), TestFixture::rows(old, expectedStock(0, QString(), 0)));
+        old.exec(QStringLiteral("call sp_store_goods(2,000001,0)"));
+        QCOMPARE(TestFixture::rows(old, kStoreGoodsRows),
+                 TestFixture::rows(old, expectedStock(2, QStringLiteral("000001"), 0)));
+        old.exec(QStringLiteral("call sp_store_hz('2024-05-17','2024-11-09',0,0,0)"));
+        QCOMPARE(TestFixture::rows(old, kSummaryRows),
+                 TestFixture::rows(old, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0,
+                                                        QString(), 0)));
     }
 
     // Run after the upgrade above: the upgraded database and the fixture's,
@@ -149,6 +245,26 @@ private slots:
     void upgradedDatabaseHasTheStructureOfANewOne()
     {
         QCOMPARE(structure(kOld), structure(TestFixture::databaseName()));
+    }
+
+    // The rows a new database starts with, the roles' rights among them, are
+    // those of the upgraded one in every table the office's data left alone;
+    // the client account may do the same on both.
+    void upgradedDatabaseHasTheSeedAndRightsOfANewOne()
+    {
+        const QStringList tables = TestFixture::adminRows(
+            QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
+                           "and table_type = 'BASE TABLE' and table_name not in ('tb_goods', 'tb_goods_class', "
+                           "'tb_store', 'tb_store_begin', 'tb_in_out_main', 'tb_in_out_detail', 'tb_employee', "
+                           "'tb_user', 'tb_user_password', 'tb_stock_balance', 'tb_stock_month', 'tb_stock_start')"));
+        QVERIFY(tables.contains(QStringLiteral("tb_role_rights")));
+        for (const QString &table : tables)
+            QCOMPARE(seedRows(table, kOld), seedRows(table, TestFixture::databaseName()));
+        // The seed's employees and users, beside the office's own.
+        for (const QString &table :
+             {QStringLiteral("tb_employee"), QStringLiteral("tb_user"), QStringLiteral("tb_user_password")})
+            QCOMPARE(seedRows(table, kOld).mid(0, 2), seedRows(table, TestFixture::databaseName()));
+        QCOMPARE(clientRights(kOld), clientRights(TestFixture::databaseName()));
     }
 };
 

@@ -1,7 +1,9 @@
 // Users: required role and employee, roles and employees by picker or typed
-// number, the password kept as typed and shown as stars, users leaving the
-// login list, the last administrator who can log in kept, and the user picker.
+// number, the password logging in as typed and never shown again, users
+// leaving the login list, the last administrator who can log in kept, and the
+// user picker.
 #include "TestFixture.h"
+#include "admin/uChangePassword.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
 #include "app/uLogin.h"
@@ -46,12 +48,12 @@ class TestUsers : public QObject
     }
     int addUser(int roleId, int empId, const QString &password)
     {
-        fx->exec(
-            QStringLiteral("insert into tb_user (create_date, role_id, emp_id, password) values (now(), %1, %2, %3)")
-                .arg(roleId)
-                .arg(empId)
-                .arg(fx->db().quote(password)));
-        return fx->scalar(QStringLiteral("select max(id) from tb_user")).toInt();
+        fx->exec(QStringLiteral("insert into tb_user (create_date, role_id, emp_id) values (now(), %1, %2)")
+                     .arg(roleId)
+                     .arg(empId));
+        const int id = fx->scalar(QStringLiteral("select max(id) from tb_user")).toInt();
+        fx->db().exec(QStringLiteral("call sp_set_user_password(?, ?)"), DbConnection::Kind::Write, {id, password});
+        return id;
     }
     // A new row with a role and an employee, as typed numbers would fill it.
     void newUser(TfrmListUser &s, const QString &roleNo, const QString &empNo, const QString &password)
@@ -109,13 +111,14 @@ private slots:
         const bool saved = message.startsWith(QStringLiteral("提示"));
         QCOMPARE(s.FDQuery1.state(), saved ? Dataset::State::Browse : Dataset::State::Insert);
         // Only the stored links are written; an empty password is accepted.
-        QCOMPARE(
-            fx->rows(QStringLiteral("select role_id, emp_id, coalesce(password, 'none'), is_stop, del from tb_user "
-                                    "where emp_id=(select id from tb_employee where emp_no='e1')")),
-            saved ? QStringList(
-                        QStringLiteral("2 %1 none 0 0")
-                            .arg(fx->scalar(QStringLiteral("select id from tb_employee where emp_no='e1'")).toInt()))
-                  : QStringList());
+        QCOMPARE(fx->rows(QStringLiteral("select role_id, emp_id, is_stop, del from tb_user "
+                                         "where emp_id=(select id from tb_employee where emp_no='e1')")),
+                 saved
+                     ? QStringList(
+                           QStringLiteral("2 %1 0 0")
+                               .arg(fx->scalar(QStringLiteral("select id from tb_employee where emp_no='e1'")).toInt()))
+                     : QStringList());
+        QCOMPARE(logsIn(QStringLiteral("张三"), QString()), saved);
     }
 
     void typedNumbers_data()
@@ -230,7 +233,8 @@ private slots:
         QVERIFY(stoppedEmp > 0);
     }
 
-    // The password is kept exactly as typed, logs in as typed, and is never shown or found.
+    // A password logs in exactly as typed; the server keeps a salted hash of
+    // it, the screen shows it as stars while it is typed and never again.
     void passwordsAreKeptAsTypedAndShownAsStars_data()
     {
         QTest::addColumn<QString>("password");
@@ -238,6 +242,7 @@ private slots:
         QTest::newRow("backslashes") << "a\\b\\\\c";
         QTest::newRow("quote and comment") << "x'--1";
         QTest::newRow("chinese") << "密码123";
+        QTest::newRow("fifty characters") << QString(50, QChar(0x5BC6));
     }
     void passwordsAreKeptAsTypedAndShownAsStars()
     {
@@ -245,27 +250,125 @@ private slots:
         TfrmListUser s;
         s.show();
         newUser(s, QStringLiteral("002"), QStringLiteral("e1"), password);
+        const auto passwordCells = [&s] {
+            const ExportTable shown = s.cxGrid1->exportTable();
+            const int column = shown.captions.indexOf(QStringLiteral("密码"));
+            QStringList cells;
+            for (const QVariantList &row : shown.rows)
+                cells << row.at(column).toString();
+            return cells;
+        };
+        QVERIFY(passwordCells().contains(QString(password.size(), QLatin1Char('*'))));
+        QVERIFY(!passwordCells().contains(password));
         s.btnSaveClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select password from tb_user a join tb_employee c on c.id=a.emp_id "
-                                           "where c.emp_no='e1'"))
-                     .toString(),
-                 password);
-        s.btnRefreshClick();
-        QVERIFY(s.FDQuery1.locate(QStringLiteral("emp_name"), QStringLiteral("张三")));
-        QCOMPARE(s.FDQuery1.value(QStringLiteral("password")).toString(), password);
         QVERIFY(logsIn(QStringLiteral("张三"), password));
         QVERIFY(!logsIn(QStringLiteral("张三"), password.toUpper() + QLatin1Char('x')));
+        QVERIFY(!logsIn(QStringLiteral("张三"), password.left(password.size() - 1)));
 
-        const ExportTable shown = s.cxGrid1->exportTable();
-        const int column = shown.captions.indexOf(QStringLiteral("密码"));
-        QVERIFY(column >= 0);
-        QStringList cells;
-        for (const QVariantList &row : shown.rows)
-            cells << row.at(column).toString();
-        QVERIFY(cells.contains(QString(password.size(), QLatin1Char('*'))));
-        QVERIFY(!cells.contains(password));
+        const int user = fx->scalar(QStringLiteral("select max(id) from tb_user")).toInt();
+        const QStringList kept = TestFixture::adminRows(
+            QStringLiteral("select hex(salt), iterations, hash from tb_user_password where user_id=%1").arg(user));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(!kept.first().contains(password) &&
+                     !kept.first().contains(QString::fromLatin1(password.toUtf8().toHex())),
+                 qPrintable(kept.first()));
+        QVERIFY(
+            !TestFixture::adminRows(QStringLiteral("select * from tb_user")).join(QLatin1Char(' ')).contains(password));
+
+        s.btnRefreshClick();
+        QVERIFY(s.FDQuery1.locate(QStringLiteral("emp_name"), QStringLiteral("张三")));
+        QCOMPARE(s.FDQuery1.value(QStringLiteral("password")).toString(), QString());
+        QVERIFY(!passwordCells().contains(QString(password.size(), QLatin1Char('*'))));
         s.cxGrid1->setFindText(QStringLiteral("\"") + password + QStringLiteral("\""));
         QCOMPARE(s.cxGrid1->shownRowCount(), 0);
+    }
+
+    // An existing user keeps his password unless a new one is typed; one too long is refused.
+    void passwordChangesOnlyWhenTyped()
+    {
+        const int zhang = fx->scalar(QStringLiteral("select id from tb_employee where emp_no='e1'")).toInt();
+        const int user = addUser(2, zhang, QStringLiteral("old pw"));
+        TfrmListUser s;
+        s.show();
+        QVERIFY(s.FDQuery1.locate(QStringLiteral("id"), user));
+        s.btnEditClick();
+        QVERIFY(s.roleNoValidate(QStringLiteral("001")));
+        s.btnSaveClick();
+        QVERIFY(logsIn(QStringLiteral("张三"), QStringLiteral("old pw")));
+        QCOMPARE(fx->dm().user->role_id, 1);
+
+        fx->ui().clear();
+        s.btnEditClick();
+        s.FDQuery1.setValue(QStringLiteral("password"), QString(51, QLatin1Char('p')));
+        s.btnSaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("保存|密码不能超过50个字符!")));
+        QVERIFY(s.FDQuery1.isEditing());
+        s.FDQuery1.setValue(QStringLiteral("password"), QStringLiteral("new pw"));
+        s.btnSaveClick();
+        QVERIFY(!s.FDQuery1.isEditing());
+        QVERIFY(!logsIn(QStringLiteral("张三"), QStringLiteral("old pw")));
+        QVERIFY(logsIn(QStringLiteral("张三"), QStringLiteral("new pw")));
+        fx->ui().clear();
+    }
+
+    // "修改密码": the logged-in user's own password, the old one checked by the server.
+    void changeOwnPassword_data()
+    {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("confirmed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("changed") << "123456"
+                                 << "新的 pw'1"
+                                 << "新的 pw'1"
+                                 << "修改密码|密码修改成功!";
+        QTest::newRow("old password trimmed as at a login") << " 123456 "
+                                                            << "abc"
+                                                            << "abc"
+                                                            << "修改密码|密码修改成功!";
+        QTest::newRow("wrong old password") << "654321"
+                                            << "abc"
+                                            << "abc"
+                                            << "修改密码|原密码不正确!";
+        QTest::newRow("another user's password") << "888888"
+                                                 << "abc"
+                                                 << "abc"
+                                                 << "修改密码|原密码不正确!";
+        QTest::newRow("no new password") << "123456"
+                                         << ""
+                                         << ""
+                                         << "修改密码|请输入新密码!";
+        QTest::newRow("typed twice differently") << "123456"
+                                                 << "abc"
+                                                 << "abd"
+                                                 << "修改密码|两次输入的新密码不一致!";
+        QTest::newRow("blank at the end") << "123456"
+                                          << "abc "
+                                          << "abc "
+                                          << "修改密码|新密码的开头和结尾不能是空格!";
+    }
+    void changeOwnPassword()
+    {
+        QFETCH(QString, old);
+        QFETCH(QString, typed);
+        QFETCH(QString, confirmed);
+        QFETCH(QString, message);
+        fx->loginAs(QStringLiteral("测试用户"));
+        TfrmChangePassword dialog;
+        dialog.show();
+        dialog.edOldPassword->setText(old);
+        dialog.edNewPassword->setText(typed);
+        dialog.edConfirm->setText(confirmed);
+        dialog.btnsaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(message));
+        const bool changed = message.endsWith(QStringLiteral("成功!"));
+        QCOMPARE(dialog.result() == QDialog::Accepted, changed);
+        QCOMPARE(dialog.isVisible(), !changed);
+        QCOMPARE(logsIn(QStringLiteral("测试用户"), QStringLiteral("123456")), !changed);
+        if (changed)
+            QVERIFY(logsIn(QStringLiteral("测试用户"), typed));
+        QVERIFY(logsIn(QStringLiteral("管理员"), QStringLiteral("888888")));
+        fx->ui().clear();
     }
 
     void stoppedAndDeletedUsersLeaveTheLoginList()
@@ -292,9 +395,9 @@ private slots:
             listed << s.FDQuery1.valueAt(row, QStringLiteral("emp_name")).toString();
         QCOMPARE(listed, QStringList({QStringLiteral("管理员"), QStringLiteral("测试用户"), QStringLiteral("张三")}));
         QCOMPARE(loginList(), QStringList({QStringLiteral("管理员"), QStringLiteral("测试用户")}));
-        // The deleted user cannot log in; the stopped one, typed by name, still can.
+        // Neither the deleted nor the stopped user can log in, typed by name or not.
         QVERIFY(!logsIn(QStringLiteral("李四"), QStringLiteral("pw2")));
-        QVERIFY(logsIn(QStringLiteral("张三"), QStringLiteral("pw1")));
+        QVERIFY(!logsIn(QStringLiteral("张三"), QStringLiteral("pw1")));
     }
 
     // Nobody may take away the last administrator who can log in, by any change.
@@ -362,7 +465,10 @@ private slots:
         for (const auto &m : fx->ui().ofKind(ScriptedInteraction::Kind::Warning))
             warnings << m.caption + QLatin1Char('|') + m.text;
         QCOMPARE(warnings, message.isEmpty() ? QStringList() : QStringList(message));
-        QCOMPARE(fx->rows(QStringLiteral("select * from tb_user where id=1")) == before, !message.isEmpty());
+        if (change == QLatin1String("password"))
+            QVERIFY(logsIn(QStringLiteral("管理员"), QStringLiteral("new pw")));
+        else
+            QCOMPARE(fx->rows(QStringLiteral("select * from tb_user where id=1")) == before, !message.isEmpty());
         if (!message.isEmpty() && change != QLatin1String("delete")) {
             QVERIFY(s.FDQuery1.isEditing()); // left for the person to undo
             s.FDQuery1.cancel();

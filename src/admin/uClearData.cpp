@@ -53,6 +53,9 @@ void TfrmClearData::updateButtons()
 
 void TfrmClearData::btnsaveClick()
 {
+    // Opening the dialog needs the read right only; emptying tables needs the delete right.
+    if (!dm().requireUserRight(this, kCaption, QStringLiteral("can_del")))
+        return;
     if (!askYesNo(this, kCaption, QStringLiteral("确定要执行清除数据吗？")))
         return;
     QStringList chosen;

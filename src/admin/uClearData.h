@@ -8,7 +8,8 @@ class QCheckBox;
 class QGroupBox;
 
 // Clearing of business data ("系统初始化"): boxes choose groups of tables,
-// "确定" empties them after a question, all of them or none.
+// "确定" empties them after a question, all of them or none, for a user with
+// the delete right of "清除数据" (the administrator role has every right).
 class TfrmClearData : public TfrmBaseEdit
 {
     Q_OBJECT

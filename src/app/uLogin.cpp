@@ -1,25 +1,34 @@
 #include "uLogin.h"
 
+#include "admin/uChangePassword.h"
 #include "app/WindowCloser.h"
 #include "app/uFrmAbout.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
+#include "data/UserLogin.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("login/");
-}
+const QString kToken = QStringLiteral("token");
+// The key under which earlier versions kept the password itself.
+const QString kOldPassword = QStringLiteral("password");
+// The administrator's password in a new database (README.md), known to everybody.
+const QString kBuiltInPassword = QStringLiteral("888888");
+} // namespace
 
 TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance().FDConnection1)
 {
@@ -92,28 +101,39 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Without a connection the list stays empty and no login can succeed;
-    // the connection failure itself was reported at start-up.
+    // the connection failure itself was reported at start-up. The list holds
+    // names only: the passwords stay on the server.
     cbUserList->clear();
     if (TfrmDM::instance().isConnected()) {
-        FDUser.setSql(QStringLiteral("select a.*,b.role_no,b.role_name,c.emp_no,c.emp_name from tb_user a LEFT JOIN "
-                                     "tb_role b on (a.role_id=b.id)\n"
-                                     "left join tb_employee c on (a.emp_id=c.id)\n"
-                                     "where a.del=0"));
+        FDUser.setSql(QStringLiteral("select c.emp_name from tb_user a join tb_employee c on (a.emp_id=c.id)\n"
+                                     "where a.del=0 and a.is_stop=0 and coalesce(c.emp_name,'')<>''\n"
+                                     "order by a.id"));
         FDUser.open();
-        // Stopped users are no longer offered; typed by name they still log in.
         for (int row = 0; row < FDUser.recordCount(); ++row)
-            if (!FDUser.valueAt(row, QStringLiteral("is_stop")).toBool())
-                cbUserList->addItem(FDUser.valueAt(row, QStringLiteral("emp_name")).toString());
+            cbUserList->addItem(FDUser.valueAt(row, QStringLiteral("emp_name")).toString());
     }
     cbUserList->setCurrentIndex(-1);
     cbUserList->setEditText(QString());
 
     inifile = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    m_storedToken = inifile->value(kSection + kToken).toString();
     if (inifile->value(kSection + QStringLiteral("remember")).toBool()) {
-        cbUserList->setEditText(inifile->value(kSection + QStringLiteral("username")).toString());
-        edPassWord->setText(inifile->value(kSection + QStringLiteral("password")).toString());
+        m_rememberedName = inifile->value(kSection + QStringLiteral("username")).toString();
+        cbUserList->setEditText(m_rememberedName);
+        if (!m_storedToken.isEmpty()) {
+            // Stands for the remembered login until the person types a password.
+            edPassWord->setText(QString(8, QLatin1Char('*')));
+            m_useToken = true;
+        } else {
+            // A password remembered by an earlier version, in plain text: used
+            // once more to fill the box, and taken out of the file at once.
+            edPassWord->setText(inifile->value(kSection + kOldPassword).toString());
+        }
         cb->setChecked(true);
     }
+    if (inifile->contains(kSection + kOldPassword))
+        saveSettings();
+    connect(edPassWord, &QLineEdit::textEdited, this, [this] { m_useToken = false; });
 }
 
 TfrmLogin::~TfrmLogin() = default;
@@ -136,23 +156,32 @@ void TfrmLogin::showEvent(QShowEvent *event)
 
 bool TfrmLogin::verifyLogin(const QString &loginName, const QString &password)
 {
-    int found = -1;
-    for (int row = 0; row < FDUser.recordCount() && found < 0; ++row)
-        if (FDUser.valueAt(row, QStringLiteral("emp_name")).toString() == loginName)
-            found = row;
-    if (found < 0)
-        return false;
-    if (password.trimmed() != FDUser.valueAt(found, QStringLiteral("password")).toString())
-        return false;
-
     TfrmDM &dm = TfrmDM::instance();
+    if (!dm.isConnected())
+        return false;
+    const bool byToken = m_useToken && loginName == m_rememberedName;
+    const std::optional<UserLogin::Login> login =
+        byToken ? UserLogin::withToken(dm.FDConnection1, loginName, m_storedToken)
+                : UserLogin::withPassword(dm.FDConnection1, loginName, password.trimmed(), cb->isChecked());
+    if (!login)
+        return false;
+    m_token = login->token;
+    m_loggedInByToken = byToken;
+
+    QSqlQuery row = dm.FDConnection1.read(
+        QStringLiteral("select a.role_id, a.emp_id, b.role_name from tb_user a LEFT JOIN tb_role b on "
+                       "(a.role_id=b.id) where a.id=?"),
+        {login->userId});
+    if (!row.next())
+        return false;
     if (!dm.user)
         dm.user.emplace();
     TUser &u = *dm.user;
+    u.id = login->userId;
     u.name = loginName;
-    u.role_id = FDUser.valueAt(found, QStringLiteral("role_id")).toInt();
-    u.emp_id = FDUser.valueAt(found, QStringLiteral("emp_id")).toInt();
-    u.role_name = FDUser.valueAt(found, QStringLiteral("role_name")).toString();
+    u.role_id = row.value(0).toInt();
+    u.emp_id = row.value(1).toInt();
+    u.role_name = row.value(2).toString();
     u.isSuper = u.role_id == 1;
     try {
         dm.loadRoleRights(u.role_id);
@@ -171,15 +200,40 @@ void TfrmLogin::btnOkClick()
         return;
     }
     setStatus(QStringLiteral("用户验证成功!"));
+    // A remembered login no longer kept ends on the server too.
+    if (!m_storedToken.isEmpty() && m_storedToken != m_token)
+        UserLogin::forget(TfrmDM::instance().FDConnection1, m_storedToken);
     if (cb->isChecked()) {
         inifile->setValue(kSection + QStringLiteral("username"), cbUserList->currentText());
-        inifile->setValue(kSection + QStringLiteral("password"), edPassWord->text());
+        inifile->setValue(kSection + kToken, m_token);
         inifile->setValue(kSection + QStringLiteral("remember"), 1);
     } else {
+        inifile->remove(kSection + kToken);
         inifile->setValue(kSection + QStringLiteral("remember"), 0);
     }
-    inifile->sync();
+    m_storedToken = m_token;
+    saveSettings();
+    if (!m_loggedInByToken && edPassWord->text().trimmed() == kBuiltInPassword)
+        offerPasswordChange();
     accept();
+}
+
+void TfrmLogin::offerPasswordChange()
+{
+    if (!askYesNo(this, QStringLiteral("修改密码"),
+                  QStringLiteral("您的密码还是初始密码 888888，谁都知道它。现在修改密码吗？\n"
+                                 "（以后也可以在“系统设置”菜单的“修改密码”中修改。）")))
+        return;
+    TfrmChangePassword dialog(this);
+    interaction().runModal(&dialog);
+}
+
+void TfrmLogin::saveSettings()
+{
+    inifile->remove(kSection + kOldPassword);
+    inifile->sync();
+    // The file holds a remembered login: for its owner's eyes only.
+    QFile::setPermissions(inifile->fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TfrmLogin::cxButton1Click()

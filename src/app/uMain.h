@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ActionTable.h"
 #include "app/ScreenRegistry.h"
+#include "app/ScreenTable.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,8 +17,8 @@ class QToolBox;
 class TfrmBaseBill;
 class THomeDashboard;
 
-// The program's main window: menu, tool bars and navigation pane built from
-// the action table, the tabbed work area with the home dashboard as its first
+// The program's main window: actions, menu, tool bars and navigation pane
+// built from the screen table, the tabbed work area with the home dashboard as its first
 // tab, and the status bar with the user, the clock and the role.
 class TfrmMain : public QMainWindow
 {
@@ -30,6 +30,12 @@ public:
     // The login step: at first show and on "更换用户". Closes the window when
     // nobody is logged in; otherwise the menus follow the user's rights.
     void runLogin();
+    // "更换用户": the screens of the user leaving close first, then the login step.
+    void changeUser();
+    // "退出系统": asks, then closes the window.
+    void actExitExecute();
+    // "访问作者网站": the maker's web page in the default browser.
+    void openMakerWebsite();
     // Fills the home dashboard.
     void initData();
     // Runs an action as a click on its menu entry, tool bar button or navigation item does.
@@ -71,24 +77,20 @@ private:
     QWidget *createNavigation();
     void createStatusBar();
     void firstShow();
-    bool mayRead(const ActionDef &def);
+    bool mayRead(const ScreenRow &row);
     // Asks in a tab whose screen holds unsaved work, shown while it asks;
     // false: the person keeps the work.
     bool mayLeave(QWidget *page);
     // Closes the screen of every tab, asking first where work is unsaved;
     // false when the person keeps one, which stays open with those after it.
     bool closeScreens();
-    // "更换用户": the screens of the user leaving close first.
-    void changeUser();
     // Actions whose module the user may not read are disabled in the menu,
     // on the tool bars and in the navigation pane.
     void applyRights();
     // The editor of a bill kind open in a tab, brought to the front.
     TfrmBaseBill *openBillEditor(int sign);
-    void runTabAction(const ActionDef &def);
-    void runModalAction(const ActionDef &def);
-    void runCommand(const ActionDef &def);
-    void actExitExecute();
+    void runTabAction(const ScreenRow &row);
+    void runModalAction(const ScreenRow &row);
     void Timer1Timer();
 
     ScreenRegistry m_screens;

@@ -76,24 +76,8 @@ void TfrmDM::getCompanyInfo()
 
 void TfrmDM::initStoreGoods()
 {
-    execSQL(QStringLiteral(
-        "CREATE  temporary TABLE `temp_store_goods` (`id` int(11) NOT NULL AUTO_INCREMENT,`goods_id` int(11) "
-        "DEFAULT NULL,`store_id` int(11) DEFAULT NULL,`quantity` decimal(20,10) DEFAULT NULL,`amount` "
-        "decimal(20,10) DEFAULT NULL,PRIMARY KEY (`id`)) ENGINE=InnoDB AUTO_INCREMENT=103 DEFAULT CHARSET=utf8;"));
-    execSQL(QStringLiteral(
-        "CREATE temporary TABLE `temp_store_hz` ( `id` int(11) NOT NULL AUTO_INCREMENT, `goods_id` int(11) DEFAULT "
-        "NULL,  `store_id` int(11) DEFAULT NULL,  `start_quantity` decimal(20,10) DEFAULT NULL,  `start_amount` "
-        "decimal(20,10) DEFAULT NULL, `in_quantity` decimal(20,10) DEFAULT NULL, `in_amount` decimal(20,10) DEFAULT "
-        "NULL,  `out_quantity` decimal(20,10) DEFAULT NULL,`end_quantity` decimal(20,10) DEFAULT NULL, `end_amount` "
-        "decimal(20,10) DEFAULT NULL, `out_amount` decimal(20,10) DEFAULT NULL, `sign` int(11) DEFAULT NULL, "
-        "PRIMARY KEY (`id`)  ) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;"));
-    execSQL(QStringLiteral(
-        "CREATE temporary TABLE `temp_store_hz2` ( `id` int(11) NOT NULL AUTO_INCREMENT, `goods_id` int(11) DEFAULT "
-        "NULL,  `store_id` int(11) DEFAULT NULL,  `start_quantity` decimal(20,10) DEFAULT NULL,  `start_amount` "
-        "decimal(20,10) DEFAULT NULL, `in_quantity` decimal(20,10) DEFAULT NULL, `in_amount` decimal(20,10) DEFAULT "
-        "NULL,  `out_quantity` decimal(20,10) DEFAULT NULL,`end_quantity` decimal(20,10) DEFAULT NULL, `end_amount` "
-        "decimal(20,10) DEFAULT NULL, `out_amount` decimal(20,10) DEFAULT NULL, `sign` int(11) DEFAULT NULL, "
-        "PRIMARY KEY (`id`)  ) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;"));
+    // Made by a routine: the client account may not create temporary tables itself.
+    execSQL(QStringLiteral("call sp_create_session_tables()"));
 }
 
 void TfrmDM::execSQL(const QString &sql) { FDConnection1.exec(sql); }

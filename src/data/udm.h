@@ -15,6 +15,7 @@ class QWidget;
 
 // The logged-in user.
 struct TUser {
+    int id = 0; // tb_user.id
     int role_id = 0;
     QString role_name;
     int emp_id = 0;

@@ -16,6 +16,9 @@ public:
     void notify(QWidget *owner, const QString &caption, const QString &message) override;
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+    QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                     QString *chosenFilter) override;
+    bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;
     void beginBusy() override;
@@ -30,5 +33,5 @@ public:
 
 private:
     static QString runFileDialog(QWidget *owner, const QString &caption, const QString &suggested,
-                                 const QString &filter, QFileDialog::AcceptMode mode);
+                                 const QString &filter, QFileDialog::AcceptMode mode, QString *chosenFilter = nullptr);
 };

@@ -18,9 +18,12 @@ public:
     void setDepartId(int id) { FdepartId = id; }
 
     // The department button of the current row.
-    void btnDepartClick();
+    void btnDepartClick() { pickReference(QStringLiteral("depart_id")); }
     // A department number typed into the "部门编号" cell; false when no department has it.
-    bool departNoValidate(const QString &departNo);
+    bool departNoValidate(const QString &departNo)
+    {
+        return typeReference(QStringLiteral("depart_id"), departNo).has_value();
+    }
 
     // Department of the last saved employee, given to the next new one
     // (with the number and name its row shows).
@@ -30,7 +33,6 @@ public:
 
 protected:
     void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void FDQuery1AfterPost() override;
 
 private:

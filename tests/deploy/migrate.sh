@@ -8,6 +8,12 @@
 files=$work/database
 mkdir -p "$files/migrations"
 cp "$root"/database/{schema,seed,routines}.sql "$files/"
+# The client's rights on these files' objects.
+cat >"$files/client_rights.sql" <<'SQL'
+CREATE ROLE IF NOT EXISTS ck_client;
+GRANT SELECT, INSERT ON tb_goods TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_store_goods TO ck_client;
+SQL
 # 0002 needs the column 0001 adds, so the order shows; its data change turns
 # quantities into thousandths, which only a rebuild puts into the balances.
 cat >"$files/migrations/0001_goods_weight.sql" <<'SQL'
@@ -58,7 +64,24 @@ out=$(migrate ck_t_mig_new) || fail "second run: $out"
 check_lacks "$out" applying "second run of an up-to-date database"
 check_eq "$(versions ck_t_mig_new; q ck_t_mig_new "SELECT applied_at FROM tb_schema_version")" "$recorded" \
   "second run: records untouched"
+rights() {
+  q "$1" "SELECT table_name, privilege_type FROM information_schema.TABLE_PRIVILEGES
+      WHERE grantee = '''ck_client''@''''' AND table_schema = '$1'
+    UNION ALL SELECT routine_name, proc_priv FROM mysql.procs_priv WHERE user = 'ck_client' AND db = '$1' ORDER BY 1, 2"
+}
+check_eq "$(rights ck_t_mig_new)" $'sp_store_goods\tExecute\ntb_goods\tINSERT\ntb_goods\tSELECT' "new database: the client's rights"
 pass "a new database gets the baseline, every migration in order and the routines, once"
+
+# Every run leaves the client exactly the rights of client_rights.sql, also
+# when nothing else is applied.
+cat >"$files/client_rights.sql" <<'SQL'
+CREATE ROLE IF NOT EXISTS ck_client;
+GRANT SELECT ON tb_store TO ck_client;
+SQL
+out=$(migrate ck_t_mig_new) || fail "changed rights: $out"
+check_lacks "$out" applying "changed rights"
+check_eq "$(rights ck_t_mig_new)" $'tb_store\tSELECT' "changed rights: what the client may do"
+pass "every run gives the client exactly the rights of client_rights.sql"
 
 # A database of an earlier version, in use with triggers and bills: it gets
 # only what it lacks, a backup first, and keeps every row.
@@ -82,6 +105,7 @@ q ck_t_mig_old "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, a
 check_eq "$(stock ck_t_mig_old)" $'1\t1\t1005\t12\n2\t1\t6000\t6' "upgrade: triggers after the upgrade"
 backups=("$work"/backups/ck_t_mig_old-version1-*.sql)
 [ -f "${backups[0]}" ] || fail "upgrade: no backup in $work/backups"
+check_eq "$(stat -c %a "${backups[0]}")" 600 "upgrade: the backup is for its owner's eyes only"
 check_contains "$(cat "${backups[0]}")" "'XSCK202503020001'" "upgrade: the backup's bills"
 check_lacks "$(cat "${backups[0]}")" "weight\` decimal(12,3)" "upgrade: the backup is of version 1"
 pass "an old database gets only the migrations it lacks, after a backup, and keeps its rows and right balances"

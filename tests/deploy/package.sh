@@ -7,8 +7,17 @@
 
 build=${CK_BUILD_DIR:?the build folder}
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1; }
-out=$(CK_BUILD_DIR=$build "$root/scripts/package" --host "$(cached CK_DB_HOST)" --port "$(cached CK_DB_PORT)" \
-  --password "$(cached CK_DB_PASSWORD)" --output "$work/out" 2>&1) || fail "scripts/package: $out"
+password=$(cached CK_DB_PASSWORD)
+# Every build tool that scripts/package runs is logged with its arguments.
+shim=$work/shim
+mkdir -p "$shim"
+for tool in cmake cpack ninja; do
+  real=$(command -v "$tool")
+  printf '#!/bin/sh\nprintf "%%s\\n" "%s $*" >>"%s"\nexec "%s" "$@"\n' "$tool" "$work/commands.log" "$real" >"$shim/$tool"
+  chmod +x "$shim/$tool"
+done
+out=$(CK_BUILD_DIR=$build CK_DB_PASSWORD=$password PATH="$shim:$PATH" "$root/scripts/package" \
+  --host "$(cached CK_DB_HOST)" --port "$(cached CK_DB_PORT)" --output "$work/out" 2>&1) || fail "scripts/package: $out"
 debs=("$work"/out/ckstock_*_amd64.deb)
 deb=${debs[0]}
 [ -f "$deb" ] || fail "no package in $work/out: $out"
@@ -23,6 +32,20 @@ check_eq "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" "./usr/b
 check_eq "$(dpkg-deb -f "$deb" Package Architecture)" $'Package: ckstock\nArchitecture: amd64' "control fields"
 check_contains "$(dpkg-deb -I "$deb")" "connects to $(cached CK_DB_HOST):$(cached CK_DB_PORT)" "description"
 pass "the package holds the program, its launcher, menu entry and icons"
+
+# The client's password is in the program, as it must be, but on no command
+# line, in nothing scripts/package prints and in no file that other users of
+# the machine may read.
+check_contains "$(cat "$work/commands.log")" "cmake -S" "the commands run"
+check_lacks "$(cat "$work/commands.log")" "$password" "the command lines of the build"
+check_lacks "$out" "$password" "what scripts/package prints"
+check_eq "$(stat -c %a "$build")" 700 "the build folder's mode"
+check_eq "$(find "$build" "$deb" -perm /o=r -type f -exec grep -lF -- "$password" {} + || true)" "" \
+  "files holding the password that others may read"
+out=$(CK_BUILD_DIR=$build "$root/scripts/package" --host localhost --password "$password" 2>&1) &&
+  fail "scripts/package took the password on its command line"
+check_lacks "$out" "$password" "the refusal of --password"
+pass "the password reaches neither a command line nor a file that others may read"
 
 # Every library the program links, and what it loads at run time, by package.
 depends=" $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | paste -sd ' ') "

@@ -15,8 +15,17 @@ as_client() { # port password [mariadb options] - statements on stdin or -e
   shift 2
   mariadb --no-defaults -h 127.0.0.1 -P "$port" -u pc_client -p"$pw" --default-character-set=utf8mb4 -N -B "$@"
 }
+# Every mariadb client that scripts/server-setup runs is logged with its arguments.
+shim=$work/shim
+mkdir -p "$shim"
+for tool in mariadb mariadb-dump; do
+  printf '#!/bin/sh\nprintf "%%s\\n" "%s $*" >>"%s"\nexec "%s" "$@"\n' "$tool" "$work/commands.log" \
+    "$(command -v "$tool")" >"$shim/$tool"
+  chmod +x "$shim/$tool"
+done
 setup() { # admin-options... ; passes CK_DB_PASSWORD
-  CK_DB_PASSWORD=$password "$root/scripts/server-setup" --clients 127.0.0.0/24 --backup-dir "$work/backups" -- "$@" 2>&1
+  CK_DB_PASSWORD=$password PATH="$shim:$PATH" "$root/scripts/server-setup" --clients 127.0.0.0/24 \
+    --backup-dir "$work/backups" -- "$@" 2>&1
 }
 
 # Set-up of a fresh server: the database, and the account with the client's rights.
@@ -25,9 +34,16 @@ check_contains "$out" "ck_db is at version" "server-setup"
 check_contains "$out" "open TCP port $office_port" "server-setup"
 check_eq "$(mariadb "${office[@]}" -N -B -e "SELECT Host FROM mysql.user WHERE User = 'pc_client' ORDER BY Host")" \
   $'127.0.0.0/255.255.255.0\nlocalhost' "server-setup: hosts of the account"
-check_eq "$(mariadb "${office[@]}" -N -B -r -e "SHOW GRANTS FOR 'pc_client'@'127.0.0.0/255.255.255.0'" | tail -n 1)" \
-  "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, EXECUTE ON \`ck\\_db\`.* TO \`pc_client\`@\`127.0.0.0/255.255.255.0\`" \
-  "server-setup: rights of the account"
+check_eq "$(mariadb "${office[@]}" -N -B -r -e "SHOW GRANTS FOR 'pc_client'@'127.0.0.0/255.255.255.0'" |
+  sed 's/ IDENTIFIED BY PASSWORD .*//')" \
+  "GRANT \`ck_client\` TO \`pc_client\`@\`127.0.0.0/255.255.255.0\`
+GRANT USAGE ON *.* TO \`pc_client\`@\`127.0.0.0/255.255.255.0\`
+SET DEFAULT ROLE \`ck_client\` FOR \`pc_client\`@\`127.0.0.0/255.255.255.0\`" \
+  "server-setup: rights of the account (the client's role, database/client_rights.sql)"
+check_contains "$(mariadb "${office[@]}" -N -B -r -e "SHOW GRANTS FOR ck_client")" \
+  "GRANT SELECT, INSERT, UPDATE, DELETE ON \`ck_db\`.\`tb_goods\` TO \`ck_client\`" "server-setup: the client's role"
+check_lacks "$(cat "$work/commands.log")" "$password" "server-setup: the command lines it ran"
+check_lacks "$out" "$password" "server-setup: what it prints"
 check_eq "$(as_client "$office_port" "$password" ck_db -e "SELECT company_name FROM tb_company")" 我的公司 \
   "the client account reads the database"
 mariadb "${office[@]}" -e "CREATE DATABASE ckxdb; CREATE DATABASE payroll"

@@ -168,7 +168,7 @@ LoadTally tallyLoad(const QStringList &clientLines)
     return t;
 }
 
-QStringList loadFaults(DbConnection &db, const QStringList &clientLines)
+QStringList loadFaults(DbConnection &db, const QStringList &clientLines, const std::function<void()> &rebuild)
 {
     QStringList faults;
     QSet<QString> numbers;
@@ -217,7 +217,10 @@ QStringList loadFaults(DbConnection &db, const QStringList &clientLines)
     for (const QString &guid : lineless)
         faults << QStringLiteral("header %1 without lines").arg(guid);
     const QStringList kept = TestFixture::rows(db, kBalanceRows) + TestFixture::rows(db, kMonthRows);
-    db.exec(QStringLiteral("call sp_rebuild_balances()"));
+    if (rebuild)
+        rebuild();
+    else
+        db.exec(QStringLiteral("call sp_rebuild_balances()"));
     const QStringList rebuilt = TestFixture::rows(db, kBalanceRows) + TestFixture::rows(db, kMonthRows);
     if (kept != rebuilt)
         faults << QStringLiteral("stock figures differ from a rebuild (%1 rows kept, %2 rebuilt)")

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 class DbConnection;
 struct ConnectionSettings;
@@ -50,7 +51,9 @@ LoadTally tallyLoad(const QStringList &clientLines);
 // without a header, and stock figures that a rebuild from the bill lines
 // changes. Empty when nothing is lost, mixed or half-written. The rebuild
 // rewrites the balance tables: run it only when no client is saving.
-QStringList loadFaults(DbConnection &db, const QStringList &clientLines);
+// `rebuild` recomputes the balances (sp_rebuild_balances) with rights the
+// client account lacks; without it, `db` does.
+QStringList loadFaults(DbConnection &db, const QStringList &clientLines, const std::function<void()> &rebuild = {});
 
 // Goods, stores and opening stock for the clients to work on.
 void writeLoadMasterData(DbConnection &db, int goods, int stores);

@@ -52,6 +52,21 @@ QString ScriptedInteraction::getSaveFileName(QWidget *, const QString &caption, 
     return fileNames.dequeue();
 }
 
+QString ScriptedInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
+                                                      const QString &filter, QString *chosenFilter)
+{
+    if (chosenFilter)
+        *chosenFilter = filters.isEmpty() ? QString() : filters.dequeue();
+    return getSaveFileName(owner, caption, dir, filter);
+}
+
+bool ScriptedInteraction::offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &)
+{
+    messages.append({Kind::Info, caption, message});
+    takeFocus(owner);
+    return !actions.isEmpty() && actions.dequeue();
+}
+
 QString ScriptedInteraction::getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &)
 {
     if (fileNames.isEmpty()) {
@@ -98,6 +113,8 @@ void ScriptedInteraction::clear()
 {
     answers.clear();
     fileNames.clear();
+    filters.clear();
+    actions.clear();
     dialogs.clear();
     messages.clear();
     opened.clear();

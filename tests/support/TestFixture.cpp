@@ -176,6 +176,7 @@ void TestFixture::loginAs(const QString &employeeName)
     if (!q.next())
         qFatal("no user for employee %s", qPrintable(employeeName));
     TUser u;
+    u.id = q.value(QStringLiteral("id")).toInt();
     u.role_id = q.value(QStringLiteral("role_id")).toInt();
     u.role_name = q.value(QStringLiteral("role_name")).toString();
     u.emp_id = q.value(QStringLiteral("emp_id")).toInt();
