@@ -458,6 +458,11 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
         QVERIFY(bill->editing());
+        // A refused header value takes the person to its box.
+        const QMap<QString, QWidget *> headerBoxes{{QStringLiteral("memo"), bill->edMemo},
+                                                   {QStringLiteral("original_bill_no"), bill->edOriginalBillNo}};
+        if (!line)
+            QCOMPARE(bill->focusWidget(), headerBoxes.value(field));
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
