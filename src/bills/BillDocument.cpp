@@ -81,8 +81,8 @@ void BillDocument::attachHooks()
 
 void BillDocument::setEditing(bool on)
 {
-    if (m_editing == on)
-        return;
+    // Said every time, also when it stays on: a row that a change started
+    // (a date typed into a bill that was not there) may have made the bill.
     m_editing = on;
     emit editingChanged(on);
 }
@@ -211,6 +211,7 @@ void BillDocument::newBill()
     read();
     m_header.append();
     TfrmDM::instance().writeLog(m_kind.title, QStringLiteral("新增"));
+    emit opened();
 }
 
 void BillDocument::newHeader()
@@ -291,8 +292,26 @@ std::optional<BillProblem> BillDocument::check() const
     }
     if (!problem && m_lines.recordCount() == 0)
         problem = BillProblem{.message = QStringLiteral("请输入货品!")};
-    return problem;
+    return problem ? problem : lineProblem();
 }
+
+std::optional<BillProblem> BillDocument::lineProblem() const
+{
+    // Lines may come from elsewhere (an older client, another user): each must hold a quantity a line may hold.
+    const QString field = billrules::lineQuantityField(m_sign);
+    for (int row = 0; row < m_lines.recordCount(); ++row) {
+        const QString refusal = quantityRefusal(m_lines.valueAt(row, field).toDouble());
+        if (refusal.isEmpty())
+            continue;
+        const QString goods = m_lines.valueAt(row, QStringLiteral("goods_name")).toString();
+        return BillProblem{.message = QStringLiteral("第%1行【%2】%3").arg(QString::number(row + 1), goods, refusal),
+                           .field = field,
+                           .line = row};
+    }
+    return std::nullopt;
+}
+
+QString BillDocument::quantityRefusal(double quantity) const { return billrules::quantityRefusal(m_sign, quantity); }
 
 QHash<int, double> BillDocument::stockBeforeThisBill(int storeId)
 {

@@ -104,8 +104,11 @@ public:
     bool edit();
 
     // --- saving --------------------------------------------------------------------------------
-    // The checks of saving: the stores the kind needs, in order, then lines.
+    // The checks of saving: the stores the kind needs, in order, then that
+    // there are lines and that each holds a quantity a line may hold.
     std::optional<BillProblem> check() const;
+    // Why a line may not hold this quantity (the counted one on a count); empty when it may.
+    QString quantityRefusal(double quantity) const;
     // Every line that takes more than its issuing store holds (kinds whose
     // bills are checked against stock), in line order; empty when none does.
     QList<BillShortage> shortages();
@@ -156,7 +159,7 @@ public:
     int storeOf(const QString &field) const;
 
 signals:
-    // isEditing() changed.
+    // Editing started or went on (a header or line entered edit), or ended.
     void editingChanged(bool editing);
     // Another bill, or none, is shown (or the same one read again).
     void opened();
@@ -168,6 +171,7 @@ private:
     void setEditing(bool on);
     // Runs a navigation condition; true when it found a bill, which is then open.
     bool stepTo(const QString &condition);
+    std::optional<BillProblem> lineProblem() const;
     void lockSavedHeader();
     QHash<int, double> stockBeforeThisBill(int storeId);
     void newHeader();

@@ -2,6 +2,7 @@
 
 #include "BillDocument.h"
 #include "data/BillKinds.h"
+#include "data/uFunction.h"
 #include "data/udm.h"
 
 namespace {
@@ -52,7 +53,17 @@ int BillEntryPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goo
     return bill.appendLines(lines);
 }
 
-bool BillEntryPolicy::beforeLinePost(BillDocument &) const { return true; }
+bool BillEntryPolicy::beforeLinePost(BillDocument &bill) const
+{
+    // The quantity moved (the counted one on a count) is one a line may hold.
+    const QString field = billrules::lineQuantityField(bill.sign());
+    const QString refusal = bill.quantityRefusal(bill.lines().value(field).toDouble());
+    if (refusal.isEmpty())
+        return true;
+    showWarning(nullptr, QStringLiteral("数据验证"), refusal);
+    bill.lines().markRefused(field);
+    return false;
+}
 
 // --- the stock count ------------------------------------------------------------------------
 
