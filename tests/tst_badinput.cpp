@@ -211,6 +211,7 @@ const QList<QPair<QString, Opener>> &screens()
          }},
         {QStringLiteral("采购入库"), billScreen<TfrmBill_CGYK>},
         {QStringLiteral("库存盘点"), billScreen<TfrmBill_KCPD>},
+        {QStringLiteral("销售出库"), billScreen<TfrmBill_XSCK>},
     };
     return all;
 }

@@ -229,6 +229,16 @@ private slots:
             QVERIFY(!UserLogin::withPassword(old, name, password + QLatin1Char('x'), false));
         }
 
+        // Sales lines saved with one price sell at it: their selling figures are
+        // their cost, so the sales reports' gross profit of old bills is 0; no other kind sells.
+        QCOMPARE(TestFixture::rows(old, QStringLiteral("select sign in (1,11), count(*), "
+                                                       "sum(sale_price<=>price and sale_amount<=>amount), "
+                                                       "sum(sale_price is null and sale_amount is null) "
+                                                       "from v_in_out_detail group by 1 order by 1")),
+                 TestFixture::rows(old, QStringLiteral("select sign in (1,11), count(*), sum(sign in (1,11)), "
+                                                       "sum(sign not in (1,11)) from v_in_out_detail "
+                                                       "group by 1 order by 1")));
+
         old.exec(QStringLiteral("call sp_store_goods(0,0,0)"));
         QCOMPARE(TestFixture::rows(old, kStoreGoodsRows), TestFixture::rows(old, expectedStock(0, QString(), 0)));
         old.exec(QStringLiteral("call sp_store_goods(2,000001,0)"));
