@@ -309,6 +309,12 @@ class TestBadInput : public BillTestCase
 {
     Q_OBJECT
 
+protected:
+    // Stock for the sales issue's line, so that saving it asks nothing.
+    void prepare() override { addOpeningStock(*fx, data.storeA, data.screw, 100, 2); }
+
+private:
+
     // Why the outcome of one input into one field is wrong; empty when it is right.
     QString judge(Walked &w, const Field &f, const Input &in)
     {

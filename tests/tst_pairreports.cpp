@@ -80,10 +80,12 @@ QString givenSummary(PairReport report, const QString &F)
                g8 + F;
     };
     auto goodsSelect = [](const QString &plus, const QString &minus, int plusSign) {
-        return QStringLiteral("SELECT DISTINCT a.goods_id,d.goods_no,d.goods_name,d.model,d.specs,d.unit,%1_quantity,"
-                              "%1_amount,c.%2_quantity,c.%2_amount from v_in_out_detail a  LEFT JOIN (SELECT goods_id,"
-                              "sum(quantity) as %1_quantity,sum(amount) as %1_amount from v_in_out_detail a where "
-                              "sign=%3 ")
+        // The plus side's sums qualified: the view has a column sale_amount of its own.
+        return QStringLiteral(
+                   "SELECT DISTINCT a.goods_id,d.goods_no,d.goods_name,d.model,d.specs,d.unit,b.%1_quantity,"
+                   "b.%1_amount,c.%2_quantity,c.%2_amount from v_in_out_detail a  LEFT JOIN (SELECT goods_id,"
+                   "sum(quantity) as %1_quantity,sum(amount) as %1_amount from v_in_out_detail a where "
+                   "sign=%3 ")
             .arg(plus, minus)
             .arg(plusSign);
     };
