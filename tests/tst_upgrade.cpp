@@ -85,8 +85,9 @@ QStringList clientRights(const QString &database)
 
 // The base tables of a database, each with the statement that reads all its
 // rows in its present columns; the balance tables are left out, being derived,
-// and so are the plain passwords that the upgrade replaces by hashes and the
-// roles' rights, which it mends (compared with a new database's below).
+// and so are the plain passwords that the upgrade replaces by hashes, the
+// roles' rights, which it mends, and the modules, to which it adds new
+// screens (both compared with a new database's below).
 QMap<QString, QString> rowQueries(const QString &database)
 {
     QMap<QString, QString> out;
@@ -97,7 +98,7 @@ QMap<QString, QString> rowQueries(const QString &database)
                             "  on c.table_schema = t.table_schema and c.table_name = t.table_name "
                             "where t.table_schema = '%1' and t.table_type = 'BASE TABLE' "
                             "  and t.table_name not in ('tb_stock_balance', 'tb_stock_month', 'tb_schema_version', "
-                            "    'tb_role_rights') "
+                            "    'tb_role_rights', 'tb_module') "
                             "  and c.column_name <> 'password' "
                             "group by t.table_name")
                  .arg(database),
