@@ -240,6 +240,14 @@ THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent)
     addTile(QStringLiteral("TotalCK"), QStringLiteral("今日出库"), QStringLiteral("#a05000"));
     addTile(QStringLiteral("SalesToday"), QStringLiteral("今日销售 / 毛利"), QStringLiteral("#1ba1e2"));
     addTile(QStringLiteral("SalesMonth"), QStringLiteral("本月销售 / 毛利"), QStringLiteral("#6a00ff"));
+    // Two amounts in one tile: a smaller figure, so that both fit its width.
+    for (const QString &tile : {QStringLiteral("SalesToday"), QStringLiteral("SalesMonth")}) {
+        QLabel *value = m_tileValues.value(tile);
+        QFont smaller = value->font();
+        smaller.setPixelSize(17);
+        value->setFont(smaller);
+        value->setWordWrap(true);
+    }
 
     pGrids = new QWidget(this);
     pGrids->setObjectName(QStringLiteral("pGrids"));
