@@ -314,7 +314,6 @@ protected:
     void prepare() override { addOpeningStock(*fx, data.storeA, data.screw, 100, 2); }
 
 private:
-
     // Why the outcome of one input into one field is wrong; empty when it is right.
     QString judge(Walked &w, const Field &f, const Input &in)
     {
