@@ -12,6 +12,7 @@
 #include "reports/GrossProfit.h"
 #include "reports/PairReports.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
