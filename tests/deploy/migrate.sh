@@ -16,8 +16,12 @@ GRANT EXECUTE ON PROCEDURE sp_store_goods TO ck_client;
 SQL
 # 0002 needs the column 0001 adds, so the order shows; its data change turns
 # quantities into thousandths, which only a rebuild puts into the balances.
+# The view of bill lines in routines.sql reads the selling-price columns of
+# the repository's migration 0020, so this copy's first migration adds them too.
 cat >"$files/migrations/0001_goods_weight.sql" <<'SQL'
 ALTER TABLE tb_goods ADD COLUMN weight decimal(10,3) DEFAULT NULL;
+ALTER TABLE tb_in_out_detail ADD COLUMN sale_price decimal(20,10) DEFAULT NULL,
+  ADD COLUMN sale_amount decimal(20,10) DEFAULT NULL;
 SQL
 cat >"$files/migrations/0002_weights_required_lines_in_thousandths.sql" <<'SQL'
 UPDATE tb_goods SET weight = 0 WHERE weight IS NULL;
@@ -126,7 +130,9 @@ pass "routines are applied again only when they change; an edited migration is r
 
 # A database from before versioning is taken as the baseline and upgraded.
 admin -e "CREATE DATABASE ck_t_mig_legacy DEFAULT CHARACTER SET utf8mb4"
-for f in schema routines seed; do admin ck_t_mig_legacy <"$root/database/$f.sql"; done
+# Today's routines on the baseline tables: what reads columns of later
+# migrations (the view of bill lines) is skipped, and the upgrade makes it.
+for f in schema routines seed; do admin --force ck_t_mig_legacy <"$root/database/$f.sql" 2>/dev/null || true; done
 fill ck_t_mig_legacy
 out=$(migrate ck_t_mig_legacy) || fail "legacy: $out"
 check_contains "$out" "taking it as the baseline" "legacy"
