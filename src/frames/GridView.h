@@ -135,6 +135,7 @@ private:
     // The dataset names its fields by the column captions in its messages.
     void tellCaptions();
     void bindDataset();
+    void followViewCurrent();
     void applyColumns();
     void runButton(const QModelIndex &shown, const GridColumn &column);
     QIcon iconOf(const QModelIndex &shown, const GridColumn &column) const;
