@@ -634,7 +634,8 @@ QString Dataset::refusalOf(const Row &row, QString *fieldName)
         const QVariant before = row.original.at(c);
         if (now == before && now.isNull() == before.isNull())
             continue;
-        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty()) {
+        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name), fieldDecimals(f.name));
+            !why.isEmpty()) {
             *fieldName = f.name;
             return why;
         }
@@ -663,7 +664,7 @@ QSqlQuery Dataset::write(const QString &sql, const QVariantList &binds)
         if (e.nativeCode() == QLatin1String("1406"))
             message = info.tooLongText(caption);
         else if (e.nativeCode() == QLatin1String("1264"))
-            message = info.outOfRangeText(caption);
+            message = info.outOfRangeText(caption, fieldDecimals(column));
         else
             message = QStringLiteral("%1的值不正确").arg(caption);
         throw DbError(message, e.where(), e.nativeCode());

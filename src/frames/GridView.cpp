@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "ColumnWidth.h"
 #include "GridModels.h"
 #include "GridParts.h"
 #include "GroupByBox.h"
@@ -267,7 +268,7 @@ void GridView::setColumns(const QList<GridColumn> &columns)
         if (columns[i].width > 0)
             m_table->setColumnWidth(i, columns[i].width);
         else if (columns[i].kind == EditorKind::Button)
-            m_table->setColumnWidth(i, 30);
+            m_table->setColumnWidth(i, ruledWidth(i, 0));
         m_table->setColumnHidden(i, columns[i].hidden);
     }
     updateSearchColumns();
@@ -279,9 +280,13 @@ void GridView::tellCaptions()
 {
     if (!m_ds)
         return;
-    for (const GridColumn &c : std::as_const(m_columns))
-        if (!c.field.isEmpty())
-            m_ds->setFieldCaption(c.field, c.caption);
+    for (const GridColumn &c : std::as_const(m_columns)) {
+        if (c.field.isEmpty())
+            continue;
+        m_ds->setFieldCaption(c.field, c.caption);
+        if (c.kind == EditorKind::Number && c.decimalsKind > 0)
+            m_ds->setFieldDecimals(c.field, GridDelegate::decimalsOf(c.decimalsKind));
+    }
 }
 
 int GridView::columnOf(const QString &field) const
@@ -591,26 +596,51 @@ void GridView::setAutoWidth(bool on)
     fitColumns();
 }
 
+int GridView::ruledWidth(int column, int wanted) const
+{
+    const GridColumn &c = m_columns[column];
+    ColumnContent content;
+    content.wanted = wanted;
+    content.caption = m_table->horizontalHeader()->sectionSizeHint(column);
+    const QMetaType::Type type = m_ds && m_ds->hasField(c.field) ? m_ds->field(c.field).type : QMetaType::UnknownType;
+    if (c.kind == EditorKind::DateTime || type == QMetaType::QDateTime)
+        content.longestValue = QStringLiteral("0000-00-00 00:00:00");
+    else if (c.kind == EditorKind::Date || type == QMetaType::QDate)
+        content.longestValue = QStringLiteral("0000-00-00");
+    else if (c.kind == EditorKind::Button)
+        content.longestValue = c.buttonText.isEmpty() ? QStringLiteral("…") : c.buttonText;
+    return ruledColumnWidth(c, content, m_table->fontMetrics());
+}
+
+int GridView::contentWidth(int column) const
+{
+    // Public on the item view, protected on the table that overrides it.
+    const QAbstractItemView *view = m_table;
+    return qMax(view->sizeHintForColumn(column), m_table->horizontalHeader()->sectionSizeHint(column));
+}
+
 void GridView::fitOnceFilled()
 {
     // A row being typed into an empty grid is not what the data looks like: wait until it is saved.
-    if (!m_fitWhenFilled || !m_ds || m_ds->isEmpty() || m_ds->isEditing())
+    if (!m_fitWhenFilled || !m_ds || m_ds->isEditing())
         return;
-    m_fitWhenFilled = false;
     const QScopedValueRollback sizing(m_sizingColumns, true);
+    // Until rows come, the columns keep their default width, widened where a
+    // caption, a date and time or a button would be cut.
+    const bool empty = m_ds->isEmpty();
+    m_fitWhenFilled = empty;
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width <= 0 && m_columns[c].kind != EditorKind::Button && !m_table->isColumnHidden(c))
-            m_table->resizeColumnToContents(c);
+        if (m_columns[c].width <= 0 && !m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, empty ? qMax(m_table->columnWidth(c), ruledWidth(c, 0))
+                                             : ruledWidth(c, contentWidth(c)));
 }
 
 void GridView::fitColumns()
 {
     const QScopedValueRollback sizing(m_sizingColumns, true);
-    m_table->resizeColumnsToContents();
-    // A column given a width keeps at least that much room for what it will hold.
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width > m_table->columnWidth(c))
-            m_table->setColumnWidth(c, m_columns[c].width);
+        if (!m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, ruledWidth(c, contentWidth(c)));
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.

@@ -2,6 +2,7 @@
 
 #include "DateParts.h"
 #include "FieldLimits.h"
+#include "GridParts.h"
 #include "data/Dataset.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ void PropertyGrid::fitEditorsToColumns()
         return;
     for (const Row &row : std::as_const(m_rows)) {
         m_ds->setFieldCaption(row.def.field, row.def.caption);
+        if (row.def.decimalsKind > 0)
+            m_ds->setFieldDecimals(row.def.field, GridDelegate::decimalsOf(row.def.decimalsKind));
         limitToColumn(row.editor, m_ds, row.def.field);
     }
 }

@@ -561,7 +561,7 @@ void TfrmBaseList::btnexportClick()
         format.write(fileName, cxGrid1->exportTable());
     } catch (const std::exception &e) {
         // A failed write leaves no file worth showing.
-        showWarning(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        showError(this, QString::fromUtf8(e.what()));
         return;
     }
     const QString shown = QDir::toNativeSeparators(fileName);
