@@ -1,7 +1,7 @@
 // The general error display. An error raised by a handler the person set off
 // stops at the slot: it is shown in one "错误" box with its message, the
 // handler's work is abandoned and the widget that called it goes on. What
-// still reaches the event loop is shown the same way.
+// still reaches the event loop is shown the same way, with the error icon.
 #include "TestFixture.h"
 #include "app/CkApplication.h"
 #include "app/uDashboard.h"
@@ -10,9 +10,11 @@
 #include "frames/DbTreeView.h"
 #include "frames/FieldBinding.h"
 #include "frames/PropertyGrid.h"
+#include "frames/QtInteraction.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -67,6 +69,42 @@ private slots:
         QMetaObject::invokeMethod(&button, &QPushButton::click, Qt::QueuedConnection);
         QTRY_COMPARE(fx->ui().texts(), QStringList{QStringLiteral("错误|Table 'ck_db.tb_x' doesn't exist")});
         QCOMPARE(fx->ui().messages.first().kind, ScriptedInteraction::Kind::Warning);
+    }
+
+    // The real message box of an error, wherever it is caught: the error icon, the
+    // caption "错误" and the message.
+    void errorBoxesCarryTheErrorIcon_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("reaching the event loop") << false;
+        QTest::newRow("caught where a frame connects a button") << true;
+    }
+    void errorBoxesCarryTheErrorIcon()
+    {
+        QFETCH(bool, guarded);
+        std::unique_ptr<Interaction> scripted = setInteraction(std::make_unique<QtInteraction>());
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption, text;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                icon = box->icon();
+                caption = box->windowTitle();
+                text = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        closer.start(20);
+        const auto fail = [] { throw DbError(QStringLiteral("服务器拒绝了这一行"), QStringLiteral("insert")); };
+        if (guarded)
+            QTimer::singleShot(0, [&] { runGuarded(nullptr, fail); });
+        else
+            QTimer::singleShot(0, fail);
+        QTRY_VERIFY(!text.isEmpty());
+        setInteraction(std::move(scripted));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(caption, QStringLiteral("错误"));
+        QCOMPARE(text, QStringLiteral("服务器拒绝了这一行"));
     }
 
     void otherErrorsFromTimersAreShownToo()

@@ -9,7 +9,4 @@ QString errorMessageOf(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
-void showSlotError(QWidget *owner, const std::exception &error)
-{
-    showWarning(owner, QStringLiteral("错误"), errorMessageOf(error));
-}
+void showSlotError(QWidget *owner, const std::exception &error) { showError(owner, errorMessageOf(error)); }

@@ -1,6 +1,8 @@
 #include "PropertyGrid.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
+#include "GridParts.h"
 #include "data/Dataset.h"
 #include "data/SlotGuard.h"
 
@@ -80,6 +82,10 @@ void PropertyGrid::setDataset(Dataset *ds)
         if (m_ds && row == m_ds->recNo())
             loadValues();
     });
+    connectGuarded(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+        if (rowOf(field))
+            focusRow(field);
+    });
     fitEditorsToColumns();
     loadValues();
 }
@@ -90,6 +96,8 @@ void PropertyGrid::fitEditorsToColumns()
         return;
     for (const Row &row : std::as_const(m_rows)) {
         m_ds->setFieldCaption(row.def.field, row.def.caption);
+        if (row.def.decimalsKind > 0)
+            m_ds->setFieldDecimals(row.def.field, GridDelegate::decimalsOf(row.def.decimalsKind));
         limitToColumn(row.editor, m_ds, row.def.field);
     }
 }
@@ -199,6 +207,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         connectGuarded(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });

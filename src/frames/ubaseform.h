@@ -19,6 +19,9 @@ public:
     // should move the focus on: not in a grid or its cell editor, where Enter
     // commits the cell and goes to the next one.
     static bool isEnterForNextControl(QObject *watched, QEvent *event);
+    // Enter moves the focus as Tab does, so the control it reaches shows its
+    // focus mark (a button too): called before moving the focus on.
+    static void showFocusMark(QWidget *widget);
 
     // connectGuarded with this form as context: an error in the handler is
     // shown under "错误" over this form instead of reaching Qt.
