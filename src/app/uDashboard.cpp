@@ -1,5 +1,6 @@
 #include "uDashboard.h"
 
+#include "data/SlotGuard.h"
 #include "data/StockWarnings.h"
 #include "data/udm.h"
 
@@ -218,7 +219,7 @@ THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent)
     caption->setFont(captionFont);
     btnRefresh = new QPushButton(QStringLiteral("刷新"), pTitle);
     btnRefresh->setToolTip(QStringLiteral("刷新"));
-    connect(btnRefresh, &QPushButton::clicked, this, &THomeDashboard::initData);
+    connectGuarded(btnRefresh, &QPushButton::clicked, this, &THomeDashboard::initData);
     auto *titleLayout = new QHBoxLayout(pTitle);
     titleLayout->setContentsMargins(12, 6, 12, 6);
     titleLayout->addWidget(caption, 1);

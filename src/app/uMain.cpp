@@ -5,6 +5,7 @@
 #include "app/uFrmAbout.h"
 #include "data/BillKinds.h"
 #include "data/Interaction.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "frames/uBaseBill.h"
@@ -66,7 +67,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     createStatusBar();
 
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connectGuarded(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     Timer1.start();
     Timer1Timer();
 
@@ -100,7 +101,7 @@ void TfrmMain::createActions()
         // A screen not built shows its action disabled.
         act->setEnabled(row.opens == OpensAs::Command || m_screens.contains(row.action));
         const QString name = row.action;
-        connect(act, &QAction::triggered, this, [this, name] { runAction(name); });
+        connectGuarded(act, &QAction::triggered, this, [this, name] { runAction(name); });
         m_actions.insert(row.action, act);
     }
 }
@@ -166,8 +167,8 @@ QWidget *TfrmMain::createNavigation()
             if (!act->isEnabled())
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
-        connect(list, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem *item) { runAction(item->data(Qt::UserRole).toString()); });
+        connectGuarded(list, &QListWidget::itemClicked, this,
+                       [this](QListWidgetItem *item) { runAction(item->data(Qt::UserRole).toString()); });
         dxNavBar1->addItem(list, QIcon(group->icon), group->caption);
     }
     setCurrentNavigationGroup(defaultNavigationGroup().caption);
@@ -227,7 +228,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // After the window is on the screen, so that the login dialog appears above it.
-    QTimer::singleShot(0, this, &TfrmMain::firstShow);
+    QTimer::singleShot(0, this, guarded(this, &TfrmMain::firstShow));
 }
 
 bool TfrmMain::mayLeave(QWidget *page)
@@ -326,17 +327,21 @@ void TfrmMain::runAction(const QString &actionName)
     const ScreenRow *row = findScreenRow(actionName);
     if (!row)
         return;
-    switch (row->opens) {
-    case OpensAs::Tab:
-        runTabAction(*row);
-        break;
-    case OpensAs::Modal:
-        runModalAction(*row);
-        break;
-    case OpensAs::Command:
-        (this->*row->command)();
-        break;
-    }
+    // Called by tests and other code as well as by the action's click: an
+    // error ends here in either case.
+    runGuarded(this, [&] {
+        switch (row->opens) {
+        case OpensAs::Tab:
+            runTabAction(*row);
+            break;
+        case OpensAs::Modal:
+            runModalAction(*row);
+            break;
+        case OpensAs::Command:
+            (this->*row->command)();
+            break;
+        }
+    });
 }
 
 bool TfrmMain::mayRead(const ScreenRow &row)
@@ -356,26 +361,26 @@ void TfrmMain::runTabAction(const ScreenRow &row)
         layout->setContentsMargins(0, 0, 0, 0);
         cxPageControl1->addTab(page, row.caption);
         tab = page;
-        try {
-            QDialog *screen = factory(this);
-            // Borderless inside the tab; a screen that closes itself is
-            // released, and its tab with it (see docs/application-shell.md).
-            screen->setParent(page, Qt::Widget);
-            screen->setAttribute(Qt::WA_DeleteOnClose);
-            screen->setProperty(kActionProperty, row.action);
-            const QString name = row.action;
-            connect(screen, &QObject::destroyed, page, [this, name, page] {
-                m_tabs.remove(name);
-                cxPageControl1->removeTab(cxPageControl1->indexOf(page));
-                page->deleteLater();
-            });
-            layout->addWidget(screen);
-            screen->show();
-        } catch (...) {
+        QDialog *screen = nullptr;
+        // A screen that fails to open (its first query, say) leaves no empty tab behind.
+        if (!runGuarded(this, [&] { screen = factory(this); })) {
             m_tabs.remove(row.action);
             delete page;
-            throw;
+            return;
         }
+        // Borderless inside the tab; a screen that closes itself is
+        // released, and its tab with it (see docs/application-shell.md).
+        screen->setParent(page, Qt::Widget);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->setProperty(kActionProperty, row.action);
+        const QString name = row.action;
+        connectGuarded(screen, &QObject::destroyed, page, [this, name, page] {
+            m_tabs.remove(name);
+            cxPageControl1->removeTab(cxPageControl1->indexOf(page));
+            page->deleteLater();
+        });
+        layout->addWidget(screen);
+        screen->show();
     }
     cxPageControl1->setCurrentWidget(tab);
 }

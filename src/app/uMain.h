@@ -38,7 +38,8 @@ public:
     void openMakerWebsite();
     // Fills the home dashboard.
     void initData();
-    // Runs an action as a click on its menu entry, tool bar button or navigation item does.
+    // Runs an action as a click on its menu entry, tool bar button or navigation item does;
+    // an error is shown under "错误" and goes no further.
     void runAction(const QString &actionName);
 
     QAction *action(const QString &actionName) const { return m_actions.value(actionName); }

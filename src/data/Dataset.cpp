@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "DbError.h"
+#include "SlotGuard.h"
 #include "uFunction.h"
 
 #include <QDateTime>
@@ -119,7 +120,7 @@ Dataset::Dataset(DbConnection &db, QObject *parent) : QObject(parent), m_db(db)
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(0);
-    connect(&m_pageTimer, &QTimer::timeout, this, &Dataset::fetchNextPage);
+    connectGuarded(&m_pageTimer, &QTimer::timeout, this, &Dataset::fetchNextPage);
 }
 
 Dataset::~Dataset() = default;

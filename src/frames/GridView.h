@@ -147,6 +147,7 @@ private:
     // number's range in the decimals its column shows.
     void tellCaptions();
     void bindDataset();
+    void followViewCurrent();
     void applyColumns();
     void runButton(const QModelIndex &shown, const GridColumn &column);
     QIcon iconOf(const QModelIndex &shown, const GridColumn &column) const;

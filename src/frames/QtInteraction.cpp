@@ -1,5 +1,7 @@
 #include "QtInteraction.h"
 
+#include "data/SlotGuard.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -144,8 +146,8 @@ std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QSt
     dialog->setDirectory(suggested.isEmpty() ? startFolder() : target.absolutePath());
     if (!suggested.isEmpty())
         dialog->selectFile(target.fileName());
-    QObject::connect(dialog.get(), &QFileDialog::fileSelected,
-                     [](const QString &file) { g_lastFolder = QFileInfo(file).absolutePath(); });
+    connectGuarded(dialog.get(), &QFileDialog::fileSelected, dialog.get(),
+                   [](const QString &file) { g_lastFolder = QFileInfo(file).absolutePath(); });
     return dialog;
 }
 
