@@ -83,6 +83,9 @@ QVector<ActionDef> buildTable()
         {QStringLiteral("actCompany"), QStringLiteral("公司信息"), ActionKind::Modal, true,
          icon("applications-office")},
         {QStringLiteral("act清除数据"), QStringLiteral("清除数据"), ActionKind::Modal, true, {}},
+        // Administrators only: the screens check it where they run.
+        {QStringLiteral("act数据备份"), QStringLiteral("数据备份"), ActionKind::Modal, false, icon("system-installer")},
+        {QStringLiteral("act数据恢复"), QStringLiteral("数据恢复"), ActionKind::Modal, false, {}},
         {QStringLiteral("act关于"), QStringLiteral("关于本系统"), ActionKind::Modal, false, icon("help-browser")},
         {QStringLiteral("act作者网站"), QStringLiteral("访问作者网站"), ActionKind::Command, false,
          icon("internet-web-browser")},
@@ -147,7 +150,8 @@ const QVector<MenuNode> &mainMenu()
 {
     static const QVector<MenuNode> menu = {
         sub(kSystem, {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"),
-                      QStringLiteral("修改密码"), QStringLiteral("清除数据")}),
+                      QStringLiteral("修改密码"), QStringLiteral("数据备份"), QStringLiteral("数据恢复"),
+                      QStringLiteral("清除数据")}),
         sub(kMaster, kMasterData),
         sub(kIn, kInBills),
         sub(kOut, kOutBills),
@@ -206,7 +210,7 @@ const QVector<ActionGroup> &navigationGroups()
         {kMaster, kMasterData, icon("x-office-address-book")},
         {kSystem,
          {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"), QStringLiteral("操作日志"),
-          QStringLiteral("清除数据")},
+          QStringLiteral("数据备份"), QStringLiteral("数据恢复"), QStringLiteral("清除数据")},
          icon("preferences-system")},
     };
     return groups;

@@ -1,9 +1,11 @@
 #include "ScreenRegistry.h"
 
 #include "admin/uChangePassword.h"
+#include "admin/uBackup.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
+#include "admin/uRestore.h"
 #include "app/uFrmAbout.h"
 #include "bills/uBillKinds.h"
 #include "bills/uBill_KCPD.h"
@@ -57,6 +59,8 @@ ScreenRegistry standardScreens()
     screens.add<TfrmListUser>(QStringLiteral("actUser"));
     screens.add<TfrmClearData>(QStringLiteral("act清除数据"));
     screens.add<TfrmChangePassword>(QStringLiteral("actChangePassword"));
+    screens.add<TfrmBackup>(QStringLiteral("act数据备份"));
+    screens.add<TfrmRestore>(QStringLiteral("act数据恢复"));
     addBill<TfrmBill_CGYK>(screens);
     addBill<TfrmBill_XSYK>(screens);
     addBill<TfrmBill_SCYK>(screens);

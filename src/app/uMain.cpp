@@ -41,6 +41,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     setWindowTitle(QStringLiteral("岑柚库管-普及版"));
     setWindowIcon(QPixmap(productLogo(64)));
     loadTranslation();
+    scheduledBackup = new ScheduledBackup(this);
     createActions();
     createMenu();
     createToolBars();
@@ -250,6 +251,7 @@ void TfrmMain::runLogin()
     }
     m_panels[0]->setText(QStringLiteral("当前用户:") + dm.user->name);
     m_panels[2]->setText(QStringLiteral("用户角色:") + dm.user->role_name);
+    scheduledBackup->startIfDue(dm);
 }
 
 void TfrmMain::initData() { cxTabSheet1->initData(); }
@@ -320,6 +322,13 @@ void TfrmMain::runModalAction(const ActionDef &def)
         return;
     std::unique_ptr<QDialog> dialog(factory(this));
     interaction().runModal(dialog.get());
+    // A screen that ended every login session (a restore) has everybody log in again.
+    if (dialog->property("ckNeedsLogin").toBool()) {
+        dialog.reset();
+        runLogin();
+        if (TfrmDM::instance().user)
+            initData();
+    }
 }
 
 void TfrmMain::runCommand(const ActionDef &def)

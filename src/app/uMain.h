@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionTable.h"
+#include "app/ScheduledBackup.h"
 #include "app/ScreenRegistry.h"
 
 #include <QHash>
@@ -53,6 +54,8 @@ public:
     THomeDashboard *cxTabSheet1;
     QToolBox *dxNavBar1;
     QTimer Timer1;
+    // The day's backup of the desktop's own database, started after a login.
+    ScheduledBackup *scheduledBackup;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -28,6 +28,8 @@ public:
                                     const QString &filter) = 0;
     virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
                                     const QString &filter) = 0;
+    // A folder; empty when the person cancelled.
+    virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
     // Opens a file path or web address with the system's default handler.
     virtual bool openWithDefaultProgram(const QString &pathOrUrl) = 0;
 
@@ -52,4 +54,8 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    static bool onWindowThread();
+    bool m_shown;
 };

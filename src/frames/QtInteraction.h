@@ -16,6 +16,7 @@ public:
     void notify(QWidget *owner, const QString &caption, const QString &message) override;
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+    QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;
     void beginBusy() override;

@@ -52,6 +52,15 @@ QString ScriptedInteraction::getSaveFileName(QWidget *, const QString &caption, 
     return fileNames.dequeue();
 }
 
+QString ScriptedInteraction::getExistingDirectory(QWidget *, const QString &caption, const QString &)
+{
+    if (fileNames.isEmpty()) {
+        unexpected << QStringLiteral("folder dialog: %1").arg(caption);
+        return {};
+    }
+    return fileNames.dequeue();
+}
+
 QString ScriptedInteraction::getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &)
 {
     if (fileNames.isEmpty()) {
