@@ -2,6 +2,7 @@
 
 #include "BackupRun.h"
 #include "data/BackupSchedule.h"
+#include "data/Interaction.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
@@ -80,8 +81,8 @@ TfrmBackup::TfrmBackup(QWidget *parent) : TfrmBaseForm(parent)
 
 void TfrmBackup::btnBrowseClick()
 {
-    const QString folder = interaction().getExistingDirectory(this, QStringLiteral("选择保存备份的文件夹"),
-                                                              edFolder->text());
+    const QString folder =
+        interaction().getExistingDirectory(this, QStringLiteral("选择保存备份的文件夹"), edFolder->text());
     if (!folder.isEmpty())
         edFolder->setText(folder);
 }
@@ -94,8 +95,8 @@ void TfrmBackup::btnBackupClick()
     QString path;
     try {
         Backup::ensureFolder(folder);
-        path = Backup::newFilePath(folder, TfrmDM::instance().FDConnection1.database().databaseName(), Backup::Kind::Manual,
-                                   QDateTime::currentDateTime());
+        path = Backup::newFilePath(folder, TfrmDM::instance().FDConnection1.database().databaseName(),
+                                   Backup::Kind::Manual, QDateTime::currentDateTime());
     } catch (const Backup::Error &e) {
         showWarning(this, kCaption, e.message());
         return;
@@ -115,7 +116,8 @@ void TfrmBackup::btnBackupClick()
         showWarning(this, kCaption, QStringLiteral("备份没有完成：") + error);
         return;
     }
-    Backup::record(TfrmDM::instance().FDConnection1, made, Backup::kindText(Backup::Kind::Manual), TfrmDM::instance().user->name);
+    Backup::record(TfrmDM::instance().FDConnection1, made, Backup::kindText(Backup::Kind::Manual),
+                   TfrmDM::instance().user->name);
     Backup::Settings settings = Backup::Settings::load();
     settings.folder = folder;
     settings.save();

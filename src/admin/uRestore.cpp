@@ -3,6 +3,7 @@
 #include "BackupRun.h"
 #include "data/Backup.h"
 #include "data/BackupSchedule.h"
+#include "data/Interaction.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
@@ -62,9 +63,8 @@ void TfrmRestore::btnChooseClick()
 {
     if (m_running || !BackupRun::requireAdministrator(this))
         return;
-    const QString path = interaction().getOpenFileName(this, QStringLiteral("选择备份文件"),
-                                                       Backup::Settings::load().folder,
-                                                       QStringLiteral("备份文件 (*.ckbak)"));
+    const QString path = interaction().getOpenFileName(
+        this, QStringLiteral("选择备份文件"), Backup::Settings::load().folder, QStringLiteral("备份文件 (*.ckbak)"));
     if (!path.isEmpty())
         chooseFile(path);
 }
@@ -107,10 +107,11 @@ bool TfrmRestore::chooseFile(const QString &path)
 
 void TfrmRestore::showManifest(const Backup::Manifest &m)
 {
-    lblManifest->setText(QStringLiteral("备份时间：%1\n程序版本：%2　数据库版本：%3\n用户密码：%4")
-                             .arg(m.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), m.program)
-                             .arg(m.schemaVersion)
-                             .arg(m.passwords ? QStringLiteral("包含") : QStringLiteral("不包含（恢复后用户保留现在的密码）")));
+    lblManifest->setText(
+        QStringLiteral("备份时间：%1\n程序版本：%2　数据库版本：%3\n用户密码：%4")
+            .arg(m.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), m.program)
+            .arg(m.schemaVersion)
+            .arg(m.passwords ? QStringLiteral("包含") : QStringLiteral("不包含（恢复后用户保留现在的密码）")));
     tvTables->setRowCount(int(m.tables.size()));
     for (int i = 0; i < m.tables.size(); ++i) {
         tvTables->setItem(i, 0, new QTableWidgetItem(m.tables[i].name));
@@ -160,8 +161,8 @@ void TfrmRestore::btnRestoreClick()
         btnRestore->setEnabled(true);
         showWarning(this, kCaption,
                     (restoring ? QStringLiteral("数据没有恢复，现在的数据保持原样：")
-                               : QStringLiteral("恢复之前不能备份现在的数据，数据没有改变："))
-                        + error);
+                               : QStringLiteral("恢复之前不能备份现在的数据，数据没有改变：")) +
+                        error);
         return;
     }
     beforeRestoreFile = made.path;

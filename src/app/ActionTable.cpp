@@ -149,9 +149,9 @@ const ActionDef *findAction(const QString &name)
 const QVector<MenuNode> &mainMenu()
 {
     static const QVector<MenuNode> menu = {
-        sub(kSystem, {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"),
-                      QStringLiteral("修改密码"), QStringLiteral("数据备份"), QStringLiteral("数据恢复"),
-                      QStringLiteral("清除数据")}),
+        sub(kSystem,
+            {QStringLiteral("公司信息"), QStringLiteral("用户角色"), QStringLiteral("用户"), QStringLiteral("修改密码"),
+             QStringLiteral("数据备份"), QStringLiteral("数据恢复"), QStringLiteral("清除数据")}),
         sub(kMaster, kMasterData),
         sub(kIn, kInBills),
         sub(kOut, kOutBills),

@@ -16,8 +16,8 @@ bool ScheduledBackup::startIfDue(TfrmDM &dm, const QDate &today)
         dm.settings(), Backup::sessionToken(dm.FDConnection1),
         [settings, passwords, database, madeBy](DbConnection &db, const Backup::Progress &progress) {
             Backup::ensureFolder(settings.folder);
-            const QString path = Backup::newFilePath(settings.folder, database, Backup::Kind::Automatic,
-                                                     QDateTime::currentDateTime());
+            const QString path =
+                Backup::newFilePath(settings.folder, database, Backup::Kind::Automatic, QDateTime::currentDateTime());
             const Backup::Made made = Backup::make(db, path, passwords, progress);
             Backup::record(db, made, Backup::kindText(Backup::Kind::Automatic), madeBy);
             Backup::prune(settings.folder, settings.keepDaily, settings.keepWeekly);

@@ -1,7 +1,7 @@
 #include "ScreenRegistry.h"
 
-#include "admin/uChangePassword.h"
 #include "admin/uBackup.h"
+#include "admin/uChangePassword.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"

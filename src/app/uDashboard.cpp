@@ -339,8 +339,7 @@ void THomeDashboard::showBackupNotice()
     lblBackup->setVisible(dm.user && dm.user->isSuper);
     if (!lblBackup->isVisibleTo(pTitle))
         return;
-    const Backup::Notice notice =
-        Backup::lastBackupNotice(Backup::lastBackup(dm.FDConnection1), QDate::currentDate());
+    const Backup::Notice notice = Backup::lastBackupNotice(Backup::lastBackup(dm.FDConnection1), QDate::currentDate());
     lblBackup->setText(notice.text);
     lblBackup->setStyleSheet(notice.warning ? QStringLiteral("QLabel{color:#ffd24d; font-weight:bold;}") : QString());
 }

@@ -24,17 +24,16 @@ QString quoted(const QString &name) { return QLatin1Char('`') + name + QLatin1Ch
 
 bool isBinaryType(const QString &type)
 {
-    static const QStringList binary = {QStringLiteral("binary"),   QStringLiteral("varbinary"),
-                                       QStringLiteral("tinyblob"), QStringLiteral("blob"),
+    static const QStringList binary = {QStringLiteral("binary"),     QStringLiteral("varbinary"),
+                                       QStringLiteral("tinyblob"),   QStringLiteral("blob"),
                                        QStringLiteral("mediumblob"), QStringLiteral("longblob")};
     return binary.contains(type.toLower());
 }
 
 bool isTextType(const QString &type)
 {
-    static const QStringList text = {QStringLiteral("char"), QStringLiteral("varchar"), QStringLiteral("tinytext"),
-                                     QStringLiteral("text"), QStringLiteral("mediumtext"),
-                                     QStringLiteral("longtext")};
+    static const QStringList text = {QStringLiteral("char"), QStringLiteral("varchar"),    QStringLiteral("tinytext"),
+                                     QStringLiteral("text"), QStringLiteral("mediumtext"), QStringLiteral("longtext")};
     return text.contains(type.toLower());
 }
 
@@ -54,9 +53,10 @@ QStringList backedUpTables(DbConnection &db)
 // A table's columns in order, the binary ones marked.
 Table describe(DbConnection &db, const QString &table, QStringList &types)
 {
-    QSqlQuery q = db.read(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                          {table});
+    QSqlQuery q =
+        db.read(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                {table});
     Table t{table, {}, {}, 0};
     types.clear();
     while (q.next()) {
@@ -176,9 +176,10 @@ struct Target {
 Target targetOf(DbConnection &db, const Table &t)
 {
     Target target{scratchOf(t.name), {}, {}, {}};
-    QSqlQuery q = db.read(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
-                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                          {target.scratch});
+    QSqlQuery q =
+        db.read(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                {target.scratch});
     QStringList names;
     while (q.next()) {
         const int at = int(t.columns.indexOf(q.value(0).toString()));
@@ -189,8 +190,8 @@ Target targetOf(DbConnection &db, const Table &t)
         names << quoted(t.columns[at]);
     }
     if (!names.isEmpty())
-        target.insertHead = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(target.scratch), names.join(','))
-                                .toUtf8();
+        target.insertHead =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(target.scratch), names.join(',')).toUtf8();
     return target;
 }
 

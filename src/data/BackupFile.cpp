@@ -92,7 +92,8 @@ Manifest Manifest::fromJson(const QByteArray &json)
     Manifest m;
     m.formatVersion = o.value(QStringLiteral("format_version")).toInt();
     if (m.formatVersion > kFormatVersion)
-        throw Error(QStringLiteral("这个备份文件是更新版本的程序做的，本程序读不了它。请先把程序升级到最新版本，再恢复数据。"));
+        throw Error(
+            QStringLiteral("这个备份文件是更新版本的程序做的，本程序读不了它。请先把程序升级到最新版本，再恢复数据。"));
     m.schemaVersion = o.value(QStringLiteral("schema_version")).toInt(-1);
     m.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
     m.program = o.value(QStringLiteral("program")).toString();
@@ -102,7 +103,8 @@ Manifest Manifest::fromJson(const QByteArray &json)
         const QJsonObject t = v.toObject();
         Table table{t.value(QStringLiteral("name")).toString(), toList(t.value(QStringLiteral("columns"))),
                     toList(t.value(QStringLiteral("hex_columns"))), qint64(t.value(QStringLiteral("rows")).toDouble())};
-        bool sound = isName(table.name) && table.name.startsWith(QLatin1String("tb_")) && !table.columns.isEmpty() && table.rows >= 0 && !m.table(table.name);
+        bool sound = isName(table.name) && table.name.startsWith(QLatin1String("tb_")) && !table.columns.isEmpty() &&
+                     table.rows >= 0 && !m.table(table.name);
         for (const QString &c : std::as_const(table.columns))
             sound = sound && isName(c);
         if (!sound)
@@ -126,11 +128,20 @@ QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields)
         }
         for (const char c : *fields[i]) {
             switch (c) {
-            case '\\': line += "\\\\"; break;
-            case '\t': line += "\\t"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            default: line += c;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
             }
         }
     }
@@ -158,16 +169,25 @@ QList<std::optional<QByteArray>> decodeRow(const QByteArray &line, int columns)
             field += c;
         } else if (++i < line.size()) {
             switch (line[i]) {
-            case '\\': field += '\\'; break;
-            case 't': field += '\t'; break;
-            case 'n': field += '\n'; break;
-            case 'r': field += '\r'; break;
+            case '\\':
+                field += '\\';
+                break;
+            case 't':
+                field += '\t';
+                break;
+            case 'n':
+                field += '\n';
+                break;
+            case 'r':
+                field += '\r';
+                break;
             case 'N':
                 if (!field.isEmpty())
                     throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
                 isNull = true;
                 break;
-            default: throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
+            default:
+                throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
             }
         }
     }
@@ -193,7 +213,7 @@ Writer::Writer(const QString &path) : m_file(path)
     const auto write = [](archive *, void *client, const void *buffer, size_t length) -> la_ssize_t {
         auto *file = static_cast<QSaveFile *>(client);
         return file->write(static_cast<const char *>(buffer), qint64(length)) == qint64(length) ? la_ssize_t(length)
-                                                                                                   : -1;
+                                                                                                : -1;
     };
     if (archive_write_open(m_archive, &m_file, nullptr, write, nullptr) != ARCHIVE_OK)
         fail(QStringLiteral("open"));

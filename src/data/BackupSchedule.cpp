@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -24,7 +25,7 @@ QString settingsFile() { return writableAppPath() + QStringLiteral("backup.ini")
 // The scheduled backups of a folder with the times in their names, newest first.
 QList<std::pair<QString, QDateTime>> automaticFiles(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+-auto-(\\d{8}-\\d{6})\\.ckbak$"));
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+-auto-(\\d{8}-\\d{6})(?:-\\d+)?\\.ckbak$"));
     QList<std::pair<QString, QDateTime>> files;
     for (const QString &file : QDir(folder).entryList(QDir::Files)) {
         const auto m = name.match(file);
@@ -80,18 +81,23 @@ void ensureFolder(const QString &folder)
 
 QString newFilePath(const QString &folder, const QString &database, Kind kind, const QDateTime &at)
 {
-    const QString word = kind == Kind::Automatic      ? kAutomatic
+    const QString word = kind == Kind::Automatic       ? kAutomatic
                          : kind == Kind::BeforeRestore ? QStringLiteral("before-restore")
                                                        : QStringLiteral("manual");
-    return QDir(folder).filePath(QStringLiteral("%1-%2-%3%4")
-                                     .arg(database, word, at.toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                          QString::fromLatin1(kSuffix)));
+    const QString stem = QDir(folder).filePath(
+        QStringLiteral("%1-%2-%3").arg(database, word, at.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    // Two backups within one second keep both files.
+    QString path = stem + QString::fromLatin1(kSuffix);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(QString::fromLatin1(kSuffix));
+    return path;
 }
 
 QString kindText(Kind kind)
 {
-    return kind == Kind::Automatic ? QStringLiteral("自动") : kind == Kind::BeforeRestore ? QStringLiteral("恢复前")
-                                                                                          : QStringLiteral("手动");
+    return kind == Kind::Automatic       ? QStringLiteral("自动")
+           : kind == Kind::BeforeRestore ? QStringLiteral("恢复前")
+                                         : QStringLiteral("手动");
 }
 
 bool isLocalServer(const ConnectionSettings &settings)

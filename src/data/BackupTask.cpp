@@ -8,8 +8,7 @@
 
 BackupTask::BackupTask(const ConnectionSettings &settings, const QString &sessionToken, Work work, QObject *parent)
     : QObject(parent), m_settings(settings), m_token(sessionToken), m_work(std::move(work))
-{
-}
+{}
 
 BackupTask::~BackupTask()
 {

@@ -140,7 +140,8 @@ void DbConnection::configure(const ConnectionSettings &s)
     // update that changes nothing still counts the row it matched, so a count
     // of 0 means the row is gone or was changed by someone else.
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS"));
+                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS") +
+                         (s.socket.isEmpty() ? QString() : QStringLiteral(";UNIX_SOCKET=") + s.socket));
 }
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
