@@ -1100,7 +1100,7 @@ DROP PROCEDURE IF EXISTS sp_require_no_other_clients$$
 CREATE PROCEDURE sp_require_no_other_clients(IN p_keep INT)
 BEGIN
   DECLARE v_others INT;
-  DECLARE v_message VARCHAR(200);
+  DECLARE v_message VARCHAR(200) CHARACTER SET utf8mb4;
   SELECT COUNT(*) INTO v_others FROM information_schema.PROCESSLIST
    WHERE USER = SUBSTRING_INDEX(USER(), '@', 1) AND DB = DATABASE()
      AND ID <> CONNECTION_ID() AND ID <> COALESCE(p_keep, 0);

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -47,13 +48,19 @@ QStringList contents()
     return out;
 }
 
-// The balance tables as they are.
-QStringList balances()
+// The current balances and the months' movements as they are.
+QStringList stock()
 {
     return TestFixture::adminRows(QStringLiteral(
                "select goods_id, store_id, entries, quantity, amount from tb_stock_balance order by 1, 2")) +
-           TestFixture::adminRows(QStringLiteral("select * from tb_stock_month order by 1, 2, 3")) +
-           TestFixture::adminRows(QStringLiteral("select * from tb_stock_start order by 1, 2, 3"));
+           TestFixture::adminRows(QStringLiteral("select * from tb_stock_month order by 1, 2, 3"));
+}
+
+// Every balance table, the months' stock cards too (the triggers keep them
+// for the months computed so far, a rebuild makes every month's).
+QStringList balances()
+{
+    return stock() + TestFixture::adminRows(QStringLiteral("select * from tb_stock_start order by 1, 2, 3"));
 }
 
 QStringList scratchRows()
@@ -180,7 +187,7 @@ private slots:
     void restoreBringsBackEveryRow()
     {
         const QStringList before = contents();
-        const QStringList stock = balances();
+        const QStringList stockBefore = stock();
         const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("a.ckbak")));
         QVERIFY(made.manifest.passwords);
         QCOMPARE(made.manifest.table(QStringLiteral("tb_in_out_detail"))->rows, 60);
@@ -196,9 +203,10 @@ private slots:
 
         QCOMPARE(restore(*fx, made.path), QString());
         QCOMPARE(contents(), before);
-        QCOMPARE(balances(), stock);
+        QCOMPARE(stock(), stockBefore);
+        const QStringList restored = balances();
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
-        QCOMPARE(balances(), stock);
+        QCOMPARE(balances(), restored);
         QCOMPARE(scratchRows().filter(QRegularExpression(QStringLiteral(" [1-9]"))), QStringList());
         // The password of the backup logs in again; every session has ended.
         QVERIFY(!UserLogin::withPassword(fx->db(), QStringLiteral("管理员"), QStringLiteral("later"), false));
@@ -222,7 +230,7 @@ private slots:
         QTest::newRow("newer file layout") << "newer format"
                                            << "这个备份文件是更新版本的程序做的";
         QTest::newRow("rows missing") << "rows missing"
-                                      << "表 tb_unit 的行数不符";
+                                      << "备份文件不完整或已损坏（表 tb_unit 的行数不符）";
         QTest::newRow("row damaged") << "row damaged"
                                      << "备份文件已损坏";
     }
@@ -231,6 +239,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, message);
         const QString path = fx->workPath(QStringLiteral("bad.ckbak"));
+        QFile::remove(path);
         const int current = Backup::schemaVersion(fx->db());
         if (file == QLatin1String("truncated")) {
             const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("good.ckbak")));
@@ -331,9 +340,9 @@ private slots:
         QCOMPARE(fx->rows(QStringLiteral("select count(*) from tb_in_out_detail d where not exists "
                                          "(select 1 from tb_in_out_main m where m.guid = d.guid)")),
                  QStringList(QStringLiteral("0")));
-        const QStringList stock = balances();
+        const QStringList kept = balances();
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
-        QCOMPARE(balances(), stock);
+        QCOMPARE(balances(), kept);
     }
 
     // A restore replaces what others may be editing: it waits until they have left.

@@ -182,7 +182,8 @@ private slots:
             const QStringList granted = file.value(table).split(QLatin1String(", "), Qt::SkipEmptyParts);
             const QList<std::pair<QString, QString>> tries = {
                 {QStringLiteral("SELECT"), QStringLiteral("select count(*) from `%1`")},
-                {QStringLiteral("INSERT"), QStringLiteral("insert into `%1` select * from `%1` where 1 = 0")},
+                // A row of defaults, rolled back (a table may take rows it does not show).
+                {QStringLiteral("INSERT"), QStringLiteral("insert into `%1` () values ()")},
                 {QStringLiteral("UPDATE"), QStringLiteral("update `%1` set `%2` = `%2` where 1 = 0")},
                 {QStringLiteral("DELETE"), QStringLiteral("delete from `%1` where 1 = 0")},
             };
@@ -432,12 +433,12 @@ private slots:
                 return e.message().left(10);
             }
         };
-        const QString refused = QStringLiteral("只有系统管理员可以备份");
+        const QString refused = QStringLiteral("只有系统管理员可以备");
         QCOMPARE(outcome(QStringLiteral("call sp_backup_passwords()")),
                  administrator ? QStringLiteral("ran") : refused);
         // A restore that was not begun on this connection empties nothing.
         QCOMPARE(outcome(QStringLiteral("call sp_restore_finish(0, null)")),
-                 administrator ? QStringLiteral("没有开始恢复数据，数据") : refused);
+                 administrator ? QStringLiteral("没有开始恢复数据，数") : refused);
         QCOMPARE(outcome(QStringLiteral("call sp_restore_begin(0)")), administrator ? QStringLiteral("ran") : refused);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user")).toInt(), 2);
         fx->exec(QStringLiteral("call sp_restore_clear()"));

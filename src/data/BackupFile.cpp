@@ -17,6 +17,14 @@ const QString kChecksumsEntry = QStringLiteral("checksums.json");
 
 QString notOurs() { return QStringLiteral("这不是本程序的备份文件，不能用它恢复数据。"); }
 
+// Whether the file begins as a zstd stream does: one that then cannot be
+// read is a backup cut short or damaged rather than another program's file.
+bool startsCompressed(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray::fromHex("28b52ffd");
+}
+
 QJsonArray toArray(const QStringList &list) { return QJsonArray::fromStringList(list); }
 
 QStringList toList(const QJsonValue &value)
@@ -285,9 +293,12 @@ Reader::Reader(const QString &path) : m_path(path)
     archive_read_support_filter_zstd(m_archive);
     archive_read_support_format_tar(m_archive);
     archive_entry *entry = nullptr;
-    if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK ||
-        archive_read_next_header(m_archive, &entry) != ARCHIVE_OK ||
-        QString::fromUtf8(archive_entry_pathname_utf8(entry)) != kManifestEntry ||
+    const bool opened =
+        archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 1 << 16) == ARCHIVE_OK &&
+        archive_read_next_header(m_archive, &entry) == ARCHIVE_OK;
+    if (!opened && startsCompressed(path))
+        damaged(QString::fromUtf8(archive_error_string(m_archive)));
+    if (!opened || QString::fromUtf8(archive_entry_pathname_utf8(entry)) != kManifestEntry ||
         archive_entry_size(entry) > (16 << 20))
         throw Error(notOurs());
     m_manifest = Manifest::fromJson(readEntry());
