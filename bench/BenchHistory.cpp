@@ -2,12 +2,18 @@
 
 #include "BenchTiming.h"
 #include "data/DbConnection.h"
+#include "data/DbError.h"
 #include "data/udm.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
 void drain(DbConnection &db, const QString &sql)
 {
@@ -36,13 +42,152 @@ void timed(const QString &what, const std::function<void()> &step)
     out() << QStringLiteral("  %1: %2 s").arg(what).arg(double(t.elapsed()) / 1000.0, 0, 'f', 1) << Qt::endl;
 }
 
+namespace {
+
+// The insert triggers of the tables the generator fills: switched off while it
+// writes, so that a history of millions of lines loads in minutes; the
+// balances and stock cards are rebuilt once afterwards, as after a bulk load.
+const QStringList kInsertTriggers{QStringLiteral("tr_store_begin_ai"), QStringLiteral("tr_in_out_main_ai"),
+                                  QStringLiteral("tr_in_out_detail_ai")};
+
+// The administrator's connection on the throw-away server's local socket
+// (bench/run names it in CK_BENCH_SOCKET): only it may drop and create
+// triggers, and its rebuild runs without the client's read time-out.
+class AdminLink
+{
+public:
+    AdminLink(const QString &database)
+    {
+        const QString socket = qEnvironmentVariable("CK_BENCH_SOCKET");
+        if (socket.isEmpty())
+            throw DbError(QStringLiteral("CK_BENCH_SOCKET names no server socket: run the benchmark through bench/run"),
+                          QString());
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name());
+        admin.setUserName(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+        admin.setDatabaseName(database);
+        admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
+        if (!admin.open())
+            throw DbError(admin.lastError().text(), socket);
+    }
+    ~AdminLink() { QSqlDatabase::removeDatabase(name()); }
+    AdminLink(const AdminLink &) = delete;
+    AdminLink &operator=(const AdminLink &) = delete;
+
+    QSqlQuery exec(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text(), sql);
+        return q;
+    }
+
+private:
+    static QString name() { return QStringLiteral("bench_admin"); }
+};
+
+// Drops the insert triggers and puts them back exactly as they were (their
+// text and SQL mode as the server keeps them), also when generating fails.
+class TriggersOff
+{
+public:
+    explicit TriggersOff(AdminLink &admin) : m_admin(admin)
+    {
+        for (const QString &name : kInsertTriggers) {
+            QSqlQuery q = admin.exec(QStringLiteral("SHOW CREATE TRIGGER %1").arg(name));
+            if (!q.next())
+                throw DbError(QStringLiteral("no trigger %1").arg(name), QString());
+            m_saved.append({q.value(QStringLiteral("sql_mode")).toString(),
+                            q.value(QStringLiteral("SQL Original Statement")).toString()});
+            admin.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        }
+    }
+    ~TriggersOff()
+    {
+        try {
+            for (const auto &[mode, statement] : std::as_const(m_saved)) {
+                m_admin.exec(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode));
+                m_admin.exec(statement);
+            }
+            m_admin.exec(QStringLiteral("SET SESSION sql_mode = DEFAULT"));
+        } catch (const DbError &e) {
+            out() << QStringLiteral("the insert triggers could not be put back: %1").arg(e.message()) << Qt::endl;
+        }
+    }
+    TriggersOff(const TriggersOff &) = delete;
+    TriggersOff &operator=(const TriggersOff &) = delete;
+
+private:
+    AdminLink &m_admin;
+    QList<std::pair<QString, QString>> m_saved;
+};
+
+// Bill lines written per statement: one statement per million keeps each
+// transaction's undo small and every statement far inside the read time-out.
+constexpr int kLinesPerStatement = 1000000;
+
+// Opening stock and the bills, written while the insert triggers are off.
+void writeBills(DbConnection &db, const Scale &s)
+{
+    timed(QStringLiteral("opening stock"), [&] {
+        db.exec(QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                               "SELECT 1 + (n + k) MOD %2, n, 100, 10 + n MOD 90, 100 * (10 + n MOD 90) "
+                               "FROM bench_seq, (SELECT 0 AS k UNION ALL SELECT 7) two WHERE n <= %1")
+                    .arg(s.goods)
+                    .arg(s.stores));
+    });
+    timed(QStringLiteral("bill headers"), [&] {
+        // Kinds by share: purchases 30%, sales 35%, transfers 5%, counts 3%, the rest spread.
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO tb_in_out_main (id, create_date, crater_id, sign, in_store_id, out_store_id, customer_id, "
+                "depart_id, bill_no, guid) "
+                "SELECT n, DATE_SUB(NOW(), INTERVAL FLOOR((%1 - n) * (%2 * 365 * 86400 / %1)) SECOND), 1, k.sign, "
+                "IF(k.sign < 10 OR k.sign >= 19, 1 + CRC32(n) MOD %3, NULL), "
+                "IF(k.sign >= 10 AND k.sign <= 19, 1 + CRC32(n * 3 + 1) MOD %3, NULL), "
+                "IF(k.sign IN (0, 1, 4, 5, 10, 11, 14, 15), 1 + CRC32(n * 5 + 2) MOD %4, NULL), "
+                "IF(k.sign IN (2, 3, 12, 13), 101 + CRC32(n * 7 + 3) MOD %5, NULL), "
+                "CONCAT('B', n), CONCAT('G', LPAD(n, 31, '0')) "
+                "FROM (SELECT n, CRC32(CONCAT('k', n)) MOD 100 AS r FROM bench_seq WHERE n <= %1) b "
+                "JOIN (SELECT 0 sign, 0 lo, 30 hi UNION ALL SELECT 11, 30, 65 UNION ALL SELECT 19, 65, 70 "
+                "UNION ALL SELECT 20, 70, 73 UNION ALL SELECT 1, 73, 76 UNION ALL SELECT 2, 76, 80 "
+                "UNION ALL SELECT 3, 80, 82 UNION ALL SELECT 4, 82, 85 UNION ALL SELECT 5, 85, 87 "
+                "UNION ALL SELECT 10, 87, 89 UNION ALL SELECT 12, 89, 92 UNION ALL SELECT 13, 92, 95 "
+                "UNION ALL SELECT 14, 95, 97 UNION ALL SELECT 15, 97, 100) k ON b.r >= k.lo AND b.r < k.hi")
+                .arg(s.bills)
+                .arg(s.years)
+                .arg(s.stores)
+                .arg(s.partners)
+                .arg(s.departs));
+        // A transfer never goes into the store it leaves.
+        db.exec(QStringLiteral("UPDATE tb_in_out_main SET in_store_id = 1 + out_store_id MOD %1 "
+                               "WHERE sign = 19 AND in_store_id = out_store_id")
+                    .arg(s.stores));
+    });
+    timed(QStringLiteral("bill lines"), [&] {
+        for (int first = 1; first <= s.lines; first += kLinesPerStatement)
+            db.exec(QStringLiteral(
+                        "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason) "
+                        "SELECT CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), 1 + CRC32(CONCAT('g', n)) MOD %2, "
+                        "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out' "
+                        "FROM bench_seq WHERE n >= %3 AND n <= %4")
+                        .arg(s.bills)
+                        .arg(s.goods)
+                        .arg(first)
+                        .arg(std::min(s.lines, first + kLinesPerStatement - 1)));
+        db.exec(QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods"));
+    });
+}
+
+} // namespace
+
 void generate(DbConnection &db, const Scale &s)
 {
-    out() << QStringLiteral("generating %1 goods, %2 stores, %3 bills, %4 lines")
+    out() << QStringLiteral("generating %1 goods, %2 stores, %3 bills, %4 lines over %5 years")
                  .arg(s.goods)
                  .arg(s.stores)
                  .arg(s.bills)
                  .arg(s.lines)
+                 .arg(s.years)
           << Qt::endl;
     timed(QStringLiteral("number table"), [&] {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_seq"));
@@ -80,53 +225,14 @@ void generate(DbConnection &db, const Scale &s)
         db.exec(QStringLiteral("INSERT INTO tb_depart (id, depart_no, depart_name) "
                                "SELECT 100 + n, LPAD(n, 2, '0'), CONCAT('部门', n) FROM bench_seq WHERE n <= %1")
                     .arg(s.departs));
-        db.exec(QStringLiteral("INSERT INTO tb_store_begin (store_id, goods_id, quantity, price, amount) "
-                               "SELECT 1 + (n + k) MOD %2, n, 100, 10 + n MOD 90, 100 * (10 + n MOD 90) "
-                               "FROM bench_seq, (SELECT 0 AS k UNION ALL SELECT 7) two WHERE n <= %1")
-                    .arg(s.goods)
-                    .arg(s.stores));
     });
-    timed(QStringLiteral("bill headers"), [&] {
-        // Kinds by share: purchases 30%, sales 35%, transfers 5%, counts 3%, the rest spread.
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO tb_in_out_main (id, create_date, crater_id, sign, in_store_id, out_store_id, customer_id, "
-                "depart_id, bill_no, guid) "
-                "SELECT n, DATE_SUB(NOW(), INTERVAL FLOOR((%1 - n) * (%2 * 365 * 86400 / %1)) SECOND), 1, k.sign, "
-                "IF(k.sign < 10 OR k.sign >= 19, 1 + CRC32(n) MOD %3, NULL), "
-                "IF(k.sign >= 10 AND k.sign <= 19, 1 + CRC32(n * 3 + 1) MOD %3, NULL), "
-                "IF(k.sign IN (0, 1, 4, 5, 10, 11, 14, 15), 1 + CRC32(n * 5 + 2) MOD %4, NULL), "
-                "IF(k.sign IN (2, 3, 12, 13), 101 + CRC32(n * 7 + 3) MOD %5, NULL), "
-                "CONCAT('B', n), CONCAT('G', LPAD(n, 31, '0')) "
-                "FROM (SELECT n, CRC32(CONCAT('k', n)) MOD 100 AS r FROM bench_seq WHERE n <= %1) b "
-                "JOIN (SELECT 0 sign, 0 lo, 30 hi UNION ALL SELECT 11, 30, 65 UNION ALL SELECT 19, 65, 70 "
-                "UNION ALL SELECT 20, 70, 73 UNION ALL SELECT 1, 73, 76 UNION ALL SELECT 2, 76, 80 "
-                "UNION ALL SELECT 3, 80, 82 UNION ALL SELECT 4, 82, 85 UNION ALL SELECT 5, 85, 87 "
-                "UNION ALL SELECT 10, 87, 89 UNION ALL SELECT 12, 89, 92 UNION ALL SELECT 13, 92, 95 "
-                "UNION ALL SELECT 14, 95, 97 UNION ALL SELECT 15, 97, 100) k ON b.r >= k.lo AND b.r < k.hi")
-                .arg(s.bills)
-                .arg(s.years)
-                .arg(s.stores)
-                .arg(s.partners)
-                .arg(s.departs));
-        // A transfer never goes into the store it leaves.
-        db.exec(QStringLiteral("UPDATE tb_in_out_main SET in_store_id = 1 + out_store_id MOD %1 "
-                               "WHERE sign = 19 AND in_store_id = out_store_id")
-                    .arg(s.stores));
-    });
-    timed(QStringLiteral("bill lines"), [&] {
-        db.exec(QStringLiteral(
-                    "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason) "
-                    "SELECT CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), 1 + CRC32(CONCAT('g', n)) MOD %2, "
-                    "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out' "
-                    "FROM bench_seq WHERE n <= %3")
-                    .arg(s.bills)
-                    .arg(s.goods)
-                    .arg(s.lines));
-        db.exec(QStringLiteral("ANALYZE TABLE tb_in_out_main, tb_in_out_detail, tb_store_begin, tb_goods"));
-    });
-    timed(QStringLiteral("stock cards of every month"),
-          [&] { db.exec(QStringLiteral("CALL sp_rebuild_stock_start()")); });
+    AdminLink admin(db.database().databaseName());
+    {
+        const TriggersOff off(admin);
+        writeBills(db, s);
+    }
+    timed(QStringLiteral("balances and stock cards rebuilt (sp_rebuild_balances)"),
+          [&] { admin.exec(QStringLiteral("CALL sp_rebuild_balances()")); });
     if (s.logRows == 0)
         return;
     timed(QStringLiteral("log rows"), [&] {
@@ -172,9 +278,11 @@ HistoryOptions::HistoryOptions(QCommandLineParser &parser)
       m_goods(QStringLiteral("goods"), QStringLiteral("goods"), QStringLiteral("n"), QStringLiteral("5000")),
       m_stores(QStringLiteral("stores"), QStringLiteral("warehouses"), QStringLiteral("n"), QStringLiteral("20")),
       m_logRows(QStringLiteral("log-rows"), QStringLiteral("operation log rows"), QStringLiteral("n"),
-                QStringLiteral("0"))
+                QStringLiteral("0")),
+      m_years(QStringLiteral("years"), QStringLiteral("years of history, ending today"), QStringLiteral("n"),
+              QStringLiteral("3"))
 {
-    parser.addOptions({m_port, m_database, m_lines, m_bills, m_goods, m_stores, m_logRows});
+    parser.addOptions({m_port, m_database, m_lines, m_bills, m_goods, m_stores, m_logRows, m_years});
 }
 
 ConnectionSettings HistoryOptions::settings() const
@@ -194,6 +302,7 @@ Scale HistoryOptions::scale() const
     s.goods = m_parser.value(m_goods).toInt();
     s.stores = m_parser.value(m_stores).toInt();
     s.logRows = m_parser.value(m_logRows).toInt();
+    s.years = std::max(1, m_parser.value(m_years).toInt());
     return s;
 }
 

@@ -98,10 +98,11 @@ inline void setPeriod(TfrmBaseReport &screen, const QString &from, const QString
     screen.cxDateEdit2->setDate(QDate::fromString(to, Qt::ISODate).addDays(-1));
 }
 
-// Every row and column of a statement fetched into memory, as a dataset keeps them.
-inline int fetchAll(DbConnection &db, const QString &sql, const QVariantList &binds = {})
+// Every row and column of a statement fetched into memory, one QVariant per cell.
+inline QList<QVariantList> readAll(DbConnection &db, const QString &sql, const QVariantList &binds = {},
+                                   const QVariantMap &named = {})
 {
-    QSqlQuery q = db.read(sql, binds);
+    QSqlQuery q = db.read(sql, binds, named);
     const int columns = q.record().count();
     QList<QVariantList> rows;
     while (q.next()) {
@@ -111,5 +112,11 @@ inline int fetchAll(DbConnection &db, const QString &sql, const QVariantList &bi
             row << q.value(c);
         rows << row;
     }
-    return int(rows.size());
+    return rows;
+}
+
+// The same, rows counted and dropped: the baseline of reading a result as a client does.
+inline int fetchAll(DbConnection &db, const QString &sql, const QVariantList &binds = {})
+{
+    return int(readAll(db, sql, binds).size());
 }

@@ -1,8 +1,8 @@
 // The bill finder: the period with both bounds counted, the warehouse,
 // department and maker compared by name (typed names bound, never part of the
 // statement), the kind check list and the kind clause it builds, the kind
-// texts of the grid, and every kind's bill opened in its own editor from the
-// chosen row.
+// texts of the grid, every kind's bill opened in its own editor from the
+// chosen row, and a long period's bills showing their first page at once.
 #include "BillFixture.h"
 #include "ReportFixture.h"
 #include "app/ScreenRegistry.h"
@@ -353,6 +353,28 @@ private slots:
                                            "action='浏览'"))
                      .toInt(),
                  1);
+    }
+    void aLongPeriodShowsItsFirstPageAtOnce()
+    {
+        // 1,200 bills of March, numbered in the order they were saved.
+        fx->exec(QStringLiteral(
+                     "insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                     "with recursive digits(d) as (select 0 union all select d + 1 from digits where d < 9) "
+                     "select timestamp '2024-03-01 00:00:00' + interval n minute, 0, %1, concat('P', lpad(n, 4, '0')), "
+                     "concat('G-P', n) from (select a.d + 10 * b.d + 100 * c.d as n from digits a, digits b, "
+                     "(select d from digits union all select d + 10 from digits where d < 2) c) t order by n")
+                     .arg(data.storeA));
+        finder->cxDateEdit1->setDate(kMarch1);
+        finder->cxDateEdit2->setDate(kMarch31);
+        finder->cxButton1Click();
+        QCOMPARE(finder->FDQuery1.recordCount(), 500);
+        QVERIFY(finder->FDQuery1.isFetching());
+        QTRY_VERIFY(!finder->FDQuery1.isFetching());
+        const QStringList numbers = shownRows(*finder->cxGrid1, {QStringLiteral("bill_no")});
+        QCOMPARE(numbers.size(), 1200);
+        QCOMPARE(numbers.first(), QStringLiteral("P0000"));
+        QCOMPARE(numbers[500], QStringLiteral("P0500"));
+        QCOMPARE(numbers.last(), QStringLiteral("P1199"));
     }
 };
 

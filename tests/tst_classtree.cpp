@@ -13,16 +13,17 @@ class GoodsClassTree : public TfrmListTree
 {
 public:
     GoodsClassTree()
-        : TfrmListTree(QStringLiteral("商品"), QStringLiteral("frmTestTree"),
-                       QStringLiteral("select * from tb_goods where del=0"))
-    {
-        classTable = QStringLiteral("tb_goods_class");
-        classSql = QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0");
-        classListSql = QStringLiteral("select * from tb_goods where del=0");
-        classDialogCaption = QStringLiteral("商品分类");
-        FDQuery1.setUpdateTable(QStringLiteral("tb_goods"));
-        cxGrid1->setColumns({{.field = QStringLiteral("goods_name"), .caption = QStringLiteral("商品名称")}});
-    }
+        : TfrmListTree({.caption = QStringLiteral("商品"),
+                        .formName = QStringLiteral("frmTestTree"),
+                        .designedSql = QStringLiteral("select * from tb_goods where del=0"),
+                        .updateTable = QStringLiteral("tb_goods"),
+                        .openSql = QStringLiteral("select * from tb_goods where del=0"),
+                        .columns = {{.field = QStringLiteral("goods_name"), .caption = QStringLiteral("商品名称")}}},
+                       {.table = QStringLiteral("tb_goods_class"),
+                        .sql = QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0"),
+                        .listSql = QStringLiteral("select * from tb_goods where del=0"),
+                        .addCaption = QStringLiteral("商品分类")})
+    {}
 };
 
 // Plays the class-node dialog: types a name and presses "保存".
@@ -55,7 +56,8 @@ class TestClassTree : public QObject
     {
         QVERIFY(t.FDQuery2.locate(QStringLiteral("id"), idOf(name)));
     }
-    // A new class dialog below a root class, opened on an empty row as the tree screen does.
+    // A new class dialog below a root class, opened on an empty row as the tree
+    // screen does.
     std::unique_ptr<TfrmEditCustomerClass> newClassDialog()
     {
         auto d = std::make_unique<TfrmEditCustomerClass>();
@@ -136,7 +138,8 @@ private slots:
         t.show();
         selectClass(t, QStringLiteral("全部"));
         QVERIFY(!t.N1->isEnabled());
-        // The root is never stopped: no menu entry, and the Delete key asks nothing.
+        // The root is never stopped: no menu entry, and the Delete key asks
+        // nothing.
         QVERIFY(!t.N4->isEnabled());
         t.N4Click();
         QVERIFY(fx->ui().messages.isEmpty());
@@ -182,22 +185,25 @@ private slots:
         t.N3Click();
         QCOMPARE(codeOf(QStringLiteral("B1新")), QStringLiteral("000002001"));
 
-        // A third level below the root does not fit: refused with the clear message before a
-        // name is typed (no dialog opens), nothing saved; a sibling still fits.
+        // A third level below the root does not fit: refused with the clear message
+        // before a name is typed (no dialog opens), nothing saved; a sibling still
+        // fits.
         selectClass(t, QStringLiteral("B1新"));
         QVERIFY(!t.N2->isEnabled());
         QVERIFY(t.N1->isEnabled());
         t.N2Click();
-        QCOMPARE(fx->ui().texts().last(),
-                 QStringLiteral("商品分类|分类编码最长 10 位，分类“000002001”下不能再增加下级分类!"));
+        QCOMPARE(fx->ui().texts().last(), QStringLiteral("商品分类|分类编码最长 10 "
+                                                         "位，分类“000002001”下不能再增加下级分类!"));
         QCOMPARE(t.FDQuery2.value(QStringLiteral("class_name")).toString(), QStringLiteral("B1新"));
-        QCOMPARE(
-            fx->scalar(QStringLiteral("select count(*) from tb_goods_class where char_length(class_no) > 9")).toInt(),
-            0);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods_class "
+                                           "where char_length(class_no) > 9"))
+                     .toInt(),
+                 0);
     }
 
-    // The classes are shared data: adding and renaming need the screen's can_edit, stopping its
-    // can_del, whether from the menu or the tree's Delete key.
+    // The classes are shared data: adding and renaming need the screen's
+    // can_edit, stopping its can_del, whether from the menu or the tree's Delete
+    // key.
     void classChangesNeedTheScreensRights_data()
     {
         QTest::addColumn<bool>("edit");
@@ -210,9 +216,10 @@ private slots:
     {
         QFETCH(bool, edit);
         QFETCH(bool, del);
-        fx->exec(
-            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
-        fx->exec(QStringLiteral("insert into tb_role_rights (role_id, module, can_read, can_edit, can_del, can_print, "
+        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, "
+                                "parent_id) values ('000001','A',1)"));
+        fx->exec(QStringLiteral("insert into tb_role_rights (role_id, module, "
+                                "can_read, can_edit, can_del, can_print, "
                                 "can_export) values (2, '商品', 1, %1, %2, 1, 1)")
                      .arg(edit ? 1 : 0)
                      .arg(del ? 1 : 0));
@@ -236,7 +243,9 @@ private slots:
         QCOMPARE(fx->ui().texts().count(refusal), (edit ? 0 : 2) + (del ? 0 : 1));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods_class where class_name='新类'")).toInt(),
                  edit ? 1 : 0);
-        QCOMPARE(fx->scalar(QStringLiteral("select class_name from tb_goods_class where class_no='000001'")).toString(),
+        QCOMPARE(fx->scalar(QStringLiteral("select class_name from tb_goods_class "
+                                           "where class_no='000001'"))
+                     .toString(),
                  edit ? QStringLiteral("A改") : QStringLiteral("A"));
         QCOMPARE(fx->scalar(QStringLiteral("select is_stop from tb_goods_class where class_no='000001'")).toInt(),
                  del ? 1 : 0);
@@ -244,11 +253,11 @@ private slots:
 
     void renameSaveNewAddsASiblingAndReloadsTheTree()
     {
-        fx->exec(
-            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
-        fx->exec(
-            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001001','A1',%1)")
-                .arg(idOf(QStringLiteral("A"))));
+        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, "
+                                "parent_id) values ('000001','A',1)"));
+        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, "
+                                "parent_id) values ('000001001','A1',%1)")
+                     .arg(idOf(QStringLiteral("A"))));
         GoodsClassTree t;
         t.show();
         selectClass(t, QStringLiteral("A1"));
@@ -265,15 +274,16 @@ private slots:
         QCOMPARE(codeOf(QStringLiteral("A1改")), QStringLiteral("000001001"));
         QCOMPARE(codeOf(QStringLiteral("A2")), QStringLiteral("000001002"));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods_class")).toInt(), 4);
-        // Ended with "取消", yet the tree shows what was saved, and stays on the renamed class.
+        // Ended with "取消", yet the tree shows what was saved, and stays on the
+        // renamed class.
         QCOMPARE(t.dxDBTreeView1->currentText(), QStringLiteral("A1改"));
         QVERIFY(!t.dxDBTreeView1->findItems(QStringLiteral("A2"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
     }
 
     void treeWaitsWhileARowIsEdited()
     {
-        fx->exec(
-            QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values ('000001','A',1)"));
+        fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, "
+                                "parent_id) values ('000001','A',1)"));
         GoodsClassTree t;
         t.show();
         t.btnNewClick();
@@ -295,7 +305,8 @@ private slots:
     {
         fx->exec(QStringLiteral("insert into tb_goods_class (class_no, class_name, parent_id) values "
                                 "('000001','A',1),('000002','B',1),('000002001','B1',3)"));
-        fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_name) values (2,'a'),(3,'b'),(4,'b1')"));
+        fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_name) "
+                                "values (2,'a'),(3,'b'),(4,'b1')"));
         GoodsClassTree t;
         t.show();
         QCOMPARE(t.FDQuery1.recordCount(), 3);

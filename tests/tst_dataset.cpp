@@ -1,5 +1,6 @@
 // The dataset layer: states, navigation, hooks, immediate and cached writing,
-// client-only fields and the item-model adapter.
+// client-only fields, the item-model adapter, the memory a result row takes
+// and large results read a page at a time.
 #include "TestFixture.h"
 #include "data/DatasetModel.h"
 #include "data/DbError.h"
@@ -8,6 +9,35 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+#include <malloc.h>
+
+namespace {
+
+// Bytes of heap in use now.
+qint64 heapInUse()
+{
+    malloc_trim(0);
+    return qint64(mallinfo2().uordblks);
+}
+
+// Every row of a dataset's field, in order.
+QVariantList column(const Dataset &ds, const QString &field)
+{
+    QVariantList values;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        values << ds.valueAt(r, field);
+    return values;
+}
+
+// Runs the event loop until the dataset has read its last page.
+bool allPagesRead(const Dataset &ds)
+{
+    for (int turn = 0; turn < 1000 && ds.isFetching(); ++turn)
+        QCoreApplication::processEvents();
+    return !ds.isFetching();
+}
+
+} // namespace
 
 class TestDataset : public QObject
 {
@@ -24,6 +54,37 @@ class TestDataset : public QObject
         return ds;
     }
     int storeCount() { return fx->scalar(QStringLiteral("select count(*) from tb_store")).toInt(); }
+
+    // Warehouses 1 .. n, named 仓库1 .. 仓库n.
+    void makeStores(int n)
+    {
+        fx->exec(QStringLiteral("delete from tb_store"));
+        for (int id = 1; id <= n; ++id)
+            fx->exec(
+                QStringLiteral("insert into tb_store (id, store_no, store_name) values (%1, '%1', '仓库%1')").arg(id));
+    }
+
+    // A dataset of the warehouses read a page at a time, with a calculated field.
+    std::unique_ptr<Dataset> pagedStores(int firstPage, int page, const QString &binding = QStringLiteral("none"))
+    {
+        auto ds = std::make_unique<Dataset>(fx->db());
+        const QString sql = QStringLiteral("select id, store_name from tb_store where del=0");
+        if (binding == QLatin1String("named")) {
+            ds->setSql(sql + QStringLiteral(" and id >= :lowest"));
+            ds->setParam(QStringLiteral("lowest"), 1);
+        } else if (binding == QLatin1String("positional")) {
+            ds->setSql(sql + QStringLiteral(" and id >= ? and store_name like ?"), {1, QStringLiteral("仓库%")});
+        } else {
+            ds->setSql(sql);
+        }
+        ds->addClientField(QStringLiteral("label"), QMetaType::QString);
+        ds->onCalcFields = [](Dataset &d, int row) {
+            d.setClientValue(row, QStringLiteral("label"),
+                             QStringLiteral("#%1").arg(d.valueAt(row, QStringLiteral("id")).toInt()));
+        };
+        ds->setPagedBy(QStringLiteral("id"), firstPage, page);
+        return ds;
+    }
 
 private slots:
     void initTestCase() { fx = std::make_unique<TestFixture>(); }
@@ -365,6 +426,160 @@ private slots:
             fx->scalar(QStringLiteral("select count(*) from tb_store where store_name=%1").arg(fx->db().quote(name)))
                 .toInt(),
             1);
+    }
+
+    // Dates are written without a format string (grids and the find panel
+    // show every date of a result): the texts stay what the format gives.
+    void datesShowAsTheirFormatWrites_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time of day") << QVariant(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 3, 999)))
+                                     << "2026-03-09 07:05:03";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0))) << "2024-02-29 00:00:00";
+        QTest::newRow("first year") << QVariant(QDateTime(QDate(1, 1, 1), QTime(23, 59, 59))) << "0001-01-01 23:59:59";
+        QTest::newRow("utc") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(1, 2, 3), Qt::UTC))
+                             << "9999-12-31 01:02:03";
+        QTest::newRow("five-digit year") << QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))
+                                         << QDateTime(QDate(10000, 1, 1), QTime(0, 0)).toString("yyyy-MM-dd HH:mm:ss");
+        QTest::newRow("year before one") << QVariant(QDate(-5, 6, 7)) << QDate(-5, 6, 7).toString("yyyy-MM-dd");
+        QTest::newRow("invalid time") << QVariant(QDateTime()) << "";
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 1)) << "2026-12-01";
+        QTest::newRow("invalid date") << QVariant(QDate()) << "";
+    }
+    void datesShowAsTheirFormatWrites()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        auto ds = stores();
+        ds->close();
+        ds->addClientField(QStringLiteral("when"), QMetaType::QDateTime);
+        ds->open();
+        ds->setClientValue(0, QStringLiteral("when"), value);
+        QCOMPARE(ds->displayText(0, QStringLiteral("when")), text);
+    }
+
+    void resultRowsAreHeldCompactly()
+    {
+        // Twenty thousand rows shaped like the bill finder's: ids, a 32-character
+        // guid, a time, a bill number, a kind, five names in Chinese.
+        const QString sql = QStringLiteral(
+            "with recursive digits(d) as (select 0 union all select d + 1 from digits where d < 9) "
+            "select n as id, concat('G', lpad(n, 31, '0')) as guid, "
+            "timestamp '2026-01-01 08:00:00' - interval n minute as create_date, concat('B', n) as bill_no, "
+            "n mod 20 as sign, '职员一' as crater_name, concat('部门', n mod 12) as depart_name, "
+            "concat('单位', n mod 500) as customer_name, concat('仓库', n mod 20) as in_store, "
+            "if(n mod 2, null, '仓库二') as out_store "
+            "from (select a.d + 10 * b.d + 100 * c.d + 1000 * e.d + 10000 * f.d as n "
+            "from digits a, digits b, digits c, digits e, (select 0 as d union all select 1) f) t order by n");
+        Dataset ds(fx->db());
+        ds.setSql(sql);
+        const qint64 before = heapInUse();
+        ds.open();
+        const qint64 perRow = (heapInUse() - before) / ds.recordCount();
+        QCOMPARE(ds.recordCount(), 20000);
+        QVERIFY2(perRow <= 400, qPrintable(QStringLiteral("%1 bytes per row").arg(perRow)));
+        // Held compactly, read back unchanged.
+        QCOMPARE(ds.valueAt(12345, QStringLiteral("guid")).toString(),
+                 QStringLiteral("G%1").arg(12345, 31, 10, QLatin1Char('0')));
+        QCOMPARE(ds.valueAt(12345, QStringLiteral("create_date")).toDateTime(),
+                 QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(-12345 * 60));
+        QCOMPARE(ds.valueAt(12345, QStringLiteral("customer_name")).toString(), QStringLiteral("单位345"));
+        QVERIFY(ds.valueAt(12345, QStringLiteral("out_store")).isNull());
+        QCOMPARE(ds.valueAt(12344, QStringLiteral("out_store")).toString(), QStringLiteral("仓库二"));
+        QCOMPARE(ds.valueAt(12345, QStringLiteral("sign")), QVariant(5));
+    }
+
+    void pagesArriveWhileTheEventLoopRuns_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("binding");
+        QTest::newRow("all in the first page") << 3 << 5 << 2 << QStringLiteral("none");
+        QTest::newRow("exactly the first page") << 5 << 5 << 2 << QStringLiteral("named");
+        QTest::newRow("pages of two, last one short") << 11 << 3 << 2 << QStringLiteral("positional");
+        QTest::newRow("last page full") << 9 << 3 << 3 << QStringLiteral("named");
+    }
+    void pagesArriveWhileTheEventLoopRuns()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, firstPage);
+        QFETCH(int, page);
+        QFETCH(QString, binding);
+        makeStores(rows);
+        // Inserted in an order unlike the key's, so that only the key orders them.
+        fx->exec(QStringLiteral("update tb_store set store_no = 100 - id"));
+        auto ds = pagedStores(firstPage, page, binding);
+        DatasetModel model(ds.get());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy finished(ds.get(), &Dataset::fetchFinished);
+        ds->open();
+        QCOMPARE(ds->recordCount(), qMin(rows, firstPage));
+        QCOMPARE(ds->isFetching(), rows >= firstPage);
+        QCOMPARE(ds->recNo(), 0);
+        QVERIFY(allPagesRead(*ds));
+        QCOMPARE(model.rowCount(), rows);
+        QVariantList ids, labels;
+        for (int id = 1; id <= rows; ++id) {
+            ids << id;
+            labels << QStringLiteral("#%1").arg(id);
+        }
+        QCOMPARE(column(*ds, QStringLiteral("id")), ids);
+        QCOMPARE(column(*ds, QStringLiteral("label")), labels); // calculated on every page
+        QCOMPARE(ds->valueAt(rows - 1, QStringLiteral("store_name")).toString(), QStringLiteral("仓库%1").arg(rows));
+        QCOMPARE(finished.count(), rows >= firstPage ? 1 : 0);
+        QCOMPARE(ds->recNo(), 0); // the rows arriving leave the current row alone
+    }
+
+    void locateAndAppendReadTheRestFirst()
+    {
+        makeStores(10);
+        auto ds = pagedStores(2, 2);
+        ds->open();
+        QVERIFY(ds->locate(QStringLiteral("store_name"), QStringLiteral("仓库9")));
+        QCOMPARE(ds->recNo(), 8);
+        QVERIFY(ds->recordCount() >= 9);
+        QVERIFY(!ds->locate(QStringLiteral("store_name"), QStringLiteral("仓库99")));
+        QVERIFY(!ds->isFetching());
+        QCOMPARE(ds->recordCount(), 10);
+
+        ds->open();
+        QVERIFY(ds->isFetching());
+        ds->append();
+        QCOMPARE(ds->recordCount(), 11);
+        QCOMPARE(ds->recNo(), 10); // the new row after every row of the result
+        QVERIFY(!ds->isFetching());
+        ds->cancel();
+        QCOMPARE(column(*ds, QStringLiteral("id")).size(), 10);
+    }
+
+    void reopeningOrClosingDropsThePagesStillToCome()
+    {
+        makeStores(10);
+        auto ds = pagedStores(2, 2);
+        ds->open();
+        ds->setSql(QStringLiteral("select id, store_name from tb_store where id <= 5"));
+        ds->open();
+        QVERIFY(allPagesRead(*ds));
+        QCOMPARE(column(*ds, QStringLiteral("id")), (QVariantList{1, 2, 3, 4, 5}));
+        ds->open();
+        QVERIFY(ds->isFetching());
+        ds->close();
+        QVERIFY(!ds->isFetching());
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(ds->recordCount(), 0);
+        QVERIFY(!ds->isActive());
+    }
+
+    void pagingByAMissingFieldIsRefused()
+    {
+        makeStores(3);
+        auto ds = pagedStores(2, 2);
+        ds->setPagedBy(QStringLiteral("no_such_field"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds->open());
+        QVERIFY(!ds->isActive());
     }
 
     void modelEditsThroughDataset()

@@ -5,8 +5,8 @@
 // lookup, the class drop-down, errors stopped where the frame connects a
 // button, and every registered screen named after its module.
 #include "TestFixture.h"
-#include "app/ActionTable.h"
 #include "app/ScreenRegistry.h"
+#include "app/ScreenTable.h"
 #include "data/DatasetModel.h"
 #include "data/uFunction.h"
 #include "frames/ClassDropDown.h"
@@ -468,8 +468,8 @@ private slots:
         const QHash<QString, QString> ownCaptions = {{QStringLiteral("清除数据"), QStringLiteral("系统初始化")},
                                                      {QStringLiteral("查找单据"), QStringLiteral("单据查询")}};
         int checked = 0;
-        for (const ActionDef &def : actionTable()) {
-            const ScreenFactory factory = screens.find(def.name);
+        for (const ScreenRow &def : screenTable()) {
+            const ScreenFactory factory = screens.find(def.action);
             if (!factory || !def.checksRead)
                 continue;
             std::unique_ptr<QDialog> screen(factory(nullptr));

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -421,6 +422,55 @@ private slots:
             return p->result();
         };
         QVERIFY(TfrmListGoods::pickMany(nullptr).isEmpty());
+    }
+
+    // Every goods the picker shows (the find filter applied) is ticked at once by Ctrl+A,
+    // the context menu or a click on the "选择" header, and unticked the same ways.
+    void pickerTicksEveryShownRow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+A, then 全部取消") << "keys";
+        QTest::newRow("context menu") << "menu";
+        QTest::newRow("header click") << "header";
+    }
+    void pickerTicksEveryShownRow()
+    {
+        QFETCH(QString, how);
+        QStringList values;
+        for (int i = 1; i <= 300; ++i)
+            values << QStringLiteral("(1, 'P%1', '%2%1', 0, 0)")
+                          .arg(i)
+                          .arg(i % 3 ? QStringLiteral("螺丝") : QStringLiteral("垫圈"));
+        fx->exec(QStringLiteral("insert into tb_goods (class_id, goods_no, goods_name, del, is_stop) values ") +
+                 values.join(u','));
+        auto p = openGoods(true);
+        GridView *grid = p->cxGrid1;
+        grid->setFindText(QStringLiteral("垫圈"));
+        QCOMPARE(grid->shownRowCount(), 100);
+        QTableView *table = grid->table();
+        const auto act = [&](bool on) {
+            if (how == QLatin1String("keys") && on) {
+                table->setFocus();
+                QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+            } else if (how == QLatin1String("header")) {
+                QHeaderView *h = table->horizontalHeader();
+                const int column = grid->columnOf(QStringLiteral("select"));
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, 5));
+            } else {
+                QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+                for (QAction *a : table->actions())
+                    if (a->text() == (on ? QStringLiteral("全选") : QStringLiteral("全部取消")))
+                        a->trigger();
+            }
+        };
+        act(true);
+        QCOMPARE(p->checkedRows().size(), 100);
+        for (int row : p->checkedRows())
+            QVERIFY(
+                p->FDQuery1.valueAt(row, QStringLiteral("goods_name")).toString().startsWith(QStringLiteral("垫圈")));
+        act(false);
+        QVERIFY(p->checkedRows().isEmpty());
     }
 };
 

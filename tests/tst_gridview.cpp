@@ -1,6 +1,7 @@
 // The grid of the list screens as the person sees it: the find panel's
 // highlights and its prepared texts following every change of the rows, the
-// columns fitted when the first rows arrive, and the columns handed to printing.
+// columns fitted when the first rows arrive, the columns handed to printing,
+// and a large result filling the grid page by page.
 #include "TestFixture.h"
 #include "data/Dataset.h"
 #include "frames/GridView.h"
@@ -251,6 +252,47 @@ private slots:
         s->btnRefreshClick();
         QTRY_COMPARE_WITH_TIMEOUT(s->cxGrid1->appliedFindText(), QStringLiteral("8765"), 2000);
         QCOMPARE(shownNames(*s), QStringList({QStringLiteral("改名8765"), QStringLiteral("仓库8765号")}));
+    }
+    // A result read page by page: the first page shows at once, the search
+    // applies to the rows that come later, and an export takes every row.
+    void pagesFillTheGridAndFollowTheSearch()
+    {
+        fx->exec(QStringLiteral("delete from tb_store"));
+        for (int id = 1; id <= 20; ++id)
+            fx->exec(
+                QStringLiteral("insert into tb_store (id, store_no, store_name) values (%1, '%1', '仓库%1')").arg(id));
+        auto s = std::make_unique<TfrmListStore>();
+        s->FDQuery1.setPagedBy(QStringLiteral("id"), 4, 5);
+        s->resize(900, 400);
+        s->show();
+        QCOMPARE(s->cxGrid1->shownRowCount(), 4);
+        QVERIFY(s->FDQuery1.isFetching());
+        s->cxGrid1->setFindText(QStringLiteral("仓库1"));
+        QCOMPARE(shownNames(*s), (QStringList{QStringLiteral("仓库1")}));
+        QTRY_VERIFY(!s->FDQuery1.isFetching());
+        QStringList expected{QStringLiteral("仓库1")};
+        for (int id = 10; id <= 19; ++id)
+            expected << QStringLiteral("仓库%1").arg(id);
+        QCOMPARE(shownNames(*s), expected);
+
+        s->cxGrid1->setFindText(QString());
+        s->FDQuery1.open();
+        QCOMPARE(s->cxGrid1->shownRowCount(), 4);
+        QCOMPARE(s->cxGrid1->exportTable().rows.size(), 20);
+        QCOMPARE(s->cxGrid1->shownRowCount(), 20);
+
+        // Sorted by the person before the rest arrives: every row takes its place once all are there.
+        s->FDQuery1.open();
+        s->cxGrid1->table()->sortByColumn(s->cxGrid1->columnOf(QStringLiteral("store_no")), Qt::DescendingOrder);
+        QTRY_VERIFY(!s->FDQuery1.isFetching());
+        QStringList descending;
+        for (int id = 20; id >= 1; --id)
+            descending << QString::number(id);
+        std::sort(descending.begin(), descending.end(), std::greater<>());
+        QStringList shown;
+        for (int r = 0; r < s->cxGrid1->shownRowCount(); ++r)
+            shown << s->FDQuery1.valueAt(s->cxGrid1->datasetRow(r), QStringLiteral("store_no")).toString();
+        QCOMPARE(shown, descending);
     }
 };
 

@@ -282,48 +282,67 @@ private slots:
         QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
+    // The filter chosen in the dialog decides the format and the extension (the typed
+    // name's extension only when the dialog names no filter); the finished export says
+    // where the file is and opens its folder when asked.
     void exportFlow_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("written"); // the file the grid is written to and opened from; empty: none
-        QTest::addColumn<QString>("opened");
-        QTest::newRow("xlsx") << "a.xlsx"
-                              << "a.xlsx"
-                              << "a.xlsx";
-        QTest::newRow("xls") << "a.xls"
-                             << "a.xls"
-                             << "a.xls";
-        QTest::newRow("csv") << "a.csv"
-                             << "a.csv"
-                             << "a.csv";
-        QTest::newRow("no extension takes xls") << "a"
-                                                << "a.xls"
-                                                << "a.xls";
-        QTest::newRow("upper case matches nothing") << "a.XLSX"
-                                                    << ""
-                                                    << "a.XLSX";
-        QTest::newRow("other extension") << "a.txt"
-                                         << ""
-                                         << "a.txt";
+        QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the dialog tells none
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic"); // how the written file begins
+        QTest::addColumn<bool>("openFolder");
+        const QByteArray xlsx("PK\x03\x04"), xls("\xD0\xCF\x11\xE0"), csv("\xEF\xBB\xBF");
+        QTest::newRow("xlsx chosen, no extension typed") << "库存表"
+                                                         << "XLSX (*.xlsx)"
+                                                         << "库存表.xlsx" << xlsx << true;
+        QTest::newRow("xls chosen") << "a"
+                                    << "XLS (*.xls)"
+                                    << "a.xls" << xls << false;
+        QTest::newRow("csv chosen") << "a"
+                                    << "CSV (*.csv)"
+                                    << "a.csv" << csv << false;
+        QTest::newRow("extension as chosen") << "a.xlsx"
+                                             << "XLSX (*.xlsx)"
+                                             << "a.xlsx" << xlsx << false;
+        QTest::newRow("upper-case extension kept") << "a.XLSX"
+                                                   << "XLSX (*.xlsx)"
+                                                   << "a.XLSX" << xlsx << false;
+        QTest::newRow("another extension typed") << "a.csv"
+                                                 << "XLSX (*.xlsx)"
+                                                 << "a.csv.xlsx" << xlsx << false;
+        QTest::newRow("unknown extension") << "a.txt"
+                                           << "CSV (*.csv)"
+                                           << "a.txt.csv" << csv << true;
+        QTest::newRow("no filter told: the extension") << "a.csv"
+                                                       << ""
+                                                       << "a.csv" << csv << false;
+        QTest::newRow("no filter, no extension: xls") << "a"
+                                                      << ""
+                                                      << "a.xls" << xls << false;
     }
     void exportFlow()
     {
         QFETCH(QString, fileName);
+        QFETCH(QString, filter);
         QFETCH(QString, written);
-        QFETCH(QString, opened);
+        QFETCH(QByteArray, magic);
+        QFETCH(bool, openFolder);
         QTemporaryDir dir;
         addStore(QStringLiteral("甲库"));
         auto s = openStores();
         fx->ui().fileNames.enqueue(dir.filePath(fileName));
+        if (!filter.isEmpty())
+            fx->ui().filters.enqueue(filter);
+        fx->ui().actions.enqueue(openFolder);
         s->btnexportClick();
-        QCOMPARE(fx->ui().texts(), QStringList());
-        QCOMPARE(fx->ui().opened, QStringList(dir.filePath(opened)));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList(written));
-        if (written.endsWith(QLatin1String(".csv"))) {
-            QFile f(dir.filePath(written));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("甲库")));
-        }
+        QCOMPARE(fx->ui().texts(),
+                 QStringList(QStringLiteral("提示|已导出到 %1").arg(QDir::toNativeSeparators(dir.filePath(written)))));
+        QCOMPARE(fx->ui().opened, openFolder ? QStringList(QFileInfo(dir.path()).absoluteFilePath()) : QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(written));
+        QFile f(dir.filePath(written));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(magic.size()), magic);
     }
 
     void printHandsTheGridToThePrintScreen()

@@ -547,13 +547,16 @@ private slots:
         QVERIFY(pdfText(exportPdf(screen, QStringLiteral("b"))).contains(QStringLiteral("另一个标题")));
     }
 
+    // A file that is not a template never reaches the designer; a template naming a
+    // field the data lacks opens in it after the warning, since that is where it is mended.
     void notATemplateFailsToPrepare_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text") << QByteArray("hello, this is no report");
-        QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>");
-        QTest::newRow("bad number") << QByteArray(
-            "<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>");
+        QTest::addColumn<bool>("designable");
+        QTest::newRow("text") << QByteArray("hello, this is no report") << false;
+        QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>") << false;
+        QTest::newRow("bad number")
+            << QByteArray("<ckreport version=\"1\"><band type=\"masterData\" height=\"x\"/></ckreport>") << false;
         QTest::newRow("unknown field") << toXml([] {
             ReportTemplate t = generateDefaultTemplate(QStringLiteral("t"), false, {});
             t.band(BandType::MasterData)
@@ -561,11 +564,12 @@ private slots:
                                               .rect = QRectF(0, 0, 50, 20),
                                               .text = QStringLiteral("[主表.\"no_such\"]")});
             return t;
-        }());
+        }()) << true;
     }
     void notATemplateFailsToPrepare()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, designable);
         TfrmPrint *screen = openScreen();
         const QString source = tmp.filePath(QStringLiteral("bad.txt"));
         writeWholeFile(source, content);
@@ -575,7 +579,14 @@ private slots:
         screen->btnImportClick();
         fx->ui().clear();
 
-        screen->btnDesignClick(); // no designer is opened: no dialog is scripted
+        bool designerOpened = false;
+        if (designable)
+            fx->ui().dialogs.enqueue([&designerOpened](QDialog *d) {
+                designerOpened = qobject_cast<ReportDesigner *>(d) != nullptr;
+                return int(QDialog::Rejected);
+            });
+        screen->btnDesignClick();
+        QCOMPARE(designerOpened, designable);
         screen->btnPrintClick();
         screen->btnPreviewClick();
         QCOMPARE(fx->ui().messages.size(), 3);

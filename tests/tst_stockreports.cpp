@@ -17,7 +17,10 @@
 #include "reports/uReportGoodsStoreMX.h"
 #include "reports/uReportGoodsStoreWarn.h"
 
+#include "frames/GroupByBox.h"
+
 #include <QDateEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QtTest>
 
@@ -35,6 +38,8 @@ QColor foreground(const GridView *grid, int shownRow, const QString &field)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<TfrmBaseReport *()>)
 
 class TestStockReports : public QObject
 {
@@ -398,6 +403,70 @@ private slots:
         QCOMPARE(shownRows(*out.cxGrid1, kListFields), borrowedIn);
         out.cxButton1Click();
         QCOMPARE(shownRows(*out.cxGrid1, kListFields), lentOut);
+    }
+
+    // One goods in two warehouses reads as two rows, each naming its warehouse; the
+    // warehouse is among the columns the group-by box offers; the quantities and
+    // amounts add up in the footer.
+    void everyStockScreenNamesTheWarehouse_data()
+    {
+        QTest::addColumn<std::function<TfrmBaseReport *()>>("screen");
+        QTest::addColumn<QStringList>("expected"); // 品名 仓库 of the rows, in order
+        QTest::addColumn<QString>("sumField");
+        QTest::addColumn<QString>("sum");
+        const QStringList both = {"扳手 主仓", "扳手 分仓"};
+        QTest::newRow("货品库存表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStore; })
+                                    << both << "quantity"
+                                    << "5.00";
+        QTest::newRow("货品收发汇总表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreHZ; })
+                                        << both << "in_quantity"
+                                        << "6.00";
+        QTest::newRow("货品收发明细表") << std::function<TfrmBaseReport *()>([] {
+            return new TfrmReportGoodsStoreMX;
+        }) << QStringList{"[货号: G1 (5)]", "扳手 主仓", "扳手 主仓", "扳手 主仓", "扳手 分仓", "扳手 分仓"}
+                                        << "out_quantity"
+                                        << "1.00";
+        QTest::newRow("货品库存报警表") << std::function<TfrmBaseReport *()>([] {
+            return new TfrmReportGoodsStoreWarn;
+        }) << both << QString() << QString();
+        QTest::newRow("借进货品查询") << std::function<TfrmBaseReport *()>([] { return new TfrmReportBorrowIn; })
+                                      << both << "amount"
+                                      << "20.00";
+    }
+    void everyStockScreenNamesTheWarehouse()
+    {
+        QFETCH(std::function<TfrmBaseReport *()>, screen);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, sumField);
+        QFETCH(QString, sum);
+        fx->exec(QStringLiteral("update tb_goods set high_limit=0.5 where id=1"));
+        addBill(*fx, 4, kMain, 0, QStringLiteral("2024-03-01 09:00:00"), {{kWrench, 5, 10}});
+        addBill(*fx, 4, kBranch, 0, QStringLiteral("2024-03-02 09:00:00"), {{kWrench, 1, 10}});
+        addBill(*fx, 11, 0, kMain, QStringLiteral("2024-03-03 09:00:00"), {{kWrench, 1, 2}});
+        std::unique_ptr<TfrmBaseReport> s(screen());
+        s->show();
+        if (s->cxDateEdit1)
+            setPeriod(*s, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        if (s->filterStrip->isVisible())
+            s->cxButton1Click();
+        GridView *grid = s->cxGrid1;
+        QCOMPARE(shownRows(*grid, {QStringLiteral("goods_name"), QStringLiteral("store_name")}), expected);
+        QCOMPARE(grid->table()->model()->headerData(grid->columnOf(QStringLiteral("store_name")), Qt::Horizontal),
+                 QVariant(QStringLiteral("仓库")));
+        if (!sumField.isEmpty())
+            QCOMPARE(grid->footerText(sumField), sum);
+
+        QVERIFY(grid->isGroupBoxVisible());
+        std::unique_ptr<QMenu> menu(grid->groupBox()->createMenu());
+        QAction *byStore = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("按“仓库”分组"))
+                byStore = a;
+        QVERIFY(byStore);
+        byStore->trigger();
+        QCOMPARE(grid->groupField(), QStringLiteral("store_name"));
+        const QStringList grouped = shownRows(*grid, {QStringLiteral("goods_name")});
+        QVERIFY2(grouped.first().startsWith(QStringLiteral("[仓库: ")), qPrintable(grouped.join(u',')));
     }
 };
 

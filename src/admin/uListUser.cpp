@@ -4,87 +4,46 @@
 #include "data/UserLogin.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
+#include "frames/ListColumns.h"
 #include "masterdata/uListEmployee.h"
 #include "uListRole.h"
 
 namespace {
-const QStringList kRoleFields = {QStringLiteral("role_no"), QStringLiteral("role_name")};
-const QStringList kEmpFields = {QStringLiteral("emp_no"), QStringLiteral("emp_name")};
+
 const QString kPassword = QStringLiteral("password");
+
+ListDefinition userList()
+{
+    const QString sql = QStringLiteral("select a.*,b.role_no,b.role_name,c.emp_no,c.emp_name from tb_user a LEFT JOIN "
+                                       "tb_role b on (a.role_id=b.id)\n"
+                                       "left join tb_employee c on (a.emp_id=c.id)\n"
+                                       "where a.del = 0");
+    return {.caption = QStringLiteral("用户"),
+            .formName = QStringLiteral("frmListUser"),
+            .designedSql = sql,
+            .updateTable = QStringLiteral("tb_user"),
+            // Stopped users too, in both modes: the finder and the log look for whoever made a bill or a log row.
+            .openSql = sql,
+            .columns = {textColumn("role_no", "角色编号", EditorKind::Ellipsis), labelColumn("role_name", "角色名称"),
+                        textColumn("emp_no", "职员编号", EditorKind::Ellipsis), labelColumn("emp_name", "职员名称"),
+                        textColumn("password", "密码", EditorKind::Masked), createdColumn(), stoppedColumn()},
+            .nameField = QStringLiteral("emp_name"),
+            .required = {{QStringLiteral("role_id"), QStringLiteral("请输入用户角色!")},
+                         {QStringLiteral("emp_name"), QStringLiteral("请输入职员名称!")}},
+            .references = {
+                numberedReference(QStringLiteral("role"), QStringLiteral("tb_role"),
+                                  TfrmBaseList::pickerOf<TfrmListRole>(), QStringLiteral("请输入正确角色编号!")),
+                numberedReference(QStringLiteral("emp"), QStringLiteral("tb_employee"),
+                                  TfrmBaseList::pickerOf<TfrmListEmployee>(), QStringLiteral("请输入正确职员编号!"))}};
+}
+
 } // namespace
 
-TfrmListUser::TfrmListUser(QWidget *parent)
-    : TfrmBaseList(QStringLiteral("用户"), QStringLiteral("frmListUser"),
-                   QStringLiteral("select a.*,b.role_no,b.role_name,c.emp_no,c.emp_name from tb_user a LEFT JOIN "
-                                  "tb_role b on (a.role_id=b.id)\n"
-                                  "left join tb_employee c on (a.emp_id=c.id)\n"
-                                  "where a.del = 0"),
-                   parent)
+TfrmListUser::TfrmListUser(QWidget *parent) : TfrmBaseList(userList(), parent)
 {
-    FDQuery1.setUpdateTable(QStringLiteral("tb_user"));
     // The stored password is a hash the client cannot read: the column takes a
     // new password, which the server stores once the row is saved.
     FDQuery1.addClientField(kPassword, QMetaType::QString, QString());
-    cxGrid1->setColumns({
-        {.field = QStringLiteral("role_no"),
-         .caption = QStringLiteral("角色编号"),
-         .kind = EditorKind::Ellipsis,
-         .onButton = [this](int) { btnRoleClick(); },
-         .onValidate = [this](const QString &text) { return roleNoValidate(text); }},
-        {.field = QStringLiteral("role_name"), .caption = QStringLiteral("角色名称"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("emp_no"),
-         .caption = QStringLiteral("职员编号"),
-         .kind = EditorKind::Ellipsis,
-         .onButton = [this](int) { btnEmpClick(); },
-         .onValidate = [this](const QString &text) { return empNoValidate(text); }},
-        {.field = QStringLiteral("emp_name"), .caption = QStringLiteral("职员名称"), .kind = EditorKind::ReadOnly},
-        {.field = kPassword, .caption = QStringLiteral("密码"), .kind = EditorKind::Masked},
-        {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-    });
-    setNameField(QStringLiteral("emp_name"));
-}
-
-void TfrmListUser::opendata()
-{
-    // Stopped users too, in both modes: the finder and the log look for whoever made a bill or a log row.
-    FDQuery1.setSql(mainSql);
-    FDQuery1.open();
-}
-
-void TfrmListUser::btnRoleClick()
-{
-    if (FDQuery1.recNo() < 0)
-        return;
-    if (const auto role = pick<TfrmListRole>(this, kRoleFields))
-        takePicked(*role, QStringLiteral("role_id"), kRoleFields);
-}
-
-bool TfrmListUser::roleNoValidate(const QString &roleNo)
-{
-    // Stopped and deleted roles are found too: the number names the role, whatever its state.
-    const auto role = lookupTyped(QStringLiteral("tb_role"), QStringLiteral("role_no"), roleNo,
-                                  QStringLiteral("请输入正确角色编号!"));
-    if (role)
-        takePicked(*role, QStringLiteral("role_id"), kRoleFields);
-    return role.has_value();
-}
-
-void TfrmListUser::btnEmpClick()
-{
-    if (FDQuery1.recNo() < 0)
-        return;
-    if (const auto emp = pick<TfrmListEmployee>(this, kEmpFields))
-        takePicked(*emp, QStringLiteral("emp_id"), kEmpFields);
-}
-
-bool TfrmListUser::empNoValidate(const QString &empNo)
-{
-    const auto emp = lookupTyped(QStringLiteral("tb_employee"), QStringLiteral("emp_no"), empNo,
-                                 QStringLiteral("请输入正确职员编号!"));
-    if (emp)
-        takePicked(*emp, QStringLiteral("emp_id"), kEmpFields);
-    return emp.has_value();
 }
 
 bool TfrmListUser::FDQuery1BeforePost()
@@ -93,9 +52,7 @@ bool TfrmListUser::FDQuery1BeforePost()
     // A user being deleted needs no role or employee: one whose employee was cleared must still go.
     if (FDQuery1.value(QStringLiteral("del")).toBool())
         return keepsAnAdministrator();
-    if (refuseEmpty(QStringLiteral("role_id"), QStringLiteral("请输入用户角色!")))
-        return false;
-    if (refuseEmpty(QStringLiteral("emp_name"), QStringLiteral("请输入职员名称!")))
+    if (!TfrmBaseList::FDQuery1BeforePost())
         return false;
     const QString password = FDQuery1.value(kPassword).toString();
     if (password.size() > UserLogin::kMaxPasswordLength) {

@@ -16,14 +16,12 @@ class TfrmListUser : public TfrmBaseList
 public:
     explicit TfrmListUser(QWidget *parent = nullptr);
 
-    void opendata() override;
-
     // The role button of the current row, and a role number typed into its cell.
-    void btnRoleClick();
-    bool roleNoValidate(const QString &roleNo);
+    void btnRoleClick() { pickReference(QStringLiteral("role_id")); }
+    bool roleNoValidate(const QString &roleNo) { return typeReference(QStringLiteral("role_id"), roleNo).has_value(); }
     // The employee button of the current row, and an employee number typed into its cell.
-    void btnEmpClick();
-    bool empNoValidate(const QString &empNo);
+    void btnEmpClick() { pickReference(QStringLiteral("emp_id")); }
+    bool empNoValidate(const QString &empNo) { return typeReference(QStringLiteral("emp_id"), empNo).has_value(); }
 
 protected:
     bool FDQuery1BeforePost() override;

@@ -11,8 +11,9 @@ class QWidget;
 // that one class can live in a tab or run modally.
 using ScreenFactory = std::function<QDialog *(QWidget *owner)>;
 
-// Which screen each main-window action opens, by action name. An action
-// without an entry has no screen yet and is shown disabled.
+// Which screen each main-window action opens, by action name: the factories
+// of the screen table (ScreenTable.h), which a test may replace. An action
+// without an entry has no screen and is shown disabled.
 class ScreenRegistry
 {
 public:
@@ -32,5 +33,6 @@ private:
     QHash<QString, ScreenFactory> m_factories;
 };
 
-// Every screen of the program, one line each (ScreenCatalog.cpp).
+// The factories of every row of the screen table; also registers each bill
+// kind's editor for whatever opens a bill of that kind (the bill finder).
 ScreenRegistry standardScreens();

@@ -85,50 +85,58 @@ void TfrmMain::loadTranslation() { installQtTranslations(this); }
 
 void TfrmMain::createActions()
 {
-    for (const ActionDef &def : actionTable()) {
-        auto *act = new QAction(def.caption, this);
-        act->setObjectName(def.name);
-        if (!def.buttonCaption.isEmpty())
-            act->setIconText(def.buttonCaption);
-        if (!def.icon.isEmpty())
-            act->setIcon(QIcon(def.icon));
-        // A screen not built yet shows its action disabled.
-        act->setEnabled(def.kind == ActionKind::Command || m_screens.contains(def.name));
-        const QString name = def.name;
+    for (const ScreenRow &row : screenTable()) {
+        auto *act = new QAction(row.caption, this);
+        act->setObjectName(row.action);
+        if (!row.buttonCaption.isEmpty())
+            act->setIconText(row.buttonCaption);
+        if (!row.icon.isEmpty())
+            act->setIcon(QIcon(row.icon));
+        // A screen not built shows its action disabled.
+        act->setEnabled(row.opens == OpensAs::Command || m_screens.contains(row.action));
+        const QString name = row.action;
         connect(act, &QAction::triggered, this, [this, name] { runAction(name); });
-        m_actions.insert(def.name, act);
+        m_actions.insert(row.action, act);
     }
 }
 
 void TfrmMain::createMenu()
 {
-    std::function<void(QMenu *, const QVector<MenuNode> &)> fill = [&](QMenu *menu, const QVector<MenuNode> &nodes) {
-        for (const MenuNode &node : nodes) {
-            if (!node.children.isEmpty())
-                fill(menu->addMenu(node.text), node.children);
-            else if (node.text == QStringLiteral("-"))
-                menu->addSeparator();
-            else if (const ActionDef *def = findActionByCaption(node.text))
-                menu->addAction(m_actions.value(def->name));
-        }
+    QHash<const MenuPlace *, QMenu *> menus;
+    for (const MenuPlace *place : menuBarMenus())
+        menus.insert(place, menuBar()->addMenu(place->caption));
+    // A sub-menu appears where its first entry is.
+    std::function<QMenu *(const MenuPlace *)> menuOf = [&](const MenuPlace *place) {
+        if (QMenu *known = menus.value(place))
+            return known;
+        QMenu *menu =
+            place->parent ? menuOf(place->parent)->addMenu(place->caption) : menuBar()->addMenu(place->caption);
+        menus.insert(place, menu);
+        return menu;
     };
-    for (const MenuNode &top : mainMenu())
-        fill(menuBar()->addMenu(top.text), top.children);
+    for (const ScreenRow &row : screenTable()) {
+        if (!row.menu)
+            continue;
+        QMenu *menu = menuOf(row.menu);
+        if (row.separatorBefore)
+            menu->addSeparator();
+        menu->addAction(m_actions.value(row.action));
+    }
 }
 
 void TfrmMain::createToolBars()
 {
-    for (const ActionGroup &bar : toolBars()) {
-        QToolBar *tb = addToolBar(bar.caption);
-        tb->setObjectName(bar.caption);
+    for (const ToolBarPlace *place : toolBars()) {
+        QToolBar *tb = addToolBar(place->name);
+        tb->setObjectName(place->name);
         tb->setMovable(false);
         tb->setFloatable(false);
         tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tb->setIconSize(QSize(32, 32));
         tb->toggleViewAction()->setEnabled(false);
-        for (const QString &caption : bar.actions)
-            if (const ActionDef *def = findActionByCaption(caption))
-                tb->addAction(m_actions.value(def->name));
+        for (const ScreenRow &row : screenTable())
+            if (row.toolBar == place)
+                tb->addAction(m_actions.value(row.action));
     }
     setContextMenuPolicy(Qt::NoContextMenu); // the bars cannot be switched off or rearranged
 }
@@ -138,26 +146,26 @@ QWidget *TfrmMain::createNavigation()
     dxNavBar1 = new QToolBox;
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     dxNavBar1->setMinimumWidth(180);
-    for (const ActionGroup &group : navigationGroups()) {
+    for (const NavigationGroup *group : navigationGroups()) {
         auto *list = new QListWidget;
         list->setIconSize(QSize(24, 24));
         list->setFrameShape(QFrame::NoFrame);
         list->setSpacing(2);
-        for (const QString &caption : group.actions) {
-            const ActionDef *def = findActionByCaption(caption);
-            if (!def)
+        for (const ScreenRow &row : screenTable()) {
+            if (row.navigation != group)
                 continue;
-            QAction *act = m_actions.value(def->name);
-            auto *item = new QListWidgetItem(act->icon().isNull() ? QIcon(group.icon) : act->icon(), caption, list);
-            item->setData(Qt::UserRole, def->name);
+            QAction *act = m_actions.value(row.action);
+            auto *item =
+                new QListWidgetItem(act->icon().isNull() ? QIcon(group->icon) : act->icon(), row.caption, list);
+            item->setData(Qt::UserRole, row.action);
             if (!act->isEnabled())
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
         connect(list, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem *item) { runAction(item->data(Qt::UserRole).toString()); });
-        dxNavBar1->addItem(list, QIcon(group.icon), group.caption);
+        dxNavBar1->addItem(list, QIcon(group->icon), group->caption);
     }
-    setCurrentNavigationGroup(defaultNavigationGroup());
+    setCurrentNavigationGroup(defaultNavigationGroup().caption);
     return dxNavBar1;
 }
 
@@ -258,38 +266,38 @@ void TfrmMain::initData() { cxTabSheet1->initData(); }
 
 void TfrmMain::runAction(const QString &actionName)
 {
-    const ActionDef *def = findAction(actionName);
-    if (!def)
+    const ScreenRow *row = findScreenRow(actionName);
+    if (!row)
         return;
-    switch (def->kind) {
-    case ActionKind::Tab:
-        runTabAction(*def);
+    switch (row->opens) {
+    case OpensAs::Tab:
+        runTabAction(*row);
         break;
-    case ActionKind::Modal:
-        runModalAction(*def);
+    case OpensAs::Modal:
+        runModalAction(*row);
         break;
-    case ActionKind::Command:
-        runCommand(*def);
+    case OpensAs::Command:
+        (this->*row->command)();
         break;
     }
 }
 
-bool TfrmMain::mayRead(const ActionDef &def)
+bool TfrmMain::mayRead(const ScreenRow &row)
 {
-    return !def.checksRead || TfrmDM::instance().requireUserRight(this, def.caption, QStringLiteral("can_read"));
+    return !row.checksRead || TfrmDM::instance().requireUserRight(this, row.caption, QStringLiteral("can_read"));
 }
 
-void TfrmMain::runTabAction(const ActionDef &def)
+void TfrmMain::runTabAction(const ScreenRow &row)
 {
-    const ScreenFactory factory = m_screens.find(def.name);
-    if (!factory || !mayRead(def))
+    const ScreenFactory factory = m_screens.find(row.action);
+    if (!factory || !mayRead(row))
         return;
-    QPointer<QWidget> &tab = m_tabs[def.name];
+    QPointer<QWidget> &tab = m_tabs[row.action];
     if (!tab) {
         auto *page = new QWidget;
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        cxPageControl1->addTab(page, def.caption);
+        cxPageControl1->addTab(page, row.caption);
         tab = page;
         try {
             QDialog *screen = factory(this);
@@ -297,8 +305,8 @@ void TfrmMain::runTabAction(const ActionDef &def)
             // released, and its tab with it (see docs/application-shell.md).
             screen->setParent(page, Qt::Widget);
             screen->setAttribute(Qt::WA_DeleteOnClose);
-            screen->setProperty(kActionProperty, def.name);
-            const QString name = def.name;
+            screen->setProperty(kActionProperty, row.action);
+            const QString name = row.action;
             connect(screen, &QObject::destroyed, page, [this, name, page] {
                 m_tabs.remove(name);
                 cxPageControl1->removeTab(cxPageControl1->indexOf(page));
@@ -307,7 +315,7 @@ void TfrmMain::runTabAction(const ActionDef &def)
             layout->addWidget(screen);
             screen->show();
         } catch (...) {
-            m_tabs.remove(def.name);
+            m_tabs.remove(row.action);
             delete page;
             throw;
         }
@@ -315,10 +323,10 @@ void TfrmMain::runTabAction(const ActionDef &def)
     cxPageControl1->setCurrentWidget(tab);
 }
 
-void TfrmMain::runModalAction(const ActionDef &def)
+void TfrmMain::runModalAction(const ScreenRow &row)
 {
-    const ScreenFactory factory = m_screens.find(def.name);
-    if (!factory || !mayRead(def))
+    const ScreenFactory factory = m_screens.find(row.action);
+    if (!factory || !mayRead(row))
         return;
     std::unique_ptr<QDialog> dialog(factory(this));
     interaction().runModal(dialog.get());
@@ -331,15 +339,7 @@ void TfrmMain::runModalAction(const ActionDef &def)
     }
 }
 
-void TfrmMain::runCommand(const ActionDef &def)
-{
-    if (def.name == QStringLiteral("actChangeUser"))
-        runLogin();
-    else if (def.name == QStringLiteral("actExit"))
-        actExitExecute();
-    else if (def.name == QStringLiteral("act作者网站"))
-        interaction().openWithDefaultProgram(maker::website);
-}
+void TfrmMain::openMakerWebsite() { interaction().openWithDefaultProgram(maker::website); }
 
 void TfrmMain::actExitExecute()
 {

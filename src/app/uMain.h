@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ActionTable.h"
 #include "app/ScheduledBackup.h"
 #include "app/ScreenRegistry.h"
+#include "app/ScreenTable.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,8 +17,8 @@ class QTabWidget;
 class QToolBox;
 class THomeDashboard;
 
-// The program's main window: menu, tool bars and navigation pane built from
-// the action table, the tabbed work area with the home dashboard as its first
+// The program's main window: actions, menu, tool bars and navigation pane
+// built from the screen table, the tabbed work area with the home dashboard as its first
 // tab, and the status bar with the user, the clock and the role.
 class TfrmMain : public QMainWindow
 {
@@ -29,6 +29,10 @@ public:
 
     // The login step: at first show and on "更换用户". Closes the window when nobody is logged in.
     void runLogin();
+    // "退出系统": asks, then closes the window.
+    void actExitExecute();
+    // "访问作者网站": the maker's web page in the default browser.
+    void openMakerWebsite();
     // Fills the home dashboard.
     void initData();
     // Runs an action as a click on its menu entry, tool bar button or navigation item does.
@@ -72,11 +76,9 @@ private:
     QWidget *createNavigation();
     void createStatusBar();
     void firstShow();
-    bool mayRead(const ActionDef &def);
-    void runTabAction(const ActionDef &def);
-    void runModalAction(const ActionDef &def);
-    void runCommand(const ActionDef &def);
-    void actExitExecute();
+    bool mayRead(const ScreenRow &row);
+    void runTabAction(const ScreenRow &row);
+    void runModalAction(const ScreenRow &row);
     void Timer1Timer();
 
     ScreenRegistry m_screens;

@@ -54,9 +54,73 @@ QMetaType::Type normalisedType(const QSqlField &f, bool &isBoolean)
     }
 }
 
+// Writes n as `digits` decimal digits, zero-padded.
+char *putDigits(char *out, int n, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i, n /= 10)
+        out[i] = char('0' + n % 10);
+    return out + digits;
+}
+
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", written directly for the years of
+// four digits: grids and the find panel show every date of a result, and a
+// format string is read anew on every call. Other years go the long way.
+QString dateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[10];
+    char *p = putDigits(text, d.year(), 4);
+    *p++ = '-';
+    p = putDigits(p, d.month(), 2);
+    *p++ = '-';
+    putDigits(p, d.day(), 2);
+    return QString::fromLatin1(text, sizeof text);
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    if (!dt.isValid() || d.year() < 1 || d.year() > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime t = dt.time();
+    char text[19];
+    char *p = putDigits(text, d.year(), 4);
+    *p++ = '-';
+    p = putDigits(p, d.month(), 2);
+    *p++ = '-';
+    p = putDigits(p, d.day(), 2);
+    *p++ = ' ';
+    p = putDigits(p, t.hour(), 2);
+    *p++ = ':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = ':';
+    putDigits(p, t.second(), 2);
+    return QString::fromLatin1(text, sizeof text);
+}
+
+// A field's position by name. Grids and the find panel ask for one field of
+// many rows in turn, so the field found last is tried first (checked by its
+// name, so it can never answer for another field) before the hash.
+int positionOf(const QVector<Dataset::Field> &fields, const QHash<QString, int> &index, const QString &name)
+{
+    thread_local int last = -1;
+    if (last >= 0 && last < fields.size() && fields[last].name == name)
+        return last;
+    const int c = index.value(name, -1);
+    if (c >= 0)
+        last = c;
+    return c;
+}
+
 } // namespace
 
-Dataset::Dataset(DbConnection &db, QObject *parent) : QObject(parent), m_db(db) {}
+Dataset::Dataset(DbConnection &db, QObject *parent) : QObject(parent), m_db(db)
+{
+    m_pageTimer.setSingleShot(true);
+    m_pageTimer.setInterval(0);
+    connect(&m_pageTimer, &QTimer::timeout, this, &Dataset::fetchNextPage);
+}
 
 Dataset::~Dataset() = default;
 
@@ -112,12 +176,73 @@ QVariant Dataset::normalised(const QVariant &v, const Field &f) const
     }
 }
 
+void Dataset::setPagedBy(const QString &keyField, int firstPageRows, int pageRows)
+{
+    m_pageKey = keyField;
+    m_firstPageRows = qMax(1, firstPageRows);
+    m_pageRows = qMax(1, pageRows);
+}
+
+// The statement read as a table in the order of the page key, from after the
+// last key read. The key is the screen's field name, never a person's text.
+QSqlQuery Dataset::pageQuery(int limit)
+{
+    QString key = m_pageKey;
+    key.replace(QLatin1Char('`'), QStringLiteral("``"));
+    key = QStringLiteral("ck_page.`%1`").arg(key);
+    QString sql = QStringLiteral("SELECT * FROM (%1) ck_page").arg(m_sql);
+    QVariantList params = m_params;
+    QVariantMap named = m_namedParams;
+    if (m_lastKey.isValid()) {
+        // The statement's own placeholders come first; the key's takes their kind.
+        if (m_params.isEmpty()) {
+            sql += QStringLiteral(" WHERE %1 > :ck_page_after").arg(key);
+            named.insert(QStringLiteral("ck_page_after"), m_lastKey);
+        } else {
+            sql += QStringLiteral(" WHERE %1 > ?").arg(key);
+            params << m_lastKey;
+        }
+    }
+    sql += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key).arg(limit);
+    return m_db.read(sql, params, named);
+}
+
+int Dataset::readRows(QSqlQuery &q, QVector<Row> &rows)
+{
+    QVariantList cells(m_fields.size());
+    int read = 0;
+    while (q.next()) {
+        for (int c = 0; c < m_fields.size(); ++c) {
+            const Field &f = m_fields[c];
+            cells[c] = f.clientOnly ? f.defaultValue : normalised(q.value(m_sourceColumn[c]), f);
+        }
+        rows.append(Row{PackedRow(cells), {}, UpdateStatus::Unmodified});
+        ++read;
+    }
+    if (read > 0 && !m_pageKey.isEmpty())
+        m_lastKey = cells[fieldIndex(m_pageKey)];
+    return read;
+}
+
+void Dataset::completeRows(int first)
+{
+    // Calculated first, so that a row's values are not copied apart from what was read.
+    for (int i = first; i < m_rows.size(); ++i) {
+        calc(i);
+        m_rows[i].original = m_rows[i].values;
+    }
+}
+
 void Dataset::open()
 {
     if (isActive())
         close();
-    QSqlQuery q = m_db.read(m_sql, m_params, m_namedParams);
+    m_lastKey = QVariant();
+    const bool paged = !m_pageKey.isEmpty();
+    QSqlQuery q = paged ? pageQuery(m_firstPageRows) : m_db.read(m_sql, m_params, m_namedParams);
     const QSqlRecord rec = q.record();
+    if (paged && rec.indexOf(m_pageKey) < 0)
+        throw DbError(QStringLiteral("字段不存在：%1").arg(m_pageKey), m_sql);
     emit aboutToReset();
     m_fields.clear();
     m_fieldIndex.clear();
@@ -139,38 +264,64 @@ void Dataset::open()
         m_fieldIndex.insert(f.name, m_fields.size());
         m_fields.append(f);
     }
-    QVector<int> sourceColumn(m_fields.size(), -1);
+    m_sourceColumn = QVector<int>(m_fields.size(), -1);
     for (int i = 0; i < rec.count(); ++i) {
         const int target = m_fieldIndex.value(rec.fieldName(i), -1);
-        if (target >= 0 && sourceColumn[target] < 0)
-            sourceColumn[target] = i;
+        if (target >= 0 && m_sourceColumn[target] < 0)
+            m_sourceColumn[target] = i;
     }
 
     m_rows.clear();
     m_deleted.clear();
-    while (q.next()) {
-        Row r;
-        r.values.reserve(m_fields.size());
-        for (int c = 0; c < m_fields.size(); ++c) {
-            const Field &f = m_fields[c];
-            r.values.append(f.clientOnly ? f.defaultValue : normalised(q.value(sourceColumn[c]), f));
-        }
-        m_rows.append(std::move(r));
-    }
+    if (q.size() > 0)
+        m_rows.reserve(q.size());
+    const int read = readRows(q, m_rows);
+    m_fetching = paged && read == m_firstPageRows;
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : 0;
-    // Calculated first, so that a row's values are not copied apart from what was read.
-    for (int i = 0; i < m_rows.size(); ++i) {
-        calc(i);
-        m_rows[i].original = m_rows[i].values;
-    }
+    completeRows(0);
     emit rowsReset();
     emit stateChanged(m_state);
     emit currentRowChanged(m_current);
+    if (m_fetching)
+        m_pageTimer.start();
+}
+
+void Dataset::fetchNextPage()
+{
+    m_pageTimer.stop();
+    if (!m_fetching)
+        return;
+    // A page that fails ends the reading: the rows so far stay.
+    m_fetching = false;
+    QSqlQuery q = pageQuery(m_pageRows);
+    QVector<Row> page;
+    page.reserve(m_pageRows);
+    const int read = readRows(q, page);
+    if (read > 0) {
+        const int first = m_rows.size();
+        emit rowsAboutToBeAppended(first, first + read - 1);
+        m_rows.append(std::move(page));
+        completeRows(first);
+        emit rowsAppended(first, first + read - 1);
+    }
+    m_fetching = read == m_pageRows;
+    if (m_fetching)
+        m_pageTimer.start();
+    else
+        emit fetchFinished();
+}
+
+void Dataset::fetchAll()
+{
+    while (m_fetching)
+        fetchNextPage();
 }
 
 void Dataset::close()
 {
+    m_fetching = false;
+    m_pageTimer.stop();
     emit aboutToReset();
     m_rows.clear();
     m_deleted.clear();
@@ -225,8 +376,13 @@ bool Dataset::locate(const QString &fieldName, const QVariant &v)
     const int c = fieldIndex(fieldName);
     if (c < 0)
         return false;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant &cell = m_rows[i].values[c];
+    // Pages still to come are read until the row is found.
+    for (int i = 0; i < m_rows.size() || m_fetching; ++i) {
+        if (i == m_rows.size())
+            fetchNextPage();
+        if (i >= m_rows.size())
+            break;
+        const QVariant cell = m_rows[i].values.at(c);
         if (cell.isNull() != v.isNull())
             continue;
         if (cell == v || cell.toString() == v.toString())
@@ -239,10 +395,10 @@ QVariant Dataset::valueAt(int row, const QString &name) const
 {
     if (row < 0 || row >= m_rows.size())
         return QVariant();
-    const int c = fieldIndex(name);
+    const int c = positionOf(m_fields, m_fieldIndex, name);
     if (c < 0)
         throw DbError(QStringLiteral("字段不存在：%1").arg(name), m_sql);
-    return m_rows[row].values[c];
+    return m_rows[row].values.at(c);
 }
 
 bool Dataset::setValue(const QString &name, const QVariant &v)
@@ -254,11 +410,12 @@ bool Dataset::setValue(const QString &name, const QVariant &v)
         return false;
     if (!isEditing() && !edit())
         return false;
-    QVariant &cell = m_rows[m_current].values[c];
+    PackedRow &values = m_rows[m_current].values;
+    const QVariant cell = values.at(c);
     const QVariant nv = normalised(v, m_fields[c]);
     if (cell == nv && cell.isNull() == nv.isNull())
         return true;
-    cell = nv;
+    values.set(c, nv);
     if (onFieldChanged)
         onFieldChanged(*this, name);
     calc(m_current);
@@ -276,14 +433,14 @@ QVariant Dataset::fieldValue(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
         return QVariant();
-    return m_rows[row].values[field];
+    return m_rows[row].values.at(field);
 }
 
 void Dataset::setClientFieldValue(int row, int field, const QVariant &v)
 {
     if (field < 0 || field >= m_fields.size() || !m_fields[field].clientOnly || row < 0 || row >= m_rows.size())
         return;
-    m_rows[row].values[field] = v;
+    m_rows[row].values.set(field, v);
     // While calculated fields are being filled the row is announced by the caller
     // (or by the reset that follows opening); announcing it here would reach views
     // that do not know the row yet.
@@ -303,9 +460,9 @@ QString Dataset::displayText(int row, const QString &name) const
         return QString();
     switch (v.typeId()) {
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dateTimeText(v.toDateTime());
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return dateText(v.toDate());
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 15);
     default:
@@ -329,9 +486,12 @@ void Dataset::append()
         throw DbError(QStringLiteral("数据集没有打开。"), m_sql);
     if (isEditing() && !post())
         return;
+    fetchAll(); // a new row goes after every row of the result
+    QVariantList values;
+    for (const Field &f : std::as_const(m_fields))
+        values.append(f.clientOnly ? f.defaultValue : QVariant());
     Row r;
-    for (const Field &f : m_fields)
-        r.values.append(f.clientOnly ? f.defaultValue : QVariant());
+    r.values = PackedRow(values);
     r.original = r.values;
     r.status = UpdateStatus::Inserted;
     const int row = m_rows.size();
@@ -467,8 +627,11 @@ QString Dataset::refusalOf(const Row &row)
         return {};
     for (int c = 0; c < m_fields.size(); ++c) {
         const Field &f = m_fields[c];
-        const QVariant &now = row.values[c];
-        if (!isWritten(f) || (now == row.original[c] && now.isNull() == row.original[c].isNull()))
+        if (!isWritten(f))
+            continue;
+        const QVariant now = row.values.at(c);
+        const QVariant before = row.original.at(c);
+        if (now == before && now.isNull() == before.isNull())
             continue;
         if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty())
             return why;
@@ -507,7 +670,7 @@ QSqlQuery Dataset::write(const QString &sql, const QVariantList &binds)
 int Dataset::idOf(const Row &row) const
 {
     const int c = fieldIndex(QStringLiteral("id"));
-    return c < 0 ? 0 : row.values[c].toInt();
+    return c < 0 ? 0 : row.values.at(c).toInt();
 }
 
 void Dataset::writeRow(Row &row)
@@ -538,11 +701,11 @@ void Dataset::insertRow(Row &row)
         const Field &f = m_fields[c];
         if (!isWritten(f))
             continue;
-        if (row.values[c].isNull())
+        if (row.values.isNull(c))
             continue; // the column's default applies
         names << QStringLiteral("`%1`").arg(f.name);
         marks << QStringLiteral("?");
-        binds << row.values[c];
+        binds << row.values.at(c);
     }
     const QString sql = names.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_updateTable)
@@ -551,7 +714,7 @@ void Dataset::insertRow(Row &row)
     QSqlQuery q = write(sql, binds);
     const int idColumn = fieldIndex(QStringLiteral("id"));
     if (idColumn >= 0)
-        row.values[idColumn] = q.lastInsertId().toInt();
+        row.values.set(idColumn, q.lastInsertId().toInt());
     reloadWrittenRows({&row});
 }
 
@@ -579,7 +742,7 @@ void Dataset::insertBatch(const QVector<int> &rows, int idStep)
         if (!isWritten(m_fields[c]))
             continue;
         for (int i : rows)
-            if (!m_rows[i].values[c].isNull()) {
+            if (!m_rows[i].values.isNull(c)) {
                 columns << c;
                 break;
             }
@@ -591,7 +754,7 @@ void Dataset::insertBatch(const QVector<int> &rows, int idStep)
     for (int i : rows) {
         QStringList marks;
         for (int c : std::as_const(columns)) {
-            const QVariant &v = m_rows[i].values[c];
+            const QVariant v = m_rows[i].values.at(c);
             // A missing value takes the column's default, as in a single insert.
             marks << (v.isNull() ? QStringLiteral("DEFAULT") : QStringLiteral("?"));
             if (!v.isNull())
@@ -610,7 +773,7 @@ void Dataset::insertBatch(const QVector<int> &rows, int idStep)
     const int first = q.lastInsertId().toInt();
     QVector<Row *> written;
     for (int n = 0; n < rows.size(); ++n) {
-        m_rows[rows[n]].values[idColumn] = first + n * idStep;
+        m_rows[rows[n]].values.set(idColumn, first + n * idStep);
         written << &m_rows[rows[n]];
     }
     reloadWrittenRows(written);
@@ -625,7 +788,7 @@ void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
         if (!isWritten(f))
             continue;
         const int c = fieldIndex(f.name);
-        if (std::any_of(rows.cbegin(), rows.cend(), [c](const Row *r) { return r->values[c].isNull(); }))
+        if (std::any_of(rows.cbegin(), rows.cend(), [c](const Row *r) { return r->values.isNull(c); }))
             names << f.name;
     }
     QHash<int, Row *> rowOfId;
@@ -649,8 +812,8 @@ void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
             continue;
         for (int n = 0; n < names.size(); ++n) {
             const int c = fieldIndex(names[n]);
-            if (row->values[c].isNull())
-                row->values[c] = normalised(q.value(n + 1), m_fields[c]);
+            if (row->values.isNull(c))
+                row->values.set(c, normalised(q.value(n + 1), m_fields[c]));
         }
     }
 }
@@ -668,8 +831,8 @@ void Dataset::updateRow(Row &row)
         const Field &f = m_fields[c];
         if (!isWritten(f))
             continue;
-        const QVariant &now = row.values[c];
-        const QVariant &before = row.original[c];
+        const QVariant now = row.values.at(c);
+        const QVariant before = row.original.at(c);
         if (now == before && now.isNull() == before.isNull())
             continue;
         sets << QStringLiteral("`%1`=?").arg(f.name);

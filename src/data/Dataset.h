@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnInfo.h"
+#include "PackedRow.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -30,9 +32,10 @@ public:
     enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
 private:
+    // A row's values are packed (PackedRow); `original` shares them until the row changes.
     struct Row {
-        QVariantList values;
-        QVariantList original;
+        PackedRow values;
+        PackedRow original;
         UpdateStatus status = UpdateStatus::Unmodified;
     };
 
@@ -73,6 +76,22 @@ public:
     // Named like a column of the statement, it takes that column's place: the
     // column is not read.
     void addClientField(const QString &name, QMetaType::Type type, const QVariant &defaultValue = {});
+
+    // Large results: the rows come a page at a time in the order of
+    // `keyField`, a unique, never null, numeric field of the result (the
+    // statement's rows are read from it as from a table, ordered by that
+    // field, so it should select from tables without grouping). open()
+    // returns with the first page; the other pages are read while the event
+    // loop runs, each announced by rowsAppended(), so the window stays
+    // responsive and the first rows show at once. A page read later sees the
+    // rows as they are then. Empty: the whole result at once.
+    void setPagedBy(const QString &keyField, int firstPageRows = 500, int pageRows = 10000);
+    // Pages still to come.
+    bool isFetching() const { return m_fetching; }
+    // Reads every page still to come now. Code that walks every row calls it
+    // first; appending a row does so itself, and locate() reads pages until it
+    // finds the row.
+    void fetchAll();
 
     void open();
     void close();
@@ -170,8 +189,19 @@ signals:
     void rowRemoved(int row);
     void aboutToReset();
     void rowsReset();
+    // A page of a large result added rows [first, last] at the end.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
+    // The last page of a large result has been read.
+    void fetchFinished();
 
 private:
+    QSqlQuery pageQuery(int limit);
+    // Reads the query's rows into `rows`; the number read.
+    int readRows(QSqlQuery &q, QVector<Row> &rows);
+    // Calculated fields of the rows from `first` on, then their loaded values kept as original.
+    void completeRows(int first);
+    void fetchNextPage();
     void setState(State s);
     void setCurrent(int row);
     void calc(int row);
@@ -201,6 +231,13 @@ private:
     QVector<Field> m_fields;
     QVector<Field> m_clientFields;
     QHash<QString, int> m_fieldIndex;
+    QVector<int> m_sourceColumn; // per field: its column in the statement's result, -1 for client fields
+    QString m_pageKey;
+    int m_firstPageRows = 0;
+    int m_pageRows = 0;
+    QVariant m_lastKey; // key of the last row read; invalid before the first page
+    bool m_fetching = false;
+    QTimer m_pageTimer;
     QVector<Row> m_rows;
     QVector<QPair<int, Row>> m_deleted;
     int m_current = -1;

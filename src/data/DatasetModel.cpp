@@ -10,6 +10,9 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableMo
     });
     connect(m_ds, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
     connect(m_ds, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connect(m_ds, &Dataset::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_ds, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
     connect(m_ds, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(m_ds, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
     connect(m_ds, &Dataset::rowChanged, this, [this](int row) {

@@ -129,6 +129,16 @@ ConnectionSettings ConnectionSettings::fixed()
 
 DbConnection::DbConnection(const QString &connectionName) : m_name(connectionName)
 {
+    // Every local date and time the driver reads, and every one a dataset
+    // hands out, asks the C library for the time zone; with TZ unset it looks
+    // at the zone file again on each call (a system call per value). Naming
+    // the same file in TZ lets it read the file once: same zone, same times.
+    static const bool zoneNamed = [] {
+        if (!qEnvironmentVariableIsSet("TZ"))
+            qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    Q_UNUSED(zoneNamed);
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
 }
 

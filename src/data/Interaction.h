@@ -30,6 +30,20 @@ public:
                                     const QString &filter) = 0;
     // A folder; empty when the person cancelled.
     virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
+    // A save dialog that also tells which of its filters the person chose
+    // (empty when it cannot tell; the name's extension then has to do).
+    virtual QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
+                                             const QString &filter, QString * /*chosenFilter*/)
+    {
+        return getSaveFileName(owner, caption, dir, filter);
+    }
+    // A message with a button for a next step beside "确定" ("打开文件夹");
+    // true when the person chose the step.
+    virtual bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString & /*action*/)
+    {
+        showInfo(owner, caption, message);
+        return false;
+    }
     // Opens a file path or web address with the system's default handler.
     virtual bool openWithDefaultProgram(const QString &pathOrUrl) = 0;
 

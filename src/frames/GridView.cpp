@@ -102,6 +102,17 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_groupBox = new GroupByBox(this);
     m_groupBox->hide();
     connect(m_groupBox, &GroupByBox::ungroupRequested, this, [this] { setGroupField(QString()); });
+    connect(m_groupBox, &GroupByBox::groupRequested, this, &GridView::groupByColumn);
+    m_groupBox->choices = [this] {
+        QList<QPair<int, QString>> columns;
+        const QHeaderView *h = m_table->horizontalHeader();
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int c = h->logicalIndex(visual);
+            if (c < m_columns.size() && !m_columns[c].field.isEmpty())
+                columns.append({c, m_columns[c].caption});
+        }
+        return columns;
+    };
     connect(m_groupBox, &GroupByBox::expandAllRequested, this, &GridView::expandAll);
     connect(m_groupBox, &GroupByBox::collapseAllRequested, this, &GridView::collapseAll);
     auto *headerDrag = new HeaderGroupDrag(m_table->horizontalHeader(), m_groupBox);
@@ -195,6 +206,16 @@ void GridView::bindDataset()
             m_table->setCurrentIndex(m_table->model()->index(shown.row(), qMax(0, first)));
             m_syncing = false;
         }
+    });
+    // The pages of a large result: the sums follow; the current row stays where it is.
+    connect(ds, &Dataset::rowsAppended, this, &GridView::updateFooter);
+    // A page's rows come after the rows already sorted (sorting every page
+    // anew would cost more than reading it): once the last page is there,
+    // the whole result is sorted as the person asked.
+    connect(ds, &Dataset::fetchFinished, this, [this] {
+        const QHeaderView *header = m_table->horizontalHeader();
+        if (header->sortIndicatorSection() >= 0)
+            m_filter->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     });
     connect(ds, &Dataset::rowChanged, this, [this] {
         updateFooter();
@@ -650,6 +671,24 @@ bool GridView::restoreLayout(const QString &path)
     return true;
 }
 
+namespace {
+
+// How a column's values print: numbers in their kind's decimals, dates as the grid shows them.
+QString printFormat(const GridColumn &c)
+{
+    if (c.decimalsKind > 0) {
+        const int decimals = GridDelegate::decimalsOf(c.decimalsKind);
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    }
+    if (c.kind == EditorKind::Date)
+        return QStringLiteral("yyyy-MM-dd");
+    if (c.kind == EditorKind::DateTime)
+        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return {};
+}
+
+} // namespace
+
 PrintColumns GridView::printColumns() const
 {
     PrintColumns out;
@@ -666,6 +705,12 @@ PrintColumns GridView::printColumns() const
         p.width = h->isSectionHidden(i) ? (c.width > 0 ? c.width : h->defaultSectionSize()) : h->sectionSize(i);
         // A masked text is never printed.
         p.tag = c.kind == EditorKind::Masked ? 999 : c.tag;
+        p.numeric = c.kind == EditorKind::Number || (c.alignment & Qt::AlignRight);
+        p.format = printFormat(c);
+        p.summary = c.summary == Summary::Sum     ? PrintSummary::Sum
+                    : c.summary == Summary::Count ? PrintSummary::Count
+                                                  : PrintSummary::None;
+        p.footerFormat = c.footerFormat;
         out << p;
     }
     return out;
@@ -673,6 +718,7 @@ PrintColumns GridView::printColumns() const
 
 ExportTable GridView::exportTable() const
 {
+    m_ds->fetchAll(); // every row of the result, also of one still arriving
     ExportTable t;
     const QHeaderView *h = m_table->horizontalHeader();
     QStringList fields;

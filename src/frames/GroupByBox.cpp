@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -46,6 +47,13 @@ GroupByBox::GroupByBox(QWidget *parent) : QFrame(parent)
     connect(collapse, &QAction::triggered, this, &GroupByBox::collapseAllRequested);
     m_chip->addActions({expand, collapse});
     m_chip->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The rest of the box offers the columns to group by.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = createMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(mapToGlobal(pos));
+    });
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -56,6 +64,20 @@ GroupByBox::GroupByBox(QWidget *parent) : QFrame(parent)
     // As high with the hint as with the chip, so the grid does not jump when grouping.
     setMinimumHeight(m_chip->sizeHint().height() + layout->contentsMargins().top() +
                      layout->contentsMargins().bottom() + 2);
+}
+
+QMenu *GroupByBox::createMenu()
+{
+    auto *menu = new QMenu(this);
+    const QList<QPair<int, QString>> columns = choices ? choices() : QList<QPair<int, QString>>();
+    for (const auto &[column, caption] : columns)
+        menu->addAction(QStringLiteral("按“%1”分组").arg(caption), this,
+                        [this, column] { emit groupRequested(column); });
+    if (!m_chipCaption->text().isEmpty()) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("取消分组"), this, &GroupByBox::ungroupRequested);
+    }
+    return menu;
 }
 
 void GroupByBox::setGroupCaption(const QString &caption)

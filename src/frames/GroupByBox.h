@@ -3,16 +3,20 @@
 // The grid's group-by box and the header drag that feeds it; only GridView uses them.
 
 #include <QFrame>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <functional>
 
 class QHeaderView;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 // The strip above the column headers: a hint while nothing is grouped, else a
 // chip with the grouped column's caption, a "×" that ungroups and a context
-// menu that expands or collapses every group.
+// menu that expands or collapses every group. The box's own context menu
+// offers every column to group by (and, while grouped, to ungroup).
 class GroupByBox : public QFrame
 {
     Q_OBJECT
@@ -25,7 +29,13 @@ public:
     void setDropHighlight(bool on);
     bool dropHighlight() const { return m_highlight; }
 
+    // The columns that may be grouped by, (logical column, caption), for the menu.
+    std::function<QList<QPair<int, QString>>()> choices;
+    // The context menu as it would open now (owned by the caller).
+    QMenu *createMenu();
+
 signals:
+    void groupRequested(int logicalColumn);
     void ungroupRequested();
     void expandAllRequested();
     void collapseAllRequested();

@@ -12,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -129,12 +130,29 @@ std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QSt
 }
 
 QString QtInteraction::runFileDialog(QWidget *owner, const QString &caption, const QString &suggested,
-                                     const QString &filter, QFileDialog::AcceptMode mode)
+                                     const QString &filter, QFileDialog::AcceptMode mode, QString *chosenFilter)
 {
     const std::unique_ptr<QFileDialog> dialog = fileDialog(owner, caption, suggested, filter, mode);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
+    if (chosenFilter)
+        *chosenFilter = dialog->selectedNameFilter();
     return dialog->selectedFiles().first();
+}
+
+QString QtInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
+                                                const QString &filter, QString *chosenFilter)
+{
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptSave, chosenFilter);
+}
+
+bool QtInteraction::offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action)
+{
+    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::NoButton, ownerOrActive(owner));
+    QPushButton *step = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+    box.exec();
+    return box.clickedButton() == step;
 }
 
 QString QtInteraction::getSaveFileName(QWidget *owner, const QString &caption, const QString &dir,

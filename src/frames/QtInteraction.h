@@ -17,6 +17,9 @@ public:
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
+    QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                     QString *chosenFilter) override;
+    bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;
     void beginBusy() override;
@@ -31,5 +34,5 @@ public:
 
 private:
     static QString runFileDialog(QWidget *owner, const QString &caption, const QString &suggested,
-                                 const QString &filter, QFileDialog::AcceptMode mode);
+                                 const QString &filter, QFileDialog::AcceptMode mode, QString *chosenFilter = nullptr);
 };

@@ -21,17 +21,24 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
-    : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1)
+TfrmBaseList::TfrmBaseList(ListDefinition definition, QWidget *parent)
+    : TfrmBaseForm(parent), FDQuery1(dm().FDConnection1), m_list(std::move(definition))
 {
-    setWindowTitle(caption);
-    setObjectName(formName);
-    FDQuery1.setSql(designedSql);
-    mainSql = designedSql;
+    setWindowTitle(m_list.caption);
+    setObjectName(m_list.formName);
+    FDQuery1.setSql(m_list.designedSql);
+    mainSql = m_list.designedSql;
+    if (!m_list.updateTable.isEmpty())
+        FDQuery1.setUpdateTable(m_list.updateTable);
 
     buildToolBar();
     cxGrid1 = new GridView(this);
     cxGrid1->setDataset(&FDQuery1);
+    if (!m_list.columns.isEmpty())
+        cxGrid1->setColumns(definedColumns());
+    if (m_list.groupBox)
+        cxGrid1->setGroupBoxVisible(true);
+    FnameField = m_list.nameField;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -56,8 +63,12 @@ TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, cons
 
     setselectmode(false);
     updateToolBar();
-    dm().writeLog(caption, QStringLiteral("浏览"));
+    dm().writeLog(m_list.caption, QStringLiteral("浏览"));
 }
+
+TfrmBaseList::TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
+    : TfrmBaseList(ListDefinition{.caption = caption, .formName = formName, .designedSql = designedSql}, parent)
+{}
 
 TfrmBaseList::~TfrmBaseList()
 {
@@ -246,6 +257,88 @@ std::optional<PickedRow> TfrmBaseList::lookupTyped(const QString &table, const Q
     return found;
 }
 
+ListReference numberedReference(const QString &prefix, const QString &table, PickerCall pick,
+                                const QString &unknownMessage, const QStringList &moreFields)
+{
+    const QString number = prefix + QStringLiteral("_no");
+    return {.column = number,
+            .idField = prefix + QStringLiteral("_id"),
+            .fields = QStringList{number, prefix + QStringLiteral("_name")} + moreFields,
+            .pick = std::move(pick),
+            .table = table,
+            .unknownMessage = unknownMessage};
+}
+
+QList<GridColumn> TfrmBaseList::definedColumns()
+{
+    QList<GridColumn> columns = m_list.columns;
+    for (GridColumn &column : columns)
+        for (const ListReference &ref : m_list.references) {
+            const bool carries = ref.column.isEmpty() ? column.kind == EditorKind::Button && column.field.isEmpty()
+                                                      : column.field == ref.column;
+            if (!carries)
+                continue;
+            const QString idField = ref.idField;
+            column.onButton = [this, idField](int) { pickReference(idField); };
+            if (!ref.table.isEmpty())
+                column.onValidate = [this, idField](const QString &text) {
+                    return typeReference(idField, text).has_value();
+                };
+        }
+    return columns;
+}
+
+const ListReference &TfrmBaseList::reference(const QString &idField) const
+{
+    for (const ListReference &ref : m_list.references)
+        if (ref.idField == idField)
+            return ref;
+    throw std::logic_error("the list has no reference of that id field");
+}
+
+void TfrmBaseList::pickReference(const QString &idField)
+{
+    if (FDQuery1.recNo() < 0)
+        return;
+    const ListReference &ref = reference(idField);
+    if (const auto chosen = ref.pick(this, ref.fields))
+        takeReference(ref, *chosen, false);
+}
+
+std::optional<PickedRow> TfrmBaseList::typeReference(const QString &idField, const QString &text)
+{
+    const ListReference &ref = reference(idField);
+    // Stopped and deleted rows are found too: the number names the row, whatever its state.
+    const auto found = lookupTyped(ref.table, ref.column, text, ref.unknownMessage);
+    if (found)
+        takeReference(ref, *found, true);
+    return found;
+}
+
+bool TfrmBaseList::takeReference(const ListReference &reference, const PickedRow &chosen, bool)
+{
+    return takePicked(chosen, reference.idField, reference.fields);
+}
+
+bool TfrmBaseList::FDQuery1BeforePost()
+{
+    for (const RequiredField &required : m_list.required)
+        if (refuseEmpty(required.field, required.message))
+            return false;
+    if (!m_list.pinyinOf.isEmpty())
+        updatePinyin(m_list.pinyinOf);
+    return true;
+}
+
+void TfrmBaseList::opendata()
+{
+    const QString sql = selectmode() && !m_list.pickerSql.isEmpty() ? m_list.pickerSql : m_list.openSql;
+    if (sql.isEmpty())
+        return;
+    FDQuery1.setSql(sql);
+    FDQuery1.open();
+}
+
 bool TfrmBaseList::refuseEmpty(const QString &field, const QString &message)
 {
     const QVariant v = FDQuery1.value(field);
@@ -410,34 +503,76 @@ void TfrmBaseList::btnAutoWidthClick()
     updateAutoWidthButton();
 }
 
+namespace {
+
+struct ExportFormat {
+    QString filter;
+    QString suffix;
+    void (*write)(const QString &path, const ExportTable &table);
+};
+
+const QList<ExportFormat> &exportFormats()
+{
+    static const QList<ExportFormat> formats{
+        {QStringLiteral("XLS (*.xls)"), QStringLiteral("xls"), &GridExport::writeXls},
+        {QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &GridExport::writeCsv},
+        {QStringLiteral("XLSX (*.xlsx)"), QStringLiteral("xlsx"), &GridExport::writeXlsx},
+    };
+    return formats;
+}
+
+// The filter the person chose decides the format; when the dialog tells none, the
+// name's extension does, and a name without a known one is written as XLS.
+const ExportFormat &chosenFormat(const QString &filter, const QString &fileName)
+{
+    const QList<ExportFormat> &formats = exportFormats();
+    for (const ExportFormat &f : formats)
+        if (f.filter == filter)
+            return f;
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const ExportFormat &f : formats)
+        if (suffix.compare(f.suffix, Qt::CaseInsensitive) == 0)
+            return f;
+    return formats.first();
+}
+
+} // namespace
+
 void TfrmBaseList::btnexportClick()
 {
     if (!checkRight(QStringLiteral("can_export")))
         return;
-    QString fileName = interaction().getSaveFileName(this, QStringLiteral("导出"), QString(),
-                                                     QStringLiteral("XLS (*.xls);;CSV (*.csv);;XLSX (*.xlsx)"));
+    QStringList filters;
+    for (const ExportFormat &f : exportFormats())
+        filters << f.filter;
+    QString filter;
+    QString fileName = interaction().getSaveFileNameAndFilter(this, QStringLiteral("导出"), QString(),
+                                                              filters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xls"); // the dialog's default extension
-    const QString suffix = QFileInfo(fileName).suffix();
+    const ExportFormat &format = chosenFormat(filter, fileName);
+    // The file carries the extension of what it holds.
+    if (QFileInfo(fileName).suffix().compare(format.suffix, Qt::CaseInsensitive) != 0)
+        fileName += QLatin1Char('.') + format.suffix;
     try {
         WaitCursor wait;
-        if (suffix == QLatin1String("xlsx"))
-            GridExport::writeXlsx(fileName, cxGrid1->exportTable());
-        else if (suffix == QLatin1String("xls"))
-            GridExport::writeXls(fileName, cxGrid1->exportTable());
-        else if (suffix == QLatin1String("csv"))
-            GridExport::writeCsv(fileName, cxGrid1->exportTable());
+        format.write(fileName, cxGrid1->exportTable());
     } catch (const std::exception &e) {
-        // A failed write leaves no file worth opening.
+        // A failed write leaves no file worth showing.
         showWarning(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
         return;
     }
-    interaction().openWithDefaultProgram(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (interaction().offerAction(this, QStringLiteral("提示"), QStringLiteral("已导出到 %1").arg(shown),
+                                  QStringLiteral("打开文件夹")))
+        interaction().openWithDefaultProgram(QFileInfo(fileName).absolutePath());
 }
 
-void TfrmBaseList::btnPrintClick() { printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns()); }
+void TfrmBaseList::btnPrintClick()
+{
+    FDQuery1.fetchAll(); // every row of the result, also of one still arriving
+    printDataset(this, windowTitle(), &FDQuery1, cxGrid1->printColumns());
+}
 
 void TfrmBaseList::btnSelectClick()
 {

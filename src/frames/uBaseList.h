@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridView.h"
+#include "ListDefinition.h"
 #include "QueryHooks.h"
 #include "data/Dataset.h"
 #include "ubaseform.h"
@@ -12,18 +13,6 @@
 class QAction;
 class QToolBar;
 class TfrmDM;
-
-// What a picker or a typed-number lookup hands back: the chosen row's id and
-// the fields asked for.
-struct PickedRow {
-    int id = 0;
-    QVariantHash fields;
-
-    QVariant value(const QString &field) const { return fields.value(field); }
-    QString text(const QString &field) const { return fields.value(field).toString(); }
-    // The id and the named fields of one row of a dataset.
-    static PickedRow fromRow(const Dataset &ds, int row, const QStringList &fieldNames);
-};
 
 // Frame of every list screen: a tool bar over one grid showing the screen's
 // own query, with navigation, new, change, save, cancel, soft delete, export,
@@ -38,12 +27,17 @@ struct PickedRow {
 // first commits the open cell editor (except "取消" and "关闭", which ask), and
 // an error raised by a handler is shown under "错误" where the frame connects
 // the button; screens connect their own buttons the same way (connectGuarded).
+//
+// A list screen states itself in a ListDefinition: statement, columns,
+// required fields, reference columns ("pick or type a number") and record
+// dialog; the frame opens, checks and fills rows from it.
 class TfrmBaseList : public TfrmBaseForm, protected QueryHooks
 {
     Q_OBJECT
 public:
-    // formName names the layout file (for example "frmListStore"); designedSql is the
-    // screen's query text, kept as mainSql.
+    explicit TfrmBaseList(ListDefinition definition, QWidget *parent = nullptr);
+    // A screen that states no more than this: formName names the layout file
+    // (for example "frmBill_CGYK"); designedSql is the screen's query text, kept as mainSql.
     TfrmBaseList(const QString &caption, const QString &formName, const QString &designedSql,
                  QWidget *parent = nullptr);
     ~TfrmBaseList() override;
@@ -54,8 +48,11 @@ public:
     const QString &nameField() const { return FnameField; }
     void setNameField(const QString &field) { FnameField = field; }
 
-    // Opens the screen's data; called when the screen is first shown.
-    virtual void opendata() {}
+    const ListDefinition &listDefinition() const { return m_list; }
+
+    // Opens the screen's data; called when the screen is first shown. The
+    // frame opens the definition's statement (pickerSql in select mode).
+    virtual void opendata();
 
     // Runs a screen as a picker: select mode on (at `size` when given), shown
     // modally; true when the person chose a row (selectId and the current row
@@ -74,6 +71,13 @@ public:
         if (prepare)
             prepare(picker);
         return runPicker(picker, fields, size);
+    }
+
+    // A list screen as the picker of a reference column.
+    template <class Screen>
+    static PickerCall pickerOf(QSize size = {})
+    {
+        return [size](QWidget *owner, const QStringList &fields) { return pick<Screen>(owner, fields, size); };
     }
 
     // Asks before the screen goes while its data holds unsaved changes
@@ -160,6 +164,21 @@ protected:
     // when the current row may not be edited.
     bool takePicked(const PickedRow &picked, const QString &idField, const QStringList &fields);
 
+    // "…" of a reference column, the reference named by its id field: runs the
+    // picker and takes the chosen row into the current row.
+    void pickReference(const QString &idField);
+    // A number typed into a reference column: the row found (taken into the
+    // current row when it may be edited), or nothing after the message.
+    std::optional<PickedRow> typeReference(const QString &idField, const QString &text);
+    // Takes a row chosen for a reference, picked or typed, into the current
+    // row; false when the row may not be edited. A screen that keeps more of
+    // the chosen row extends it.
+    virtual bool takeReference(const ListReference &reference, const PickedRow &chosen, bool typed);
+
+    // The definition's checks before every post: each required field, then the
+    // name's pinyin initials; a screen with more rules extends it.
+    bool FDQuery1BeforePost() override;
+
     // Removes the current row after "确定要删除吗？": marks del and reloads.
     virtual void deleteCurrentRow();
     // A double-click on a grid row; in select mode it chooses the row.
@@ -176,10 +195,14 @@ protected:
 
 private:
     void buildToolBar();
+    // The definition's columns with their references' buttons and typed lookups.
+    QList<GridColumn> definedColumns();
+    const ListReference &reference(const QString &idField) const;
     void saveLayout() const;
     bool restoreLayout();
     void updateAutoWidthButton();
 
+    ListDefinition m_list;
     bool Fselectmode = false;
     int FselectId = 0;
     QString FnameField;

@@ -79,7 +79,15 @@ TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     cxGrid1->setBandsVisible(m_def.bands);
     for (const CalculatedField &f : std::as_const(m_def.calculated))
         FDQuery1.addClientField(f.name, f.type);
-    cxGrid1->setColumns(m_def.columns);
+    QList<GridColumn> columns = m_def.columns;
+    for (GridColumn &c : columns)
+        if (const auto kind = m_def.sums.constFind(c.field); kind != m_def.sums.cend()) {
+            c.summary = Summary::Sum;
+            c.decimalsKind = *kind;
+        }
+    cxGrid1->setColumns(columns);
+    cxGrid1->setFooterVisible(!m_def.sums.isEmpty());
+    cxGrid1->setGroupBoxVisible(m_def.groupBox);
     cxGrid1->setGroupField(m_def.groupField);
     if (m_def.red) {
         cxGrid1->setCellStyle([this](const Dataset &ds, int row, const QString &field, int role) -> QVariant {

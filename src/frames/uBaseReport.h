@@ -88,6 +88,12 @@ struct ReportDefinition {
     QString groupField; // rows grouped by this field, every group open after a query
     QList<CalculatedField> calculated;
     QHash<QString, int> rounded; // field -> formatFloat kind (1 quantity, 3 amount) of its shown text
+    // Fields added up in the grid's footer, and so in the last row of a generated print
+    // template, shown with the decimals of their formatFloat kind.
+    QHash<QString, int> sums;
+    // The group-by box above the headers: the rows grouped by a column dragged onto it
+    // or chosen from its menu.
+    bool groupBox = false;
     // Cells drawn with red text: a whole row (the rule ignores the field) or single cells.
     std::function<bool(const Dataset &, int row, const QString &field)> red;
 };

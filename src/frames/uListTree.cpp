@@ -49,9 +49,12 @@ private:
 };
 } // namespace
 
-TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, const QString &designedSql, QWidget *parent)
-    : TfrmBaseList(caption, formName, designedSql, parent), FDQuery2(FDQuery1.connection())
+TfrmListTree::TfrmListTree(ListDefinition list, ClassTreeDefinition classes, QWidget *parent)
+    : TfrmBaseList(std::move(list), parent), FDQuery2(FDQuery1.connection()), m_classes(std::move(classes))
 {
+    for (const QString &field : std::as_const(m_classes.lookups))
+        FDQuery1.addClientField(field, QMetaType::QString);
+    connect(&FDQuery2, &Dataset::rowsReset, this, &TfrmListTree::indexClasses);
     cxSplitter1 = new QSplitter(Qt::Horizontal, this);
     dxDBTreeView1 = new DbTreeView(cxSplitter1);
     dxDBTreeView1->setDataset(&FDQuery2);
@@ -88,11 +91,10 @@ TfrmListTree::TfrmListTree(const QString &caption, const QString &formName, cons
 
 void TfrmListTree::opendata()
 {
-    FDQuery2.setSql(classSql);
-    FDQuery2.setUpdateTable(classTable);
+    FDQuery2.setSql(m_classes.sql);
+    FDQuery2.setUpdateTable(m_classes.table);
     FDQuery2.open();
-    FDQuery1.setSql(openSql.isEmpty() ? mainSql : openSql);
-    FDQuery1.open();
+    TfrmBaseList::opendata();
 }
 
 void TfrmListTree::showEvent(QShowEvent *event)
@@ -114,11 +116,11 @@ void TfrmListTree::getDataFromClass()
     if (FDQuery2.recNo() < 0)
         return;
     FDQuery1.close();
-    QString sql = classListSql;
+    QString sql = m_classes.listSql;
     const QString code = FDQuery2.value(QStringLiteral("class_no")).toString();
     if (code != QStringLiteral("000"))
         sql += QStringLiteral(" and class_id in (select id from %1 where %2)")
-                   .arg(classTable, likePrefixCondition(FDQuery1.connection(), QStringLiteral("class_no"), code));
+                   .arg(m_classes.table, likePrefixCondition(FDQuery1.connection(), QStringLiteral("class_no"), code));
     FDQuery1.setSql(sql);
     FDQuery1.open();
 }
@@ -126,7 +128,7 @@ void TfrmListTree::getDataFromClass()
 int TfrmListTree::runClassDialog(TfrmEditCustomerClass &dialog, const QString &caption)
 {
     dialog.setWindowTitle(caption);
-    dialog.setTableName(classTable);
+    dialog.setTableName(m_classes.table);
     return interaction().runModal(&dialog);
 }
 
@@ -145,17 +147,17 @@ void TfrmListTree::addClass(bool below)
         const QString refusal = TfrmDM::childClassRefusal(FDQuery2.value(QStringLiteral("class_no")).toString());
         if (!refusal.isEmpty()) {
             FDQuery2.locate(QStringLiteral("id"), rememberedId);
-            showWarning(this, classDialogCaption, refusal);
+            showWarning(this, m_classes.addCaption, refusal);
             return;
         }
         dialog.parentInfo = {FDQuery2.value(QStringLiteral("id")).toInt(),
                              FDQuery2.value(QStringLiteral("class_no")).toString(),
                              FDQuery2.value(QStringLiteral("class_name")).toString()};
-        dialog.setTableName(classTable);
-        dialog.FDQuery1.setSql(QStringLiteral("select * from %1 where 1>2").arg(classTable));
+        dialog.setTableName(m_classes.table);
+        dialog.FDQuery1.setSql(QStringLiteral("select * from %1 where 1>2").arg(m_classes.table));
         dialog.FDQuery1.open();
         dialog.FDQuery1.append();
-        if (runClassDialog(dialog, classDialogCaption) == QDialog::Accepted || dialog.changeCount() > 0)
+        if (runClassDialog(dialog, m_classes.addCaption) == QDialog::Accepted || dialog.changeCount() > 0)
             FDQuery2.open();
         FDQuery2.locate(QStringLiteral("id"), rememberedId);
     }
@@ -175,13 +177,14 @@ void TfrmListTree::N3Click()
         dialog.parentInfo = {FDQuery2.value(QStringLiteral("id")).toInt(),
                              FDQuery2.value(QStringLiteral("class_no")).toString(),
                              FDQuery2.value(QStringLiteral("class_name")).toString()};
-    dialog.setTableName(classTable);
-    dialog.FDQuery1.setSql(QStringLiteral("select * from %1 where id=%2").arg(classTable).arg(rememberedId.toInt()));
+    dialog.setTableName(m_classes.table);
+    dialog.FDQuery1.setSql(
+        QStringLiteral("select * from %1 where id=%2").arg(m_classes.table).arg(rememberedId.toInt()));
     dialog.FDQuery1.open();
     dialog.FDQuery1.edit();
     dialog.cxTextEdit2->setText(name);
     // "保存并新增" may have added siblings even when the dialog ends with "取消".
-    if (runClassDialog(dialog, classRenameCaption.isEmpty() ? classDialogCaption : classRenameCaption) ==
+    if (runClassDialog(dialog, m_classes.renameCaption.isEmpty() ? m_classes.addCaption : m_classes.renameCaption) ==
             QDialog::Accepted ||
         dialog.changeCount() > 0)
         FDQuery2.open();
@@ -210,8 +213,9 @@ void TfrmListTree::N4Click()
     FDQuery2.locate(QStringLiteral("id"), parentId);
 }
 
-void TfrmListTree::runRecordDialog(std::unique_ptr<TfrmRecordEdit> dialog, int id)
+void TfrmListTree::runRecordDialog(bool forNewRow, int id)
 {
+    const std::unique_ptr<TfrmRecordEdit> dialog(listDefinition().recordDialog(this, forNewRow));
     dialog->ID = id;
     dialog->classID = FDQuery2.value(QStringLiteral("id")).toInt();
     dialog->className = FDQuery2.value(QStringLiteral("class_name")).toString();
@@ -227,35 +231,25 @@ void TfrmListTree::runRecordDialog(std::unique_ptr<TfrmRecordEdit> dialog, int i
 
 void TfrmListTree::btnNewClick()
 {
-    std::unique_ptr<TfrmRecordEdit> dialog(createRecordDialog(true));
-    if (!dialog) {
+    if (!listDefinition().recordDialog) {
         TfrmBaseList::btnNewClick();
         return;
     }
     // The record dialog writes the row as surely as the grid does, so it needs the same right.
     if (checkRight(QStringLiteral("can_edit")))
-        runRecordDialog(std::move(dialog), 0);
+        runRecordDialog(true, 0);
 }
 
 void TfrmListTree::btnEditClick()
 {
     if (FDQuery1.recNo() < 0)
         return;
-    std::unique_ptr<TfrmRecordEdit> dialog(createRecordDialog(false));
-    if (!dialog) {
+    if (!listDefinition().recordDialog) {
         TfrmBaseList::btnEditClick();
         return;
     }
     if (checkRight(QStringLiteral("can_edit")))
-        runRecordDialog(std::move(dialog), FDQuery1.value(QStringLiteral("id")).toInt());
-}
-
-void TfrmListTree::addClassLookups(const QStringList &classFields)
-{
-    m_classLookups = classFields;
-    for (const QString &field : classFields)
-        FDQuery1.addClientField(field, QMetaType::QString);
-    connect(&FDQuery2, &Dataset::rowsReset, this, &TfrmListTree::indexClasses);
+        runRecordDialog(false, FDQuery1.value(QStringLiteral("id")).toInt());
 }
 
 void TfrmListTree::indexClasses()
@@ -268,6 +262,12 @@ void TfrmListTree::indexClasses()
         lookUpClassFields(row);
 }
 
+void TfrmListTree::FDQuery1NewRecord()
+{
+    TfrmBaseList::FDQuery1NewRecord();
+    FDQuery1.setValue(QStringLiteral("class_id"), FDQuery2.value(QStringLiteral("id")));
+}
+
 void TfrmListTree::FDQuery1CalcFields(int row)
 {
     TfrmBaseList::FDQuery1CalcFields(row);
@@ -276,10 +276,10 @@ void TfrmListTree::FDQuery1CalcFields(int row)
 
 void TfrmListTree::lookUpClassFields(int row)
 {
-    if (m_classLookups.isEmpty())
+    if (m_classes.lookups.isEmpty())
         return;
     const QVariant classId = FDQuery1.valueAt(row, QStringLiteral("class_id"));
     const int classRow = classId.isNull() ? -1 : m_classRowById.value(classId.toInt(), -1);
-    for (const QString &field : std::as_const(m_classLookups))
+    for (const QString &field : std::as_const(m_classes.lookups))
         FDQuery1.setClientValue(row, field, classRow < 0 ? QVariant() : FDQuery2.valueAt(classRow, field));
 }

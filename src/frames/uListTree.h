@@ -11,18 +11,30 @@ class QMenu;
 class QSplitter;
 class TfrmRecordEdit;
 
+// The classes of a list with a class tree (goods, partners).
+struct ClassTreeDefinition {
+    QString table;         // the class table, "tb_goods_class"
+    QString sql;           // the classes the tree shows
+    QString listSql;       // the list statement the condition on the chosen class is appended to
+    QString addCaption;    // the class dialog's caption when adding a class
+    QString renameCaption; // … when renaming one; empty: as when adding
+    // Client fields of the list (class_name …) looked up by the row's class_id
+    // among the tree's classes, kept current when the classes reload.
+    QStringList lookups;
+};
+
 // A list screen with a tree of classes on its left: selecting a class lists
 // the rows of that class and of every class below it; the tree's menu adds,
-// renames and stops classes; new and changed rows go through the screen's
-// record dialog. Descendants set the class table and the statements.
+// renames and stops classes; new and changed rows go through the list's
+// record dialog (ListDefinition::recordDialog), rows appended in the grid
+// take the chosen class.
 class TfrmListTree : public TfrmBaseList
 {
     Q_OBJECT
 public:
-    TfrmListTree(const QString &caption, const QString &formName, const QString &designedSql,
-                 QWidget *parent = nullptr);
+    TfrmListTree(ListDefinition list, ClassTreeDefinition classes, QWidget *parent = nullptr);
 
-    // Opens the classes (classSql), then the unfiltered list (openSql or mainSql).
+    // Opens the classes, then the unfiltered list (the definition's openSql).
     void opendata() override;
     void getDataFromClass();
     void addClass(bool below);
@@ -43,29 +55,10 @@ public:
     QAction *N4 = nullptr;
 
 protected:
-    // Per screen: class table, statement of the tree's classes, statement of
-    // the list that the class condition is appended to, captions of the class
-    // dialog when adding a class and when renaming one (empty: as when adding).
-    QString classTable;
-    QString classSql;
-    QString classListSql;
-    QString classDialogCaption;
-    QString classRenameCaption;
-    // Statement of the unfiltered list that opendata opens (empty: mainSql).
-    QString openSql;
-
-    // The screen's record dialog with its caption set, for a new row or for the
-    // current one; null: rows are added and changed in the grid.
-    virtual TfrmRecordEdit *createRecordDialog(bool forNewRow)
-    {
-        Q_UNUSED(forNewRow);
-        return nullptr;
-    }
-    // Client fields of the list (such as class_name) looked up by the row's
-    // class_id in the class dataset, and kept current when the classes reload.
-    void addClassLookups(const QStringList &classFields);
     // Fills the class lookups; a screen with calculated fields of its own extends it.
     void FDQuery1CalcFields(int row) override;
+    // A row appended in the grid belongs to the chosen class.
+    void FDQuery1NewRecord() override;
 
     void showEvent(QShowEvent *event) override;
 
@@ -73,14 +66,14 @@ private:
     void treeSelectionChanged();
     // The root "全部" (code "000"), which is never stopped.
     bool isRootClass() const;
-    // Opens the dialog on row id (0: a new row of the current class), runs it and
-    // reloads the list when it saved anything.
-    void runRecordDialog(std::unique_ptr<TfrmRecordEdit> dialog, int id);
+    // Opens the record dialog on row id (0: a new row of the current class), runs
+    // it and reloads the list when it saved anything.
+    void runRecordDialog(bool forNewRow, int id);
     // Runs the class-node dialog, already prepared, under the given caption.
     int runClassDialog(TfrmEditCustomerClass &dialog, const QString &caption);
     void indexClasses();
     void lookUpClassFields(int row);
 
-    QStringList m_classLookups;
+    ClassTreeDefinition m_classes;
     QHash<int, int> m_classRowById;
 };

@@ -1,43 +1,38 @@
 #include "uListCustomer.h"
 
+#include "frames/ListColumns.h"
 #include "uEditCustomer.h"
 
-TfrmListCustomer::TfrmListCustomer(QWidget *parent)
-    : TfrmListTree(QStringLiteral("往来单位"), QStringLiteral("frmListCustomer"),
-                   QStringLiteral("select  * from tb_customer where 1=1"), parent)
-{
-    classTable = QStringLiteral("tb_customer_class");
-    classSql = QStringLiteral("select * from tb_customer_class");
-    // The same in the picker: stopped partners are offered too.
-    openSql = QStringLiteral("select * from tb_customer where del=0");
-    classListSql = QStringLiteral("select * from tb_customer where del=0 ");
-    classDialogCaption = QStringLiteral("新增往来单位分类");
-    classRenameCaption = QStringLiteral("修改往来单位分类");
+namespace {
 
-    FDQuery1.setUpdateTable(QStringLiteral("tb_customer"));
-    addClassLookups({QStringLiteral("class_name"), QStringLiteral("class_no")});
-    cxGrid1->setColumns({
-        {.field = QStringLiteral("customer_no"), .caption = QStringLiteral("往来单位编号")},
-        {.field = QStringLiteral("customer_name"), .caption = QStringLiteral("往来单位名称")},
-        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")},
-        {.field = QStringLiteral("class_name"), .caption = QStringLiteral("所属分类"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("contact"), .caption = QStringLiteral("联系人")},
-        {.field = QStringLiteral("tel"), .caption = QStringLiteral("电话")},
-        {.field = QStringLiteral("mobil"), .caption = QStringLiteral("手机")},
-        {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-    });
-    setNameField(QStringLiteral("customer_name"));
+// Rows changed in the grid are posted without checks: the name is required in the record dialog only.
+ListDefinition customerList()
+{
+    return {.caption = QStringLiteral("往来单位"),
+            .formName = QStringLiteral("frmListCustomer"),
+            .designedSql = QStringLiteral("select  * from tb_customer where 1=1"),
+            .updateTable = QStringLiteral("tb_customer"),
+            // The same in the picker: stopped partners are offered too.
+            .openSql = QStringLiteral("select * from tb_customer where del=0"),
+            .columns = {textColumn("customer_no", "往来单位编号"), textColumn("customer_name", "往来单位名称"),
+                        pinyinColumn(EditorKind::Text), labelColumn("class_name", "所属分类"),
+                        textColumn("contact", "联系人"), textColumn("tel", "电话"), textColumn("mobil", "手机"),
+                        stoppedColumn()},
+            .nameField = QStringLiteral("customer_name"),
+            .recordDialog =
+                recordDialogOf<TfrmEditCustomer>(QStringLiteral("新增往来单位"), QStringLiteral("修改往来单位"))};
 }
 
-void TfrmListCustomer::FDQuery1NewRecord()
+ClassTreeDefinition customerClasses()
 {
-    TfrmListTree::FDQuery1NewRecord();
-    FDQuery1.setValue(QStringLiteral("class_id"), FDQuery2.value(QStringLiteral("id")));
+    return {.table = QStringLiteral("tb_customer_class"),
+            .sql = QStringLiteral("select * from tb_customer_class"),
+            .listSql = QStringLiteral("select * from tb_customer where del=0 "),
+            .addCaption = QStringLiteral("新增往来单位分类"),
+            .renameCaption = QStringLiteral("修改往来单位分类"),
+            .lookups = {QStringLiteral("class_name"), QStringLiteral("class_no")}};
 }
 
-TfrmRecordEdit *TfrmListCustomer::createRecordDialog(bool forNewRow)
-{
-    auto *dialog = new TfrmEditCustomer(this);
-    dialog->setWindowTitle(forNewRow ? QStringLiteral("新增往来单位") : QStringLiteral("修改往来单位"));
-    return dialog;
-}
+} // namespace
+
+TfrmListCustomer::TfrmListCustomer(QWidget *parent) : TfrmListTree(customerList(), customerClasses(), parent) {}

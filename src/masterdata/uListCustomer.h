@@ -11,8 +11,4 @@ class TfrmListCustomer : public TfrmListTree
     Q_OBJECT
 public:
     explicit TfrmListCustomer(QWidget *parent = nullptr);
-
-protected:
-    TfrmRecordEdit *createRecordDialog(bool forNewRow) override;
-    void FDQuery1NewRecord() override;
 };

@@ -18,16 +18,18 @@ public:
     void setDepartId(int id) { FdepartId = id; }
 
     // The department button of the current row.
-    void btnDepartClick();
+    void btnDepartClick() { pickReference(QStringLiteral("depart_id")); }
     // A department number typed into the "部门编号" cell; false when no department has it.
-    bool departNoValidate(const QString &departNo);
+    bool departNoValidate(const QString &departNo)
+    {
+        return typeReference(QStringLiteral("depart_id"), departNo).has_value();
+    }
 
     // Department of the last saved employee, given to the next new one.
     int storeId = 0;
 
 protected:
     void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void FDQuery1AfterPost() override;
 
 private:

@@ -1,42 +1,93 @@
 #include "uListGoods.h"
 
 #include "data/Interaction.h"
+#include "frames/ListColumns.h"
 #include "uEditGoods.h"
 
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 
 namespace {
-const QString kGoodsSql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0");
+
 const QString kSelect = QStringLiteral("select");
+
+ListDefinition goodsList()
+{
+    const QString sql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0");
+    return {.caption = QStringLiteral("货品"),
+            .formName = QStringLiteral("frmListGoods"),
+            .designedSql = sql,
+            .updateTable = QStringLiteral("tb_goods"),
+            .openSql = sql,
+            .columns = {textColumn("select", "选择", EditorKind::Check), textColumn("goods_no", "货号"),
+                        textColumn("goods_name", "品名"), pinyinColumn(EditorKind::Text), textColumn("unit", "单位"),
+                        textColumn("model", "型号"), textColumn("specs", "规格"), labelColumn("class_name", "所属分类"),
+                        createdColumn(EditorKind::ReadOnly, "创建日期"), stoppedColumn()},
+            .nameField = QStringLiteral("goods_name"),
+            .required = {{QStringLiteral("goods_name"), QStringLiteral("请输入货品名称!")}},
+            .pinyinOf = QStringLiteral("goods_name"),
+            .recordDialog = recordDialogOf<TfrmEditGoods>(QStringLiteral("新增货品"), QStringLiteral("修改货品"))};
+}
+
+ClassTreeDefinition goodsClasses()
+{
+    return {.table = QStringLiteral("tb_goods_class"),
+            .sql = QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0"),
+            .listSql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0"),
+            .addCaption = QStringLiteral("新增商品分类"),
+            .renameCaption = QStringLiteral("修改货品分类"),
+            .lookups = {QStringLiteral("class_name")}};
+}
+
 } // namespace
 
-TfrmListGoods::TfrmListGoods(QWidget *parent)
-    : TfrmListTree(QStringLiteral("货品"), QStringLiteral("frmListGoods"), kGoodsSql, parent)
+TfrmListGoods::TfrmListGoods(QWidget *parent) : TfrmListTree(goodsList(), goodsClasses(), parent)
 {
-    classTable = QStringLiteral("tb_goods_class");
-    classSql = QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0");
-    classListSql = kGoodsSql;
-    classDialogCaption = QStringLiteral("新增商品分类");
-    classRenameCaption = QStringLiteral("修改货品分类");
-
-    FDQuery1.setUpdateTable(QStringLiteral("tb_goods"));
     // The mark lives in the screen's rows only and starts off.
     FDQuery1.addClientField(kSelect, QMetaType::Bool, false);
-    addClassLookups({QStringLiteral("class_name")});
-    cxGrid1->setColumns({
-        {.field = kSelect, .caption = QStringLiteral("选择"), .kind = EditorKind::Check},
-        {.field = QStringLiteral("goods_no"), .caption = QStringLiteral("货号")},
-        {.field = QStringLiteral("goods_name"), .caption = QStringLiteral("品名")},
-        {.field = QStringLiteral("pym"), .caption = QStringLiteral("拼音码")},
-        {.field = QStringLiteral("unit"), .caption = QStringLiteral("单位")},
-        {.field = QStringLiteral("model"), .caption = QStringLiteral("型号")},
-        {.field = QStringLiteral("specs"), .caption = QStringLiteral("规格")},
-        {.field = QStringLiteral("class_name"), .caption = QStringLiteral("所属分类"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建日期"), .kind = EditorKind::ReadOnly},
-        {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
+    // The picker ticks every goods shown at once: Ctrl+A, the grid's context menu
+    // or a click on the "选择" header.
+    actMarkAll = new QAction(QStringLiteral("全选"), this);
+    actMarkAll->setShortcut(QKeySequence::SelectAll);
+    actMarkAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    actUnmarkAll = new QAction(QStringLiteral("全部取消"), this);
+    connect(actMarkAll, &QAction::triggered, this, [this] { markShownRows(true); });
+    connect(actUnmarkAll, &QAction::triggered, this, [this] { markShownRows(false); });
+    cxGrid1->table()->addActions({actMarkAll, actUnmarkAll});
+    cxGrid1->table()->installEventFilter(this);
+    connect(cxGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (selectmode() && column == cxGrid1->columnOf(kSelect))
+            toggleShownRows();
     });
-    setNameField(QStringLiteral("goods_name"));
     showSelectColumn();
+}
+
+bool TfrmListGoods::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid1->table() && selectmode() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        markShownRows(true);
+        return true;
+    }
+    return TfrmListTree::eventFilter(watched, event);
+}
+
+void TfrmListGoods::markShownRows(bool on)
+{
+    for (int shown = 0; shown < cxGrid1->shownRowCount(); ++shown)
+        if (const int row = cxGrid1->datasetRow(shown); row >= 0)
+            FDQuery1.setClientValue(row, kSelect, on);
+}
+
+void TfrmListGoods::toggleShownRows()
+{
+    bool all = true;
+    for (int shown = 0; shown < cxGrid1->shownRowCount() && all; ++shown)
+        if (const int row = cxGrid1->datasetRow(shown); row >= 0)
+            all = FDQuery1.valueAt(row, kSelect).toBool();
+    markShownRows(!all);
 }
 
 void TfrmListGoods::setselectmode(bool on)
@@ -45,27 +96,19 @@ void TfrmListGoods::setselectmode(bool on)
     showSelectColumn();
 }
 
-void TfrmListGoods::showSelectColumn() { cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode()); }
+void TfrmListGoods::showSelectColumn()
+{
+    cxGrid1->table()->setColumnHidden(cxGrid1->columnOf(kSelect), !selectmode());
+    actMarkAll->setEnabled(selectmode());
+    actUnmarkAll->setEnabled(selectmode());
+    cxGrid1->table()->setContextMenuPolicy(selectmode() ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+}
 
 void TfrmListGoods::showEvent(QShowEvent *event)
 {
     TfrmListTree::showEvent(event);
     // A saved layout must not show the marks outside the picker, nor hide them in it.
     showSelectColumn();
-}
-
-void TfrmListGoods::FDQuery1NewRecord()
-{
-    TfrmListTree::FDQuery1NewRecord();
-    FDQuery1.setValue(QStringLiteral("class_id"), FDQuery2.value(QStringLiteral("id")));
-}
-
-bool TfrmListGoods::FDQuery1BeforePost()
-{
-    if (refuseEmpty(QStringLiteral("goods_name"), QStringLiteral("请输入货品名称!")))
-        return false;
-    updatePinyin(QStringLiteral("goods_name"));
-    return true;
 }
 
 void TfrmListGoods::cxGrid1DblClick(int row)
@@ -101,11 +144,4 @@ QList<PickedRow> TfrmListGoods::pickMany(QWidget *owner)
     for (int row : picker.checkedRows())
         chosen << PickedRow::fromRow(picker.FDQuery1, row, pickedFields());
     return chosen;
-}
-
-TfrmRecordEdit *TfrmListGoods::createRecordDialog(bool forNewRow)
-{
-    auto *dialog = new TfrmEditGoods(this);
-    dialog->setWindowTitle(forNewRow ? QStringLiteral("新增货品") : QStringLiteral("修改货品"));
-    return dialog;
 }

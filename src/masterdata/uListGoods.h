@@ -20,6 +20,14 @@ public:
 
     // Rows of FDQuery1 whose "选择" mark is on, in list order.
     QList<int> checkedRows() const;
+    // Ticks or unticks every row the grid shows (the find panel's filter applied).
+    void markShownRows(bool on);
+    // Ticks every shown row, or unticks them all when all are ticked already:
+    // a click on the "选择" header.
+    void toggleShownRows();
+
+    QAction *actMarkAll = nullptr;   // "全选", Ctrl+A in the picker
+    QAction *actUnmarkAll = nullptr; // "全部取消"
 
     // The fields a goods picker hands back, and the size it opens at.
     static QStringList pickedFields();
@@ -28,11 +36,10 @@ public:
     static QList<PickedRow> pickMany(QWidget *owner);
 
 protected:
-    TfrmRecordEdit *createRecordDialog(bool forNewRow) override;
-    void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void cxGrid1DblClick(int row) override;
     void showEvent(QShowEvent *event) override;
+    // Ctrl+A in the picker's grid ticks every shown row (the table would select its cells).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showSelectColumn();

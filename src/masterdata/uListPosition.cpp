@@ -1,28 +1,40 @@
 #include "uListPosition.h"
 
+#include "frames/ListColumns.h"
 #include "uListStore.h"
 
 #include <QDateTime>
 
-TfrmListPosition::TfrmListPosition(QWidget *parent)
-    : TfrmBaseList(QStringLiteral("货位"), QStringLiteral("frmListPosition"),
-                   QStringLiteral("select * from tb_store_position"), parent),
-      FDStore(FDQuery1.connection())
+namespace {
+
+ListDefinition positionList()
 {
-    FDQuery1.setUpdateTable(QStringLiteral("tb_store_position"));
+    const QString sql = QStringLiteral("select * from tb_store_position");
+    return {.caption = QStringLiteral("货位"),
+            .formName = QStringLiteral("frmListPosition"),
+            .designedSql = sql,
+            .updateTable = QStringLiteral("tb_store_position"),
+            .openSql = sql, // every position, stopped ones too
+            .columns = {labelColumn("store_name", "所属仓库名称"),
+                        {.caption = QString(), .kind = EditorKind::Button},
+                        textColumn("position_no", "货位编号"),
+                        textColumn("position_name", "货位名称"),
+                        stoppedColumn()},
+            .groupBox = true,
+            .nameField = QStringLiteral("position_name"),
+            .required = {{QStringLiteral("store_id"), QStringLiteral("请输入所属仓库!")},
+                         {QStringLiteral("position_name"), QStringLiteral("请输入货位名称!")}},
+            // The name shown comes from the warehouses read by the screen, not from the picker.
+            .references = {{.idField = QStringLiteral("store_id"), .pick = TfrmBaseList::pickerOf<TfrmListStore>()}}};
+}
+
+} // namespace
+
+TfrmListPosition::TfrmListPosition(QWidget *parent)
+    : TfrmBaseList(positionList(), parent), FDStore(FDQuery1.connection())
+{
     FDQuery1.addClientField(QStringLiteral("store_name"), QMetaType::QString);
     FDStore.setSql(QStringLiteral("select * from tb_store"));
-    cxGrid1->setColumns({
-        {.field = QStringLiteral("store_name"),
-         .caption = QStringLiteral("所属仓库名称"),
-         .kind = EditorKind::ReadOnly},
-        {.caption = QString(), .kind = EditorKind::Button, .onButton = [this](int) { btnStoreClick(); }},
-        {.field = QStringLiteral("position_no"), .caption = QStringLiteral("货位编号")},
-        {.field = QStringLiteral("position_name"), .caption = QStringLiteral("货位名称")},
-        {.field = QStringLiteral("is_stop"), .caption = QStringLiteral("停用"), .kind = EditorKind::Check},
-    });
-    cxGrid1->setGroupBoxVisible(true);
-    setNameField(QStringLiteral("position_name"));
 }
 
 void TfrmListPosition::FDQuery1CalcFields(int row)
@@ -48,42 +60,22 @@ QString TfrmListPosition::storeNameOf(const QVariant &id) const
 void TfrmListPosition::opendata()
 {
     openStores();
-    FDQuery1.setSql(mainSql); // every position, stopped ones too
-    FDQuery1.open();
+    TfrmBaseList::opendata();
 }
 
-void TfrmListPosition::btnStoreClick()
+bool TfrmListPosition::takeReference(const ListReference &reference, const PickedRow &chosen, bool typed)
 {
-    if (FDQuery1.recNo() < 0)
-        return;
-    const auto store = pick<TfrmListStore>(this, {});
-    if (!store)
-        return;
-    // A warehouse added in the picker must be known to the lookup.
     openStores();
     for (int row = 0; row < FDQuery1.recordCount(); ++row)
-        FDQuery1.setClientValue(row, QStringLiteral("store_name"),
-                                storeNameOf(FDQuery1.valueAt(row, QStringLiteral("store_id"))));
-    if (!FDQuery1.edit())
-        return;
-    FDQuery1.setValue(QStringLiteral("store_id"), store->id);
+        FDQuery1CalcFields(row);
+    return TfrmBaseList::takeReference(reference, chosen, typed);
 }
 
 void TfrmListPosition::FDQuery1NewRecord()
 {
-    // No deletion mark here, so not the frame's defaults.
-    FDQuery1.setValue(QStringLiteral("create_date"), QDateTime::currentDateTime());
-    FDQuery1.setValue(QStringLiteral("is_stop"), false);
+    // No deletion mark here; the frame sets only what the table has.
+    TfrmBaseList::FDQuery1NewRecord();
     FDQuery1.setValue(QStringLiteral("store_id"), storeId);
-}
-
-bool TfrmListPosition::FDQuery1BeforePost()
-{
-    if (refuseEmpty(QStringLiteral("store_id"), QStringLiteral("请输入所属仓库!")))
-        return false;
-    if (refuseEmpty(QStringLiteral("position_name"), QStringLiteral("请输入货位名称!")))
-        return false;
-    return true;
 }
 
 void TfrmListPosition::FDQuery1AfterPost() { storeId = FDQuery1.value(QStringLiteral("store_id")).toInt(); }

@@ -14,7 +14,7 @@ public:
 
     void opendata() override;
     // The warehouse button of a row: picks the warehouse of the current position.
-    void btnStoreClick();
+    void btnStoreClick() { pickReference(QStringLiteral("store_id")); }
 
     Dataset FDStore;
     // Warehouse of the last saved position, given to the next new one.
@@ -22,10 +22,11 @@ public:
 
 protected:
     void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
     void FDQuery1AfterPost() override;
     // The warehouse's name of each row.
     void FDQuery1CalcFields(int row) override;
+    // A warehouse added in the picker must be known to the names first.
+    bool takeReference(const ListReference &reference, const PickedRow &chosen, bool typed) override;
     // Positions have no deletion mark: they are removed from the table.
     void deleteCurrentRow() override;
 

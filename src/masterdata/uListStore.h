@@ -2,17 +2,11 @@
 
 #include "frames/uBaseList.h"
 
-// Warehouses ("仓库"), edited in the grid; also the warehouse picker of other screens.
+// Warehouses ("仓库"), edited in the grid; also the warehouse picker of other
+// screens, which offers only the warehouses in use.
 class TfrmListStore : public TfrmBaseList
 {
     Q_OBJECT
 public:
     explicit TfrmListStore(QWidget *parent = nullptr);
-
-    // In select mode (the warehouse picker) only the warehouses in use.
-    void opendata() override;
-
-protected:
-    void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
 };

@@ -2,70 +2,67 @@
 
 #include "data/uFunction.h"
 #include "data/udm.h"
+#include "frames/ListColumns.h"
 #include "uListGoods.h"
 #include "uListStore.h"
 
 #include <QDateTime>
 
 namespace {
-const QString kDesignedSql = QStringLiteral(
-    "select a.*, b.store_no,b.store_name,c.goods_no,c.goods_name,c.model,c.specs,c.unit,c.pym from tb_store_begin a \n"
-    "left join tb_store b on (b.id=a.store_id)\n"
-    "left join tb_goods c on (c.id=a.goods_id)\n"
-    "where 1=1");
-const QStringList kStoreFields = {QStringLiteral("store_no"), QStringLiteral("store_name")};
-const QStringList kGoodsFields = {QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("model"),
-                                  QStringLiteral("specs"), QStringLiteral("unit")};
+
+ListDefinition storeBeginList()
+{
+    const QString sql =
+        QStringLiteral("select a.*, b.store_no,b.store_name,c.goods_no,c.goods_name,c.model,c.specs,c.unit,c.pym from "
+                       "tb_store_begin a \n"
+                       "left join tb_store b on (b.id=a.store_id)\n"
+                       "left join tb_goods c on (c.id=a.goods_id)\n"
+                       "where 1=1");
+    return {.caption = QStringLiteral("期初库存"),
+            .formName = QStringLiteral("frmListStoreBegin"),
+            .designedSql = sql,
+            .updateTable = QStringLiteral("tb_store_begin"),
+            .openSql = sql,
+            .columns = {textColumn("store_no", "仓库编号", EditorKind::Ellipsis),
+                        labelColumn("store_name", "仓库名称"),
+                        textColumn("goods_no", "货号", EditorKind::Ellipsis),
+                        labelColumn("goods_name", "品名"),
+                        labelColumn("model", "型号"),
+                        labelColumn("specs", "规格"),
+                        labelColumn("unit", "单位"),
+                        {.field = QStringLiteral("quantity"),
+                         .caption = QStringLiteral("数量"),
+                         .kind = EditorKind::Number,
+                         .decimalsKind = 1},
+                        {.field = QStringLiteral("price"),
+                         .caption = QStringLiteral("单价"),
+                         .kind = EditorKind::Number,
+                         .decimalsKind = 2},
+                        {.field = QStringLiteral("amount"),
+                         .caption = QStringLiteral("金额"),
+                         .kind = EditorKind::Number,
+                         .decimalsKind = 3,
+                         .readOnly = true},
+                        createdColumn(EditorKind::DateTime)},
+            .nameField = QStringLiteral("goods_name"),
+            .required = {{QStringLiteral("store_id"), QStringLiteral("请输入仓库!")},
+                         {QStringLiteral("goods_id"), QStringLiteral("请输入货品!")}},
+            .references = {
+                numberedReference(QStringLiteral("store"), QStringLiteral("tb_store"),
+                                  TfrmBaseList::pickerOf<TfrmListStore>(), QStringLiteral("请输入正确仓库编号!")),
+                // Of several goods with one number the first is taken.
+                numberedReference(QStringLiteral("goods"), QStringLiteral("tb_goods"),
+                                  TfrmBaseList::pickerOf<TfrmListGoods>(TfrmListGoods::pickerSize()),
+                                  QStringLiteral("请输入正确货物编号!"),
+                                  {QStringLiteral("model"), QStringLiteral("specs"), QStringLiteral("unit")})}};
+}
+
 } // namespace
 
 TfrmListStoreBegin::TfrmListStoreBegin(QWidget *parent)
-    : TfrmBaseList(QStringLiteral("期初库存"), QStringLiteral("frmListStoreBegin"), kDesignedSql, parent),
-      fdQuery(FDQuery1.connection())
+    : TfrmBaseList(storeBeginList(), parent), fdQuery(FDQuery1.connection())
 {
-    FDQuery1.setUpdateTable(QStringLiteral("tb_store_begin"));
-    auto label = [](const char *field, const char *caption) {
-        return GridColumn{
-            .field = QString::fromLatin1(field), .caption = QString::fromUtf8(caption), .kind = EditorKind::ReadOnly};
-    };
-    cxGrid1->setColumns({
-        {.field = QStringLiteral("store_no"),
-         .caption = QStringLiteral("仓库编号"),
-         .kind = EditorKind::Ellipsis,
-         .onButton = [this](int) { btnStoreClick(); },
-         .onValidate = [this](const QString &text) { return storeNoValidate(text); }},
-        label("store_name", "仓库名称"),
-        {.field = QStringLiteral("goods_no"),
-         .caption = QStringLiteral("货号"),
-         .kind = EditorKind::Ellipsis,
-         .onButton = [this](int) { btnGoodsClick(); },
-         .onValidate = [this](const QString &text) { return goodsNoValidate(text); }},
-        label("goods_name", "品名"),
-        label("model", "型号"),
-        label("specs", "规格"),
-        label("unit", "单位"),
-        {.field = QStringLiteral("quantity"),
-         .caption = QStringLiteral("数量"),
-         .kind = EditorKind::Number,
-         .decimalsKind = 1},
-        {.field = QStringLiteral("price"),
-         .caption = QStringLiteral("单价"),
-         .kind = EditorKind::Number,
-         .decimalsKind = 2},
-        {.field = QStringLiteral("amount"),
-         .caption = QStringLiteral("金额"),
-         .kind = EditorKind::Number,
-         .decimalsKind = 3,
-         .readOnly = true},
-        {.field = QStringLiteral("create_date"), .caption = QStringLiteral("创建时间"), .kind = EditorKind::DateTime},
-    });
     cxGrid1->setAutoWidth(true);
-    setNameField(QStringLiteral("goods_name"));
-}
-
-void TfrmListStoreBegin::opendata()
-{
-    FDQuery1.setSql(mainSql);
-    FDQuery1.open();
 }
 
 void TfrmListStoreBegin::FDQuery1NewRecord()
@@ -89,45 +86,15 @@ void TfrmListStoreBegin::FDQuery1FieldChanged(const QString &fieldName)
         FDQuery1.setValue(QStringLiteral("amount"), amount);
 }
 
-void TfrmListStoreBegin::btnStoreClick()
+bool TfrmListStoreBegin::takeReference(const ListReference &reference, const PickedRow &chosen, bool typed)
 {
-    if (FDQuery1.recNo() < 0)
-        return;
-    if (const auto store = pick<TfrmListStore>(this, kStoreFields))
-        takePicked(*store, QStringLiteral("store_id"), kStoreFields);
-}
-
-bool TfrmListStoreBegin::storeNoValidate(const QString &typed)
-{
-    // Stopped and deleted warehouses are found too: the number names the warehouse, whatever its state.
-    const auto store = lookupTyped(QStringLiteral("tb_store"), QStringLiteral("store_no"), typed,
-                                   QStringLiteral("请输入正确仓库编号!"));
-    if (!store)
-        return false;
     // The following new rows start here, even when this row is cancelled.
-    storeID = store->id;
-    storeNo = store->text(QStringLiteral("store_no"));
-    storeName = store->text(QStringLiteral("store_name"));
-    takePicked(*store, QStringLiteral("store_id"), kStoreFields);
-    return true;
-}
-
-void TfrmListStoreBegin::btnGoodsClick()
-{
-    if (FDQuery1.recNo() < 0)
-        return;
-    if (const auto goods = pick<TfrmListGoods>(this, kGoodsFields, TfrmListGoods::pickerSize()))
-        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
-}
-
-bool TfrmListStoreBegin::goodsNoValidate(const QString &typed)
-{
-    // Stopped and deleted goods are found too; of several with one number the first is taken.
-    const auto goods = lookupTyped(QStringLiteral("tb_goods"), QStringLiteral("goods_no"), typed,
-                                   QStringLiteral("请输入正确货物编号!"));
-    if (goods)
-        takePicked(*goods, QStringLiteral("goods_id"), kGoodsFields);
-    return goods.has_value();
+    if (typed && reference.idField == QLatin1String("store_id")) {
+        storeID = chosen.id;
+        storeNo = chosen.text(QStringLiteral("store_no"));
+        storeName = chosen.text(QStringLiteral("store_name"));
+    }
+    return TfrmBaseList::takeReference(reference, chosen, typed);
 }
 
 bool TfrmListStoreBegin::isDuplicate()
@@ -145,9 +112,7 @@ bool TfrmListStoreBegin::isDuplicate()
 
 bool TfrmListStoreBegin::FDQuery1BeforePost()
 {
-    if (refuseEmpty(QStringLiteral("store_id"), QStringLiteral("请输入仓库!")))
-        return false;
-    if (refuseEmpty(QStringLiteral("goods_id"), QStringLiteral("请输入货品!")))
+    if (!TfrmBaseList::FDQuery1BeforePost())
         return false;
     if (isDuplicate()) {
         showWarning(this, QStringLiteral("保存"), QStringLiteral("请不要重复输入货品!"));

@@ -13,14 +13,12 @@ class TfrmListStoreBegin : public TfrmBaseList
 public:
     explicit TfrmListStoreBegin(QWidget *parent = nullptr);
 
-    void opendata() override;
-
     // The buttons of the "仓库编号" and "货号" cells of the current row.
-    void btnStoreClick();
-    void btnGoodsClick();
+    void btnStoreClick() { pickReference(QStringLiteral("store_id")); }
+    void btnGoodsClick() { pickReference(QStringLiteral("goods_id")); }
     // Numbers typed into those cells; false when nothing has the number.
-    bool storeNoValidate(const QString &storeNo);
-    bool goodsNoValidate(const QString &goodsNo);
+    bool storeNoValidate(const QString &typed) { return typeReference(QStringLiteral("store_id"), typed).has_value(); }
+    bool goodsNoValidate(const QString &typed) { return typeReference(QStringLiteral("goods_id"), typed).has_value(); }
 
     Dataset fdQuery;
     // The warehouse given to the next new row.
@@ -31,6 +29,8 @@ public:
 protected:
     void FDQuery1NewRecord() override;
     bool FDQuery1BeforePost() override;
+    // A typed warehouse number becomes the warehouse of the following new rows at once.
+    bool takeReference(const ListReference &reference, const PickedRow &chosen, bool typed) override;
     void deleteCurrentRow() override;
     // Quantity × price = amount.
     void FDQuery1FieldChanged(const QString &fieldName) override;

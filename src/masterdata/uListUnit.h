@@ -9,10 +9,4 @@ class TfrmListUnit : public TfrmBaseList
     Q_OBJECT
 public:
     explicit TfrmListUnit(QWidget *parent = nullptr);
-
-    void opendata() override;
-
-protected:
-    void FDQuery1NewRecord() override;
-    bool FDQuery1BeforePost() override;
 };

@@ -15,6 +15,8 @@ constexpr double kTitleTop = 10, kTitleHeight = 30, kFooterTextWidth = 300;
 constexpr double kHeaderTop = 50, kHeaderHeight = 30;
 constexpr double kMasterTop = 100, kMasterHeight = 20;
 constexpr double kFooterHeight = 24;
+constexpr int kHeaderFieldsPerRow = 3;
+constexpr double kHeaderFieldHeight = 22;
 
 // The desktop's colour for inactive window borders: the pale shade of header cells.
 QColor headerShade() { return QGuiApplication::palette().color(QPalette::Inactive, QPalette::Window); }
@@ -54,6 +56,140 @@ QString uniqueName(const ReportTemplate &t, const QString &stem)
     }
 }
 
+ReportBand titleBand(const QString &name, const ReportPage &page)
+{
+    ReportBand title;
+    title.type = BandType::ReportTitle;
+    title.top = kTitleTop;
+    title.height = kTitleHeight;
+    ReportObject caption;
+    caption.name = QStringLiteral("Memo1");
+    caption.rect = QRectF(0, 0, std::floor(page.contentSizePx().width()), kTitleHeight);
+    caption.centerInBand = true;
+    caption.text = name;
+    caption.font.pointSize = 14;
+    caption.font.bold = true;
+    caption.hAlign = HAlign::Center;
+    caption.vAlign = VAlign::Center;
+    title.objects.append(caption);
+    return title;
+}
+
+ReportBand pageFooter(double top)
+{
+    ReportBand footer;
+    footer.type = BandType::PageFooter;
+    footer.top = top;
+    footer.height = kFooterHeight;
+    ReportObject pages;
+    pages.name = QStringLiteral("PageNumber1");
+    pages.rect = QRectF(0, 4, kFooterTextWidth, kFooterHeight - 4);
+    pages.centerInBand = true;
+    pages.text = pageNumberText();
+    pages.hAlign = HAlign::Center;
+    footer.objects.append(pages);
+    return footer;
+}
+
+// Left edge and width of each printed column, scaled down in proportion when the
+// columns are wider than the paper. Whole pixels, so a template reads back exactly
+// as generated; the edges are rounded down, so the columns never grow past the
+// printable width.
+QList<QPair<const PrintColumn *, QRectF>> columnBoxes(const PrintColumns &columns, bool landscape, double height)
+{
+    QList<QPair<const PrintColumn *, QRectF>> boxes;
+    const double scale = fitScale(columns, landscape);
+    double sum = 0;
+    for (const PrintColumn &c : columns) {
+        if (!isPrinted(c))
+            continue;
+        const double left = std::floor(sum * scale);
+        sum += c.width;
+        boxes.append({&c, QRectF(left, 0, std::floor(sum * scale) - left, height)});
+    }
+    return boxes;
+}
+
+// One framed, centred, shaded cell per printed column with its caption.
+QList<ReportObject> captionCells(const PrintColumns &columns, bool landscape)
+{
+    QList<ReportObject> cells;
+    for (const auto &[c, box] : columnBoxes(columns, landscape, kHeaderHeight)) {
+        ReportObject cell;
+        cell.name = QStringLiteral("Header%1").arg(cells.size() + 1);
+        cell.rect = box;
+        cell.text = c->caption;
+        cell.field = c->fieldName;
+        cell.frame = FrameAll;
+        cell.hAlign = HAlign::Center;
+        cell.vAlign = VAlign::Center;
+        cell.fill = headerShade();
+        cells.append(cell);
+    }
+    return cells;
+}
+
+// A column's values print as the grid shows them: numbers right-aligned in its decimals.
+void takeLook(ReportObject &cell, const PrintColumn &column)
+{
+    cell.displayFormat = column.format;
+    if (column.numeric)
+        cell.hAlign = HAlign::Right;
+}
+
+const PrintColumn *columnOfField(const PrintColumns &columns, const QString &field)
+{
+    for (const PrintColumn &c : columns)
+        if (c.fieldName == field && isPrinted(c))
+            return &c;
+    return nullptr;
+}
+
+// What the grid's footer shows under a column, as template text; empty when it shows nothing.
+QString footerExpression(const PrintColumn &c, const QString &dataset)
+{
+    if (c.summary == PrintSummary::None || c.fieldName.isEmpty())
+        return {};
+    const QString function = c.summary == PrintSummary::Sum ? QStringLiteral("SUM") : QStringLiteral("COUNT");
+    const QString value = QStringLiteral("[%1(%2.\"%3\")]").arg(function, dataset, c.fieldName);
+    return c.footerFormat.isEmpty() ? value : QString(c.footerFormat).replace(QStringLiteral("%1"), value);
+}
+
+bool hasFooter(const PrintColumns &columns)
+{
+    return std::any_of(columns.cbegin(), columns.cend(), [](const PrintColumn &c) {
+        return isPrinted(c) && !footerExpression(c, masterName()).isEmpty();
+    });
+}
+
+// The grid's footer as the last row of the report: its sums and counts under their
+// columns, "合计" in the first column when that one sums nothing.
+ReportBand totalsBand(const PrintColumns &columns, bool landscape, const QString &dataset, double top)
+{
+    ReportBand totals;
+    totals.type = BandType::Summary;
+    totals.top = top;
+    totals.height = kMasterHeight;
+    bool first = true;
+    for (const auto &[c, box] : columnBoxes(columns, landscape, kMasterHeight)) {
+        ReportObject cell;
+        cell.name = QStringLiteral("Total%1").arg(totals.objects.size() + 1);
+        cell.rect = box;
+        cell.text = footerExpression(*c, dataset);
+        if (cell.text.isEmpty() && first)
+            cell.text = QStringLiteral("合计");
+        first = false;
+        cell.field = c->fieldName;
+        cell.frame = FrameAll;
+        cell.vAlign = VAlign::Center;
+        cell.font.bold = true;
+        if (c->summary == PrintSummary::Sum)
+            takeLook(cell, *c);
+        totals.objects.append(cell);
+    }
+    return totals;
+}
+
 } // namespace
 
 QString pageNumberText() { return QStringLiteral("第 [Page#] 页 / 共 [TotalPages#] 页"); }
@@ -88,46 +224,13 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
     ReportTemplate t;
     t.page.landscape = landscape;
 
-    ReportBand title;
-    title.type = BandType::ReportTitle;
-    title.top = kTitleTop;
-    title.height = kTitleHeight;
-    ReportObject caption;
-    caption.name = QStringLiteral("Memo1");
-    caption.rect = QRectF(0, 0, std::floor(t.page.contentSizePx().width()), kTitleHeight);
-    caption.centerInBand = true;
-    caption.text = name;
-    caption.font.pointSize = 14;
-    caption.font.bold = true;
-    caption.hAlign = HAlign::Center;
-    caption.vAlign = VAlign::Center;
-    title.objects.append(caption);
-    t.bands.append(title);
+    t.bands.append(titleBand(name, t.page));
 
     ReportBand header;
     header.type = BandType::PageHeader;
     header.top = kHeaderTop;
     header.height = kHeaderHeight;
-    // Whole pixels, so the template reads back exactly as generated; the edges are
-    // rounded down, so the columns never grow past the printable width.
-    const double scale = fitScale(columns, landscape);
-    double sum = 0;
-    for (const PrintColumn &c : columns) {
-        if (!isPrinted(c))
-            continue;
-        const double left = std::floor(sum * scale);
-        sum += c.width;
-        ReportObject cell;
-        cell.name = QStringLiteral("Header%1").arg(header.objects.size() + 1);
-        cell.rect = QRectF(left, 0, std::floor(sum * scale) - left, kHeaderHeight);
-        cell.text = c.caption;
-        cell.field = c.fieldName;
-        cell.frame = FrameAll;
-        cell.hAlign = HAlign::Center;
-        cell.vAlign = VAlign::Center;
-        cell.fill = headerShade();
-        header.objects.append(cell);
-    }
+    header.objects = captionCells(columns, landscape);
     t.bands.append(header);
 
     ReportBand master;
@@ -137,18 +240,7 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
     master.dataset = masterName();
     t.bands.append(master);
 
-    ReportBand footer;
-    footer.type = BandType::PageFooter;
-    footer.top = kMasterTop + kMasterHeight + 20;
-    footer.height = kFooterHeight;
-    ReportObject pages;
-    pages.name = QStringLiteral("PageNumber1");
-    pages.rect = QRectF(0, 4, kFooterTextWidth, kFooterHeight - 4);
-    pages.centerInBand = true;
-    pages.text = pageNumberText();
-    pages.hAlign = HAlign::Center;
-    footer.objects.append(pages);
-    t.bands.append(footer);
+    t.bands.append(pageFooter(kMasterTop + kMasterHeight + 20));
     return t;
 }
 
@@ -156,6 +248,75 @@ ReportTemplate generateListTemplate(const QString &name, bool landscape, const P
 {
     ReportTemplate t = generateDefaultTemplate(name, landscape, columns);
     addFieldCellsUnderHeaders(t);
+    for (ReportObject &cell : t.band(BandType::MasterData)->objects)
+        if (const PrintColumn *c = columnOfField(columns, cell.field))
+            takeLook(cell, *c);
+    if (hasFooter(columns)) {
+        ReportBand *footer = t.band(BandType::PageFooter);
+        t.bands.insert(t.bands.size() - 1, totalsBand(columns, landscape, masterName(), footer->top));
+        footer->top += kMasterHeight + 20;
+    }
+    return t;
+}
+
+ReportTemplate generateBillTemplate(const QString &name, bool landscape, const PrintColumns &headerFields,
+                                    const PrintColumns &lineColumns)
+{
+    ReportTemplate t;
+    t.page.landscape = landscape;
+    t.bands.append(titleBand(name, t.page));
+
+    // The header fields, "caption：value", three to a row; the last one takes the rest of its row.
+    ReportBand header;
+    header.type = BandType::MasterData;
+    header.dataset = masterName();
+    header.top = kHeaderTop;
+    const double width = std::floor(t.page.contentSizePx().width());
+    const double cellWidth = std::floor(width / kHeaderFieldsPerRow);
+    for (int i = 0; i < headerFields.size(); ++i) {
+        const PrintColumn &f = headerFields[i];
+        const double left = (i % kHeaderFieldsPerRow) * cellWidth;
+        const bool last = i == headerFields.size() - 1;
+        ReportObject cell;
+        cell.name = QStringLiteral("Head%1").arg(i + 1);
+        cell.rect = QRectF(left, (i / kHeaderFieldsPerRow) * kHeaderFieldHeight, last ? width - left : cellWidth,
+                           kHeaderFieldHeight);
+        cell.text = QStringLiteral("%1：[%2.\"%3\"]").arg(f.caption, masterName(), f.fieldName);
+        cell.field = f.fieldName;
+        cell.displayFormat = f.format;
+        header.objects.append(cell);
+    }
+    header.height = ((headerFields.size() + kHeaderFieldsPerRow - 1) / kHeaderFieldsPerRow) * kHeaderFieldHeight + 6;
+    t.bands.append(header);
+
+    ReportBand captions;
+    captions.type = BandType::DetailHeader;
+    captions.top = header.top + header.height + 20;
+    captions.height = kHeaderHeight;
+    captions.objects = captionCells(lineColumns, landscape);
+    t.bands.append(captions);
+
+    // The lines of the bill in print, under its header.
+    ReportBand lines;
+    lines.type = BandType::DetailData;
+    lines.dataset = detailName();
+    lines.linkMaster = lines.linkDetail = QStringLiteral("guid");
+    lines.top = captions.top + captions.height + 20;
+    lines.height = kMasterHeight;
+    for (const auto &[c, box] : columnBoxes(lineColumns, landscape, kMasterHeight)) {
+        ReportObject cell;
+        cell.name = QStringLiteral("Field%1").arg(lines.objects.size() + 1);
+        cell.rect = box;
+        cell.text = QStringLiteral("[%1.\"%2\"]").arg(detailName(), c->fieldName);
+        cell.field = c->fieldName;
+        cell.frame = FrameAll;
+        cell.vAlign = VAlign::Center;
+        takeLook(cell, *c);
+        lines.objects.append(cell);
+    }
+    t.bands.append(lines);
+    t.bands.append(totalsBand(lineColumns, landscape, detailName(), lines.top + lines.height + 20));
+    t.bands.append(pageFooter(t.bands.last().top + kMasterHeight + 20));
     return t;
 }
 

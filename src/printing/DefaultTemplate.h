@@ -13,9 +13,20 @@ namespace report {
 // page footer with the page numbers.
 ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, const PrintColumns &columns);
 
-// The template the print screen's "保存" stores: the default page with a field
-// cell under every header cell, so that it prints the rows at once.
+// The template the print screen's "保存" stores for a list or report: the
+// default page with a field cell under every header cell, so that it prints
+// the rows at once, numbers right-aligned in their columns' decimals, and the
+// grid's footer (its sums and counts) as the last row.
 ReportTemplate generateListTemplate(const QString &name, bool landscape, const PrintColumns &columns);
+
+// The template "保存" stores on a bill screen: the title; the bill's header
+// fields ("单号：…") three to a row in the master band (主表); the line
+// columns' captions in a detail header, repeated on every page the lines go on
+// to; one row per line of the bill in the detail band (子表, linked by guid);
+// the grid's footer (count of lines, total quantity and amount) as the last
+// row; page numbers at the foot of every page.
+ReportTemplate generateBillTemplate(const QString &name, bool landscape, const PrintColumns &headerFields,
+                                    const PrintColumns &lineColumns);
 
 // Factor the printed columns are scaled by to fit the printable width of the
 // paper in an orientation: 1 when they fit as they are.

@@ -13,7 +13,8 @@ struct PrintScreenRelease {
 
 } // namespace
 
-bool printDataset(QWidget *owner, const QString &module, Dataset *master, const PrintColumns &columns, Dataset *detail)
+bool printDataset(QWidget *owner, const QString &module, Dataset *master, const PrintColumns &columns, Dataset *detail,
+                  const PrintColumns &headerFields)
 {
     TfrmDM &dm = TfrmDM::instance();
     if (!dm.requireUserRight(owner, module, QStringLiteral("can_print")))
@@ -28,6 +29,7 @@ bool printDataset(QWidget *owner, const QString &module, Dataset *master, const 
     screen->setDataset(master);
     screen->setModularName(module);
     screen->setBandedTableView(columns);
+    screen->setHeaderFields(headerFields);
     screen->getMainData();
     interaction().runModal(screen);
     const bool printed = screen->printed();

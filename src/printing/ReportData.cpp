@@ -46,14 +46,65 @@ Dataset *boundDataset(const ExpandContext &ctx, const QString &name, int &row)
     throw TemplateError(QStringLiteral("报表使用了不存在的数据集：%1").arg(name));
 }
 
-QString fieldText(const ExpandContext &ctx, const QString &datasetName, const QString &fieldName, const QString &format)
+Dataset *datasetWithField(const ExpandContext &ctx, const QString &datasetName, const QString &fieldName, int &row)
 {
-    int row = -1;
     Dataset *ds = boundDataset(ctx, datasetName, row);
     if (!ds || !ds->isActive())
         throw TemplateError(QStringLiteral("报表使用的数据集 %1 没有提供数据。").arg(datasetName));
     if (!ds->hasField(fieldName))
-        throw TemplateError(QStringLiteral("数据集 %1 中没有字段 %2。").arg(datasetName, fieldName));
+        throw MissingFieldError(datasetName, fieldName);
+    return ds;
+}
+
+QList<int> allRows(const Dataset &ds)
+{
+    QList<int> rows;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        rows << i;
+    return rows;
+}
+
+// The rows a sum or count in this place covers.
+QList<int> aggregatedRows(const ExpandContext &ctx, const QString &datasetName, const Dataset &ds)
+{
+    const PrintedRows *printed = ctx.printed;
+    if (datasetName == masterName()) {
+        if (ctx.masterRow >= 0)
+            return {ctx.masterRow};
+        return printed ? printed->master : allRows(ds);
+    }
+    if (datasetName == detailName() && printed && printed->detailOf) {
+        if (ctx.masterRow >= 0)
+            return printed->detailOf(ctx.masterRow);
+        QList<int> rows;
+        for (int m : printed->master)
+            rows << printed->detailOf(m);
+        return rows;
+    }
+    return allRows(ds);
+}
+
+QString aggregateText(const ExpandContext &ctx, const QString &function, const QString &datasetName,
+                      const QString &fieldName, const QString &format)
+{
+    int row = -1;
+    const Dataset *ds = datasetWithField(ctx, datasetName, fieldName, row);
+    const QList<int> rows = aggregatedRows(ctx, datasetName, *ds);
+    if (function.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0)
+        return QString::number(rows.size());
+    double sum = 0;
+    for (int r : rows)
+        sum += ds->valueAt(r, fieldName).toDouble();
+    // Ten places, as the server keeps figures: a sum of binary fractions shows no stray last digits.
+    sum = roundFloat(10, sum) + 0.0;
+    const QString shown = formatValue(sum, format);
+    return shown.isNull() ? QLocale::c().toString(sum, 'f', QLocale::FloatingPointShortest) : shown;
+}
+
+QString fieldText(const ExpandContext &ctx, const QString &datasetName, const QString &fieldName, const QString &format)
+{
+    int row = -1;
+    Dataset *ds = datasetWithField(ctx, datasetName, fieldName, row);
     if (row < 0)
         return {};
     const QVariant v = ds->valueAt(row, fieldName);
@@ -69,6 +120,10 @@ QString fieldText(const ExpandContext &ctx, const QString &datasetName, const QS
 }
 
 } // namespace
+
+MissingFieldError::MissingFieldError(const QString &dataset, const QString &field)
+    : TemplateError(QStringLiteral("数据集 %1 中没有报表所用的字段。").arg(dataset)), m_dataset(dataset), m_field(field)
+{}
 
 QString formatValue(const QVariant &value, const QString &format)
 {
@@ -95,6 +150,9 @@ QString expandText(const QString &text, const ExpandContext &ctx, const QString 
 {
     static const QRegularExpression token(QStringLiteral("\\[([^\\[\\]]*)\\]"));
     static const QRegularExpression field(QStringLiteral("^\\s*([^.\"]+)\\.\"([^\"]+)\"\\s*$"));
+    static const QRegularExpression aggregate(
+        QStringLiteral("^\\s*(SUM|COUNT)\\s*\\(\\s*([^.\"(]+)\\.\"([^\"]+)\"\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype from = 0;
     auto it = token.globalMatch(text);
@@ -111,6 +169,8 @@ QString expandText(const QString &text, const ExpandContext &ctx, const QString 
             out += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         } else if (inner == QLatin1String("Time")) {
             out += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        } else if (const QRegularExpressionMatch a = aggregate.match(inner); a.hasMatch()) {
+            out += aggregateText(ctx, a.captured(1), a.captured(2).trimmed(), a.captured(3), format);
         } else if (const QRegularExpressionMatch f = field.match(inner); f.hasMatch()) {
             out += fieldText(ctx, f.captured(1).trimmed(), f.captured(2), format);
         } else {

@@ -47,37 +47,6 @@ protected:
     }
 };
 
-// Captions of the columns every master table has, for fields no grid column names.
-QString commonFieldCaption(const QString &field)
-{
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("id"), QStringLiteral("内部编号")},
-        {QStringLiteral("create_date"), QStringLiteral("创建时间")},
-        {QStringLiteral("crater_id"), QStringLiteral("创建人")},
-        {QStringLiteral("is_stop"), QStringLiteral("停用")},
-        {QStringLiteral("del"), QStringLiteral("删除标记")},
-        {QStringLiteral("pym"), QStringLiteral("拼音码")},
-    };
-    return captions.value(field);
-}
-
-// Captions of the company information (企业信息), as the company screen shows them.
-QHash<QString, QString> companyFieldCaptions()
-{
-    return {
-        {QStringLiteral("company_name"), QStringLiteral("公司名称")},
-        {QStringLiteral("contact"), QStringLiteral("联系人")},
-        {QStringLiteral("address"), QStringLiteral("地址")},
-        {QStringLiteral("tel"), QStringLiteral("电话")},
-        {QStringLiteral("fax"), QStringLiteral("传真")},
-        {QStringLiteral("website"), QStringLiteral("网站")},
-        {QStringLiteral("email"), QStringLiteral("邮箱")},
-        {QStringLiteral("quantity_size"), QStringLiteral("数量小数位")},
-        {QStringLiteral("price_size"), QStringLiteral("单价小数位")},
-        {QStringLiteral("amount_size"), QStringLiteral("金额小数位")},
-    };
-}
-
 QString objectStem(ObjectKind kind)
 {
     switch (kind) {
@@ -108,13 +77,13 @@ QString uniqueObjectName(const ReportTemplate &t, const QString &stem)
 
 } // namespace
 
-ReportDesigner::ReportDesigner(const QString &path, const ReportData &sources, const PrintColumns &columns,
+ReportDesigner::ReportDesigner(const QString &path, const ReportData &sources, const FieldCaptions &captions,
                                QWidget *parent)
     : QDialog(parent), m_path(path), m_template(loadTemplateFile(path))
 {
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(path).fileName()));
     buildUi();
-    fillFieldList(sources, columns);
+    fillFieldList(sources, captions);
     rebuildScene();
 }
 
@@ -138,8 +107,8 @@ void ReportDesigner::buildUi()
     bar->addAction(QStringLiteral("删除"), this, &ReportDesigner::removeSelected);
     bar->addSeparator();
     auto *bandMenu = new QMenu(this);
-    for (BandType type : {BandType::ReportTitle, BandType::PageHeader, BandType::MasterData, BandType::DetailData,
-                          BandType::Summary, BandType::PageFooter})
+    for (BandType type : {BandType::ReportTitle, BandType::PageHeader, BandType::MasterData, BandType::DetailHeader,
+                          BandType::DetailData, BandType::Summary, BandType::PageFooter})
         bandMenu->addAction(bandTypeName(type), this, [this, type] { addBand(type); });
     auto *bandButton = new QToolButton(bar);
     bandButton->setText(QStringLiteral("添加栏"));
@@ -171,19 +140,11 @@ void ReportDesigner::buildUi()
     actUndo->setEnabled(false);
 }
 
-void ReportDesigner::fillFieldList(const ReportData &sources, const PrintColumns &columns)
+void ReportDesigner::fillFieldList(const ReportData &sources, const FieldCaptions &captions)
 {
-    QHash<QString, QString> gridCaptions;
-    QStringList gridOrder;
-    for (const PrintColumn &c : columns)
-        if (!c.fieldName.isEmpty() && c.tag != kNoPrintColumnTag && !gridCaptions.contains(c.fieldName)) {
-            gridCaptions.insert(c.fieldName, c.caption);
-            gridOrder << c.fieldName;
-        }
-    // Each field under its caption, the name a template uses beside it; the grid's columns
-    // first, in the grid's order, then the dataset's other fields.
-    auto addDataset = [this, &gridOrder](const QString &name, const Dataset *ds,
-                                         const QHash<QString, QString> &captions) {
+    // Each field under its caption, the name a template uses beside it; the fields the
+    // screen shows first, in its order, then the dataset's other fields.
+    auto addDataset = [this, &captions](const QString &name, const Dataset *ds) {
         auto *root = new QTreeWidgetItem(m_fields, {name});
         root->setFirstColumnSpanned(true);
         if (!ds || !ds->isActive()) {
@@ -191,26 +152,29 @@ void ReportDesigner::fillFieldList(const ReportData &sources, const PrintColumns
             return;
         }
         QStringList fields;
-        for (const QString &field : std::as_const(gridOrder))
+        for (const QString &field : captions.shownFields(name))
             if (ds->hasField(field))
                 fields << field;
         for (const QString &field : ds->fieldNames())
             if (!fields.contains(field))
                 fields << field;
         for (const QString &field : std::as_const(fields)) {
-            const QString caption = captions.value(field, commonFieldCaption(field));
+            const QString caption = captions.caption(name, field);
             auto *item = new QTreeWidgetItem(root, {caption.isEmpty() ? field : caption, field});
             const QString expression = QStringLiteral("[%1.\"%2\"]").arg(name, field);
             item->setData(0, Qt::UserRole, expression);
             item->setToolTip(0, expression);
         }
-        root->setExpanded(name == masterName());
+        root->setExpanded(name != companyName());
     };
-    addDataset(masterName(), sources.master, gridCaptions);
-    addDataset(detailName(), sources.detail, gridCaptions);
-    addDataset(companyName(), sources.company, companyFieldCaptions());
+    addDataset(masterName(), sources.master);
+    addDataset(detailName(), sources.detail);
+    addDataset(companyName(), sources.company);
+    addSums(sources, captions);
     auto *system = new QTreeWidgetItem(m_fields, {QStringLiteral("系统变量")});
     const QList<QPair<QString, QString>> vars{{QStringLiteral("页码"), pageNumberText()},
+                                              {QStringLiteral("第几页"), QStringLiteral("[Page#]")},
+                                              {QStringLiteral("总页数"), QStringLiteral("[TotalPages#]")},
                                               {QStringLiteral("日期"), QStringLiteral("[Date]")},
                                               {QStringLiteral("时间"), QStringLiteral("[Time]")}};
     for (const auto &v : vars) {
@@ -218,6 +182,32 @@ void ReportDesigner::fillFieldList(const ReportData &sources, const PrintColumns
         item->setData(0, Qt::UserRole, v.second);
     }
     system->setExpanded(true);
+}
+
+// A sum over every number field of the lines (or, without lines, of 主表): dropped
+// into a summary band it adds up all rows printed, in a master or detail band the
+// rows of that master row.
+void ReportDesigner::addSums(const ReportData &sources, const FieldCaptions &captions)
+{
+    const bool lines = sources.detail && sources.detail->isActive();
+    const QString name = lines ? detailName() : masterName();
+    const Dataset *ds = lines ? sources.detail : sources.master;
+    if (!ds || !ds->isActive())
+        return;
+    auto *root = new QTreeWidgetItem(m_fields, {QStringLiteral("合计（%1）").arg(name)});
+    root->setFirstColumnSpanned(true);
+    for (const QString &field : ds->fieldNames()) {
+        const Dataset::Field &f = ds->field(field);
+        const bool number = f.type == QMetaType::Double || f.type == QMetaType::Int || f.type == QMetaType::LongLong;
+        if (!number || f.isBoolean || field == QLatin1String("id") || field.endsWith(QLatin1String("_id")))
+            continue;
+        const QString caption = captions.caption(name, field);
+        auto *item =
+            new QTreeWidgetItem(root, {QStringLiteral("合计 %1").arg(caption.isEmpty() ? field : caption), field});
+        const QString expression = QStringLiteral("[SUM(%1.\"%2\")]").arg(name, field);
+        item->setData(0, Qt::UserRole, expression);
+        item->setToolTip(0, expression);
+    }
 }
 
 void ReportDesigner::rebuildScene()
@@ -355,7 +345,8 @@ void ReportDesigner::addBand(BandType type)
     beginChange();
     ReportBand b;
     b.type = type;
-    b.height = type == BandType::ReportTitle || type == BandType::PageHeader ? 30 : 20;
+    b.height =
+        type == BandType::ReportTitle || type == BandType::PageHeader || type == BandType::DetailHeader ? 30 : 20;
     if (type == BandType::MasterData)
         b.dataset = masterName();
     if (type == BandType::DetailData)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintColumns.h"
+#include "FieldCaptions.h"
 #include "ReportData.h"
 #include "ReportTemplate.h"
 
@@ -23,8 +23,8 @@ class ReportDesigner : public QDialog
     Q_OBJECT
 public:
     // Throws report::TemplateError when the file is not a template. The field
-    // list names the fields by the captions of the caller's grid columns.
-    ReportDesigner(const QString &path, const report::ReportData &sources, const PrintColumns &columns = {},
+    // list names the fields by the captions the caller's screen shows them with.
+    ReportDesigner(const QString &path, const report::ReportData &sources, const FieldCaptions &captions = {},
                    QWidget *parent = nullptr);
     ~ReportDesigner() override;
 
@@ -60,7 +60,8 @@ public:
 
 private:
     void buildUi();
-    void fillFieldList(const report::ReportData &sources, const PrintColumns &columns);
+    void fillFieldList(const report::ReportData &sources, const FieldCaptions &captions);
+    void addSums(const report::ReportData &sources, const FieldCaptions &captions);
     void beginChange();
     void afterChange();
     void rebuildScene();

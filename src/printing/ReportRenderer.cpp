@@ -29,19 +29,28 @@ public:
 
     PreparedReport run()
     {
+        const ReportBand *master = m_t.band(BandType::MasterData);
+        const ReportBand *detailHeader = m_t.band(BandType::DetailHeader);
+        const ReportBand *detail = m_t.band(BandType::DetailData);
+        m_printed.master = masterRows();
+        m_printed.detailOf = [this, detail](int row) { return detail ? detailRows(*detail, row) : QList<int>(); };
         startPage(false);
         place(m_t.band(BandType::ReportTitle), {});
         place(m_t.band(BandType::PageHeader), {});
-        const ReportBand *master = m_t.band(BandType::MasterData);
-        const ReportBand *detail = m_t.band(BandType::DetailData);
-        for (int row : masterRows()) {
-            ExpandContext ctx{&m_data, row, -1};
-            place(master, ctx);
-            if (detail)
-                for (int d : detailRows(*detail, row))
-                    place(detail, ExpandContext{&m_data, row, d});
+        for (int row : std::as_const(m_printed.master)) {
+            place(master, context(row, -1));
+            const QList<int> lines = m_printed.detailOf(row);
+            if (detailHeader) {
+                // Kept with the first line it heads, and repeated on the pages the lines go on to.
+                place(detailHeader, context(row, -1), true, lines.isEmpty() || !detail ? 0 : detail->height);
+                m_repeatedHeader = detailHeader;
+                m_repeatedRow = row;
+            }
+            for (int d : lines)
+                place(detail, context(row, d));
+            m_repeatedHeader = nullptr;
         }
-        place(m_t.band(BandType::Summary), {&m_data, -1, -1});
+        place(m_t.band(BandType::Summary), {});
         finishPage();
         const int count = m_report.pageCount();
         for (int p = 0; p < count; ++p)
@@ -87,33 +96,38 @@ private:
         return rows;
     }
 
+    ExpandContext context(int masterRow, int detailRow) const { return {&m_data, masterRow, detailRow, &m_printed}; }
+
     void startPage(bool withHeader)
     {
         m_report.m_pages.append(PreparedPage{});
         m_y = 0;
         m_pageHasBody = false;
         if (withHeader)
-            place(m_t.band(BandType::PageHeader), {&m_data, -1, -1}, false);
+            place(m_t.band(BandType::PageHeader), {}, false);
+        if (withHeader && m_repeatedHeader)
+            place(m_repeatedHeader, context(m_repeatedRow, -1), false);
     }
 
     void finishPage()
     {
         if (const ReportBand *footer = m_t.band(BandType::PageFooter)) {
             m_y = m_content.height() - footer->height;
-            putBand(*footer, {&m_data, -1, -1});
+            putBand(*footer, context(-1, -1));
         }
     }
 
     // Places a band at the current position, starting a new page first when
-    // it does not fit above the page footer (a band taller than a whole page
-    // is placed on a page of its own and cut at the page's edge).
-    void place(const ReportBand *band, ExpandContext ctx, bool isBody = true)
+    // it (with `keepWith` more below it) does not fit above the page footer (a
+    // band taller than a whole page is placed on a page of its own and cut at
+    // the page's edge).
+    void place(const ReportBand *band, ExpandContext ctx, bool isBody = true, double keepWith = 0)
     {
         if (!band)
             return;
         if (!ctx.data)
-            ctx.data = &m_data;
-        if (isBody && m_pageHasBody && m_y + band->height > m_content.height() - m_footerHeight) {
+            ctx = context(-1, -1);
+        if (isBody && m_pageHasBody && m_y + band->height + keepWith > m_content.height() - m_footerHeight) {
             finishPage();
             startPage(true);
         }
@@ -139,6 +153,10 @@ private:
 
     const ReportTemplate &m_t;
     const ReportData &m_data;
+    PrintedRows m_printed;
+    // The detail header repeated at the top of the pages a master row's lines continue on.
+    const ReportBand *m_repeatedHeader = nullptr;
+    int m_repeatedRow = -1;
     PreparedReport m_report;
     QSizeF m_content;
     QPointF m_origin;

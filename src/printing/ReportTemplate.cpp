@@ -32,7 +32,7 @@ template <>
 struct Names<BandType> {
     static QStringList list()
     {
-        return {"reportTitle", "pageHeader", "masterData", "detailData", "summary", "pageFooter"};
+        return {"reportTitle", "pageHeader", "masterData", "detailHeader", "detailData", "summary", "pageFooter"};
     }
 };
 
@@ -223,6 +223,8 @@ QString bandTypeName(BandType type)
         return QStringLiteral("页眉");
     case BandType::MasterData:
         return QStringLiteral("主数据");
+    case BandType::DetailHeader:
+        return QStringLiteral("明细表头");
     case BandType::DetailData:
         return QStringLiteral("明细数据");
     case BandType::Summary:

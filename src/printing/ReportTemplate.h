@@ -18,7 +18,9 @@ enum class ObjectKind { Text, Line, Rect, Barcode };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 enum class BarcodeType { Code128, QrCode, Ean13 };
-enum class BandType { ReportTitle, PageHeader, MasterData, DetailData, Summary, PageFooter };
+// DetailHeader prints before the detail rows of each master row and again at the
+// top of every page those rows continue on.
+enum class BandType { ReportTitle, PageHeader, MasterData, DetailHeader, DetailData, Summary, PageFooter };
 
 // Frame sides of an object.
 enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };

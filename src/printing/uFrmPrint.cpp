@@ -1,6 +1,7 @@
 #include "uFrmPrint.h"
 
 #include "DefaultTemplate.h"
+#include "FieldCaptions.h"
 #include "ReportDesigner.h"
 #include "TemplateFile.h"
 #include "data/DatasetModel.h"
@@ -264,6 +265,15 @@ void TfrmPrint::appendTemplate(const QString &path, const QByteArray &content)
     edReportName->clear();
 }
 
+// On a bill screen the header fields head the lines; elsewhere the grid's rows are the report.
+report::ReportTemplate TfrmPrint::generatedTemplate(const QString &name) const
+{
+    const bool landscape = rbLandscape->isChecked();
+    if (m_data.detail && !m_headerFields.isEmpty())
+        return report::generateBillTemplate(name, landscape, m_headerFields, m_columns);
+    return report::generateListTemplate(name, landscape, m_columns);
+}
+
 void TfrmPrint::btnSaveClick()
 {
     if (!mayChangeTemplates() || !checkNameEntered())
@@ -271,7 +281,7 @@ void TfrmPrint::btnSaveClick()
     const QString name = edReportName->text().trimmed();
     const QString path = workingFile(name);
     try {
-        report::saveTemplateFile(path, report::generateListTemplate(name, rbLandscape->isChecked(), m_columns));
+        report::saveTemplateFile(path, generatedTemplate(name));
         appendTemplate(path, report::readWholeFile(path));
     } catch (const report::TemplateError &e) {
         showWarning(this, caption(), e.message());
@@ -303,6 +313,16 @@ void TfrmPrint::btnImportClick()
     appendTemplate(target, content);
 }
 
+QString TfrmPrint::reasonOf(const report::TemplateError &e) const
+{
+    const auto *missing = dynamic_cast<const report::MissingFieldError *>(&e);
+    if (!missing)
+        return e.message();
+    const FieldCaptions captions(m_columns, m_headerFields);
+    return missingFieldMessage(fdReport.value(QStringLiteral("report_name")).toString(), missing->dataset(),
+                               captions.caption(missing->dataset(), missing->field()));
+}
+
 std::optional<report::PreparedReport> TfrmPrint::prepareCurrent()
 {
     if (!hasCurrentTemplate())
@@ -314,19 +334,29 @@ std::optional<report::PreparedReport> TfrmPrint::prepareCurrent()
         m_data.masterAllRows = fdReport.value(QStringLiteral("print_all")).toBool();
         return report::prepareReport(t, m_data);
     } catch (const report::TemplateError &e) {
-        showWarning(this, caption(), e.message());
+        showWarning(this, caption(), reasonOf(e));
         return std::nullopt;
     }
 }
 
+// A template that names a field the data lacks still opens, so that the field can be
+// removed or replaced: the designer is the only place to mend it.
 void TfrmPrint::btnDesignClick()
 {
-    if (!hasCurrentTemplate() || !mayChangeTemplates() || !prepareCurrent())
+    if (!hasCurrentTemplate() || !mayChangeTemplates())
         return;
-    const int row = fdReport.recNo();
     const QString path = workingFile(fdReport.value(QStringLiteral("report_name")).toString());
+    try {
+        report::writeWholeFile(path, fdReport.value(QStringLiteral("report_file")).toByteArray());
+        report::loadTemplateFile(path);
+    } catch (const report::TemplateError &e) {
+        showWarning(this, caption(), e.message());
+        return;
+    }
+    prepareCurrent();
+    const int row = fdReport.recNo();
     {
-        ReportDesigner designer(path, m_data, m_columns, this);
+        ReportDesigner designer(path, m_data, FieldCaptions(m_columns, m_headerFields), this);
         interaction().runModal(&designer);
     }
     QByteArray content;

@@ -38,6 +38,9 @@ public:
     // The caller's grid columns in definition order: the headers of generated templates.
     const PrintColumns &BandedTableView() const { return m_columns; }
     void setBandedTableView(const PrintColumns &columns) { m_columns = columns; }
+    // A bill screen's header fields (of 主表, whose lines are 子表 and fill the grid).
+    const PrintColumns &headerFields() const { return m_headerFields; }
+    void setHeaderFields(const PrintColumns &fields) { m_headerFields = fields; }
     const QString &ModularName() const { return m_module; }
     void setModularName(const QString &name) { m_module = name; }
     bool printed() const { return m_printed; }
@@ -94,10 +97,14 @@ private:
     // Writes the current template's working file and lays it out over the data;
     // empty (after telling the person why) when it cannot be prepared.
     std::optional<report::PreparedReport> prepareCurrent();
+    // Why a template cannot be prepared, in the person's words.
+    QString reasonOf(const report::TemplateError &e) const;
+    report::ReportTemplate generatedTemplate(const QString &name) const;
     void updateActions();
 
     report::ReportData m_data;
     PrintColumns m_columns;
+    PrintColumns m_headerFields;
     QString m_module;
     bool m_printed = false;
     DatasetModel *m_model = nullptr;

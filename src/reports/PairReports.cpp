@@ -342,6 +342,9 @@ ReportDefinition pairReportDefinition(PairReport report)
         for (const QString &prefix : {plus, minus, r.totals})
             d.rounded.insert(prefix + QLatin1Char('_') + QString::fromLatin1(measure), kind);
     }
+    // A summary's footer adds up each side and the totals; a detail mixes both sides' lines.
+    if (!r.detail)
+        d.sums = d.rounded;
     if (r.detail) {
         d.rounded.insert(QStringLiteral("price"), 2);
         d.columns = detailColumns(r);

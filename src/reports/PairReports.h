@@ -51,28 +51,3 @@ struct PairReportFacts {
 PairReportFacts pairReportFacts(PairReport report);
 
 ReportDefinition pairReportDefinition(PairReport report);
-
-// A screen of the table.
-template <PairReport R>
-class TfrmPairReport : public TfrmBaseReport
-{
-public:
-    explicit TfrmPairReport(QWidget *parent = nullptr) : TfrmBaseReport(pairReportDefinition(R), parent) {}
-};
-
-using TfrmReportGYSHZ = TfrmPairReport<PairReport::SupplierSummary>;
-using TfrmReportGYSMX = TfrmPairReport<PairReport::SupplierDetail>;
-using TfrmReportCGHPHZ = TfrmPairReport<PairReport::PurchaseSummary>;
-using TfrmReportCGHPMX = TfrmPairReport<PairReport::PurchaseDetail>;
-using TfrmReportKHHZ = TfrmPairReport<PairReport::CustomerSummary>;
-using TfrmReportKHMX = TfrmPairReport<PairReport::CustomerDetail>;
-using TfrmReportXSHPHZ = TfrmPairReport<PairReport::SalesSummary>;
-using TfrmReportXSHPMX = TfrmPairReport<PairReport::SalesDetail>;
-using TfrmReportDepartHZ = TfrmPairReport<PairReport::DepartSummary>;
-using TfrmReportDepartMX = TfrmPairReport<PairReport::DepartDetail>;
-using TfrmReportSCHPHZ = TfrmPairReport<PairReport::ProductSummary>;
-using TfrmReportSCHPMX = TfrmPairReport<PairReport::ProductDetail>;
-using TfrmReportDepartLYHZ = TfrmPairReport<PairReport::IssueSummary>;
-using TfrmReportDepartLYMX = TfrmPairReport<PairReport::IssueDetail>;
-using TfrmReportLYHPHZ = TfrmPairReport<PairReport::GoodsIssueSummary>;
-using TfrmReportLYHPMX = TfrmPairReport<PairReport::GoodsIssueDetail>;

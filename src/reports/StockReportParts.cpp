@@ -30,9 +30,11 @@ QString withGoods(const QString &table, const QStringList &columns, const QStrin
         selected << QStringLiteral("a.") + c;
     for (const QString &n : numbers)
         selected << QStringLiteral("CAST(a.%1 AS DOUBLE) AS %1").arg(n);
-    return QStringLiteral("SELECT %1,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name from %2 a\n"
+    return QStringLiteral("SELECT %1,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name,"
+                          "s.store_name from %2 a\n"
                           "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"
-                          "left JOIN tb_goods_class c on (c.id=b.class_id)")
+                          "left JOIN tb_goods_class c on (c.id=b.class_id)\n"
+                          "left JOIN tb_store s on (s.id=a.store_id)")
         .arg(selected.join(QLatin1Char(',')), table);
 }
 
@@ -47,6 +49,16 @@ QList<GridColumn> goodsColumns(const QString &band)
     };
 }
 
+GridColumn storeColumn(const QString &band)
+{
+    return {.field = QStringLiteral("store_name"), .caption = QStringLiteral("仓库"), .band = band};
+}
+
+QHash<QString, int> quantityAndAmountSums(const QString &prefix)
+{
+    return {{prefix + QStringLiteral("quantity"), 1}, {prefix + QStringLiteral("amount"), 3}};
+}
+
 ReportDefinition goodsQuantityList(const QString &caption, const QString &formName, const QString &procedure,
                                    const QString &table)
 {
@@ -57,8 +69,10 @@ ReportDefinition goodsQuantityList(const QString &caption, const QString &formNa
                             {QStringLiteral("quantity"), QStringLiteral("amount")}) +
                   QStringLiteral("\nwhere a.quantity <> 0")};
     d.columns = goodsColumns();
-    d.columns << numberColumn(QStringLiteral("quantity"), QStringLiteral("数量"))
+    d.columns << storeColumn() << numberColumn(QStringLiteral("quantity"), QStringLiteral("数量"))
               << numberColumn(QStringLiteral("amount"), QStringLiteral("金额"));
-    d.rounded = {{QStringLiteral("quantity"), 1}, {QStringLiteral("amount"), 3}};
+    d.rounded = quantityAndAmountSums();
+    d.sums = quantityAndAmountSums();
+    d.groupBox = true;
     return d;
 }

@@ -12,14 +12,18 @@ ReportPicker goodsPicker();
 // The three filter boxes of the stock screens: 仓库, 分类 (goods classes), 货品.
 ReportFilters stockFilters(bool period);
 
-// "SELECT <columns of a>, <goods and class columns> from <table> a" with the
-// goods and their classes joined, lines joined by line breaks. The result
-// table's `numbers` are read as DOUBLE: the client holds them as such anyway,
-// and reading a decimal's text costs twice as much.
+// "SELECT <columns of a>, <goods, class and warehouse columns> from <table> a"
+// with the goods, their classes and the warehouse (store_name) joined, lines
+// joined by line breaks. The result table's `numbers` are read as DOUBLE: the
+// client holds them as such anyway, and reading a decimal's text costs twice as much.
 QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers);
 
 // 货号, 品名, 型号, 规格, 单位, in one band when one is named.
 QList<GridColumn> goodsColumns(const QString &band = {});
+// "仓库": the warehouse of the row, so that one goods in two warehouses reads as two.
+GridColumn storeColumn(const QString &band = {});
+// The quantity and amount fields added up in the footer.
+QHash<QString, int> quantityAndAmountSums(const QString &prefix = {});
 
 // A list of goods with a quantity and an amount read after a routine that
 // fills `table` (stock on hand, borrowed goods): 货号 … 单位, 数量, 金额, both

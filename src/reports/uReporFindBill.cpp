@@ -3,6 +3,7 @@
 #include "StockReportParts.h"
 #include "UserPicker.h"
 #include "data/BillKinds.h"
+#include "data/DbConnection.h"
 #include "data/Interaction.h"
 #include "frames/ButtonEdit.h"
 #include "frames/uBaseBill.h"
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <memory>
 
@@ -60,6 +62,9 @@ ReportDefinition findBill()
 TfrmReportFindBill::TfrmReportFindBill(QWidget *parent) : TfrmBaseReport(findBill(), parent)
 {
     mainSql = kSelect;
+    // Three years are hundreds of thousands of bills: the first page shows
+    // at once, the rest follows while the person can already look and scroll.
+    FDQuery1.setPagedBy(QStringLiteral("id"));
     cboDepart = cboChoice;
     edBillType = new ButtonEdit(filterStrip);
     edBillType->lineEdit()->setReadOnly(false);
@@ -146,8 +151,20 @@ void TfrmReportFindBill::cxButton1Click()
     if (!checkPeriod())
         return;
     // Both bounds count: a bill stamped at the first moment of the day after the end date is listed.
-    QString sql = mainSql + QStringLiteral(" and a.create_date>=:start and a.create_date<=:end");
+    QString sql = mainSql + QStringLiteral(" and a.create_date>=:start and a.create_date<=:end"
+                                           " and a.id>=:firstId and a.id<=:lastId");
     QVariantMap params = periodValues();
+    // The result is read a page at a time in the order of the bills' ids; the
+    // period's first and last id (one pass over the date index, no row read)
+    // keep each page's statement inside the period's ids. Without them the
+    // server would walk the ids from the oldest bill of the history to find
+    // the first bill of a recent month.
+    QSqlQuery bounds = FDQuery1.connection().read(
+        QStringLiteral("select min(id), max(id) from tb_in_out_main where create_date>=:start and create_date<=:end"),
+        {}, params);
+    bounds.next();
+    params.insert(QStringLiteral("firstId"), bounds.value(0));
+    params.insert(QStringLiteral("lastId"), bounds.value(1));
     if (!edStore->isBlank()) {
         sql += QStringLiteral(" and (b.store_name=:store or c.store_name=:store2)");
         params.insert(QStringLiteral("store"), edStore->text());

@@ -35,8 +35,10 @@ ReportDefinition storeSummary()
                        .formName = QStringLiteral("frmReportGoodsStoreHZ"),
                        .filters = stockFilters(true),
                        .call = {.procedure = QStringLiteral("sp_store_hz"), .resultSql = summaryResult()},
-                       .bands = true};
+                       .bands = true,
+                       .groupBox = true};
     d.columns = goodsColumns(QStringLiteral("货品"));
+    d.columns << storeColumn(QStringLiteral("仓库"));
     const QList<std::pair<QString, QString>> bands = {{QStringLiteral("start"), QStringLiteral("期初")},
                                                       {QStringLiteral("in"), QStringLiteral("入库")},
                                                       {QStringLiteral("out"), QStringLiteral("出库")},
@@ -44,6 +46,7 @@ ReportDefinition storeSummary()
     for (const auto &[prefix, band] : bands) {
         d.columns << numberColumn(prefix + QStringLiteral("_quantity"), QStringLiteral("数量"), band)
                   << numberColumn(prefix + QStringLiteral("_amount"), QStringLiteral("金额"), band);
+        d.sums.insert(quantityAndAmountSums(prefix + QLatin1Char('_')));
     }
     d.calculated = {closing(QStringLiteral("end_quantity"), QStringLiteral("quantity"), 1),
                     closing(QStringLiteral("end_amount"), QStringLiteral("amount"), 3)};

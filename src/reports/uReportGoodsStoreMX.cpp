@@ -12,9 +12,8 @@ GridColumn billColumn(const char *field, const QString &caption)
 QString detailResult()
 {
     QStringList columns, numbers;
-    for (const char *c :
-         {"id", "goods_id", "store_id", "store_name", "reason", "create_date", "bill_no", "original_bill_no",
-          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
+    for (const char *c : {"id", "goods_id", "store_id", "reason", "create_date", "bill_no", "original_bill_no",
+                          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
         columns << QString::fromLatin1(c);
     for (const char *n : {"in_quantity", "in_amount", "out_quantity", "out_amount", "quantity", "amount"})
         numbers << QString::fromLatin1(n);
@@ -28,7 +27,8 @@ ReportDefinition storeDetail()
                        .filters = stockFilters(true),
                        .call = {.procedure = QStringLiteral("sp_store_mx"), .resultSql = detailResult()},
                        .bands = true,
-                       .groupField = QStringLiteral("goods_no")};
+                       .groupField = QStringLiteral("goods_no"),
+                       .groupBox = true};
     d.columns = goodsColumns(QStringLiteral("货品"));
     // The goods number only names the groups.
     GridColumn groupKey = d.columns.takeFirst();
@@ -47,6 +47,8 @@ ReportDefinition storeDetail()
                   << numberColumn(prefix + QStringLiteral("amount"), QStringLiteral("金额"), band);
     }
     d.columns << groupKey;
+    d.sums = quantityAndAmountSums(QStringLiteral("in_"));
+    d.sums.insert(quantityAndAmountSums(QStringLiteral("out_")));
     // Movements that take stock out.
     d.red = [](const Dataset &ds, int row, const QString &) {
         return ds.valueAt(row, QStringLiteral("out_quantity")).toDouble() > 0 ||

@@ -43,8 +43,10 @@ ReportDefinition stockWarnings()
     ReportDefinition d{.caption = QStringLiteral("货品库存报警表"),
                        .formName = QStringLiteral("frmReportGoodsStoreWarn"),
                        .filters = {.shown = false},
-                       .call = {.procedure = QStringLiteral("sp_store_goods"), .resultSql = stockWarningSql()}};
+                       .call = {.procedure = QStringLiteral("sp_store_goods"), .resultSql = stockWarningSql()},
+                       .groupBox = true};
     d.columns = goodsColumns();
+    d.columns << storeColumn();
     d.columns << numberColumn(QStringLiteral("high_limit"), QStringLiteral("库存上限"))
               << numberColumn(QStringLiteral("quantity"), QStringLiteral("数量"))
               << numberColumn(QStringLiteral("low_limit"), QStringLiteral("库存下限"))

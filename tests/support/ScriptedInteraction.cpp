@@ -61,6 +61,21 @@ QString ScriptedInteraction::getExistingDirectory(QWidget *, const QString &capt
     return fileNames.dequeue();
 }
 
+QString ScriptedInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
+                                                      const QString &filter, QString *chosenFilter)
+{
+    if (chosenFilter)
+        *chosenFilter = filters.isEmpty() ? QString() : filters.dequeue();
+    return getSaveFileName(owner, caption, dir, filter);
+}
+
+bool ScriptedInteraction::offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &)
+{
+    messages.append({Kind::Info, caption, message});
+    takeFocus(owner);
+    return !actions.isEmpty() && actions.dequeue();
+}
+
 QString ScriptedInteraction::getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &)
 {
     if (fileNames.isEmpty()) {
@@ -107,6 +122,8 @@ void ScriptedInteraction::clear()
 {
     answers.clear();
     fileNames.clear();
+    filters.clear();
+    actions.clear();
     dialogs.clear();
     messages.clear();
     opened.clear();

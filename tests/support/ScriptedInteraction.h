@@ -29,6 +29,11 @@ public:
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     // Answered from fileNames, like the file dialogs.
     QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
+    // The filter chosen comes from `filters`; none scripted: the dialog tells none.
+    QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                     QString *chosenFilter) override;
+    // Recorded as a notice; the step is chosen when `actions` says so (not chosen when it is empty).
+    bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;
     bool openWithDefaultProgram(const QString &pathOrUrl) override;
     int runModal(QDialog *dialog) override;
     void beginBusy() override { ++busyDepth; }
@@ -37,6 +42,8 @@ public:
     // Script.
     QQueue<bool> answers;
     QQueue<QString> fileNames;
+    QQueue<QString> filters;
+    QQueue<bool> actions;
     // Each handler plays the person in one modal dialog and returns its result code.
     QQueue<std::function<int(QDialog *)>> dialogs;
     // Messages and questions take the focus for a moment, as a real message box
