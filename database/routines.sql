@@ -1208,6 +1208,12 @@ BEGIN
     SET @ck_clearing_bills = NULL;
     DELETE FROM tb_bill_clearing WHERE token = v_token;
   END;
+  -- Data nobody could log into again to put right is not taken (the
+  -- caller's transaction rolls back).
+  IF NOT EXISTS (SELECT 1 FROM tb_user u JOIN tb_user_password p ON p.user_id = u.id
+                  WHERE u.role_id = 1 AND u.del = 0 AND u.is_stop = 0) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '备份中没有可以登录的系统管理员，数据没有改变!';
+  END IF;
   DELETE FROM tb_login_token;
   DELETE FROM tb_login_session;
   DELETE FROM tb_restore_run;

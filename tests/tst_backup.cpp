@@ -148,6 +148,43 @@ void writeFile(const QString &path, const Backup::Manifest &manifest, const QLis
     writer.finish();
 }
 
+// A copy of a backup with one table's columns and values changed as `change`
+// says (the checksums are those of the changed rows).
+using RowChange = std::function<void(QStringList &columns, QList<std::optional<QByteArray>> &fields)>;
+void rewrite(const QString &from, const QString &to, const QString &table, const RowChange &change)
+{
+    Backup::Reader reader(from);
+    Backup::Manifest manifest = reader.manifest();
+    QStringList original;
+    for (Backup::Table &t : manifest.tables) {
+        if (t.name != table)
+            continue;
+        original = t.columns;
+        QList<std::optional<QByteArray>> probe(original.size());
+        change(t.columns, probe);
+    }
+    Backup::Writer writer(to);
+    writer.addManifest(manifest);
+    QString name;
+    QByteArray lines;
+    while (reader.nextRows(name, lines)) {
+        if (name == table) {
+            QByteArray changed;
+            for (const QByteArray &line : lines.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                QStringList columns = original;
+                auto fields = Backup::decodeRow(line, int(original.size()));
+                change(columns, fields);
+                changed += Backup::encodeRow(fields);
+            }
+            lines = changed;
+        }
+        writer.addRows(name, lines);
+    }
+    writer.finish();
+}
+
 Backup::Manifest unitsManifest(int schemaVersion, qint64 rows)
 {
     Backup::Manifest m;
@@ -233,6 +270,8 @@ private slots:
                                       << "备份文件不完整或已损坏（表 tb_unit 的行数不符）";
         QTest::newRow("row damaged") << "row damaged"
                                      << "备份文件已损坏";
+        QTest::newRow("no administrator could log in") << "no administrator"
+                                                       << "备份中没有可以登录的系统管理员";
     }
     void refusedFilesChangeNothing()
     {
@@ -262,8 +301,13 @@ private slots:
             writeFile(path, m, {});
         } else if (file == QLatin1String("rows missing")) {
             writeFile(path, unitsManifest(current, 2), {{QStringLiteral("tb_unit"), QByteArray("1\t个\n")}});
-        } else {
+        } else if (file == QLatin1String("row damaged")) {
             writeFile(path, unitsManifest(current, 1), {{QStringLiteral("tb_unit"), QByteArray("1\t个\t多\n")}});
+        } else {
+            const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("good.ckbak")));
+            rewrite(made.path, path, QStringLiteral("tb_user"), [](QStringList &columns, auto &fields) {
+                fields[columns.indexOf(QStringLiteral("role_id"))] = QByteArray("2");
+            });
         }
         const QStringList before = contents();
         const QString error = restore(*fx, path);
@@ -274,6 +318,28 @@ private slots:
         QVERIFY(!Backup::sessionToken(fx->db()).isEmpty());
         QCOMPARE(TestFixture::adminRows(QStringLiteral("select count(*) from tb_login_session")),
                  QStringList(QStringLiteral("1")));
+    }
+
+    // A backup of an older layout of the tables: the columns a table has in
+    // both come back, one added since takes its default, one dropped since
+    // is left out.
+    void olderLayoutRestoresByColumnName()
+    {
+        fx->exec(QStringLiteral("insert into tb_unit (unit_name, pym) values ('个', 'G'), ('箱', 'X')"));
+        const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("now.ckbak")));
+        const QString older = fx->workPath(QStringLiteral("older.ckbak"));
+        rewrite(made.path, older, QStringLiteral("tb_unit"), [](QStringList &columns, auto &fields) {
+            const qsizetype pym = columns.indexOf(QStringLiteral("pym"));
+            columns.removeAt(pym);
+            fields.removeAt(pym);
+            columns << QStringLiteral("retired");
+            fields << QByteArray("1");
+        });
+        fx->exec(QStringLiteral("delete from tb_unit"));
+        QCOMPARE(restore(*fx, older), QString());
+        QCOMPARE(fx->rows(QStringLiteral("select unit_name, coalesce(pym, '-') from tb_unit order by id")),
+                 QStringList({QStringLiteral("个 -"), QStringLiteral("箱 -")}));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 60);
     }
 
     // A folder the program may not write into: a clear message and no file,
