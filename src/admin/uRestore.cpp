@@ -145,9 +145,10 @@ void TfrmRestore::btnRestoreClick()
     bool restoring = false;
     const int keep = dm.FDConnection1.serverConnectionId();
     const QString path = m_path;
+    const QString madeBy = dm.user->name;
     const auto task = BackupRun::newTask([&](DbConnection &db, const Backup::Progress &progress) {
         made = Backup::make(db, before, Backup::Passwords::Session, progress);
-        Backup::record(db, made, Backup::kindText(Backup::Kind::BeforeRestore), dm.user->name);
+        Backup::record(db, made, Backup::kindText(Backup::Kind::BeforeRestore), madeBy);
         restoring = true;
         Backup::restore(db, path, keep, progress);
     });
