@@ -28,7 +28,7 @@ out=$(backup --dir "$dir" --keep-daily 1 --keep-weekly 0 "$db") || fail "backup:
 file=$(ls "$dir" | grep -- "-auto-$(date +%Y%m%d)") || fail "no file of today in: $(ls "$dir")"
 check_contains "$out" "backup: $dir/$file" "the script names its file"
 check_contains "$out" "removed $db-auto-20200101-080000.ckbak" "the old scheduled backups go"
-check_eq "$(ls "$dir" | sort | tr '\n' ' ')" "$db-manual-20200101-080000.ckbak $file " "what the folder keeps"
+check_eq "$(ls "$dir" | LC_ALL=C sort | tr '\n' ' ')" "$file $db-manual-20200101-080000.ckbak " "what the folder keeps"
 check_eq "$(stat -c %a "$dir/$file")" 600 "the file's mode"
 pass "a scheduled backup from cron, older ones pruned"
 
