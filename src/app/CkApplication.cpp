@@ -19,4 +19,4 @@ bool CkApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void CkApplication::showError(const QString &message) { showWarning(nullptr, QStringLiteral("错误"), message); }
+void CkApplication::showError(const QString &message) { ::showError(nullptr, message); }

@@ -138,6 +138,10 @@ public:
     // field say so. Without one, the field's name.
     void setFieldCaption(const QString &name, const QString &caption) { m_captions.insert(name, caption); }
     QString fieldCaption(const QString &name) const { return m_captions.value(name, name); }
+    // The decimals a field is shown and typed with, so that a refusal states its
+    // range as the person can type it; unknown: the column's own scale.
+    void setFieldDecimals(const QString &name, int decimals) { m_decimals.insert(name, decimals); }
+    int fieldDecimals(const QString &name) const { return m_decimals.value(name, -1); }
     // The definition of the update-table column a field is written to; null for
     // fields that are never written.
     const ColumnInfo *columnInfo(const QString &name);
@@ -145,7 +149,12 @@ public:
     void append();
     bool edit();
     // False when the before-post hook refused: nothing written, state kept.
+    // A value that does not fit its column is refused with its message, and
+    // fieldRefused names the field.
     bool post();
+    // A check of the current row refused this field's value (and said why):
+    // whoever shows the field puts the focus on it (fieldRefused).
+    void markRefused(const QString &fieldName) { emit fieldRefused(fieldName); }
     void cancel();
     bool deleteRecord();
 
@@ -189,6 +198,8 @@ signals:
     void rowRemoved(int row);
     void aboutToReset();
     void rowsReset();
+    // The value of this field of the current row was refused.
+    void fieldRefused(const QString &fieldName);
     // A page of a large result added rows [first, last] at the end.
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended(int first, int last);
@@ -207,7 +218,9 @@ private:
     void calc(int row);
     const TableColumns &tableColumns();
     bool isWritten(const Field &f);
-    QString refusalOf(const Row &row);
+    // The first changed value of the row that its column cannot hold, as a
+    // message, and its field.
+    QString refusalOf(const Row &row, QString *fieldName);
     QVariant normalised(const QVariant &v, const Field &f) const;
     QSqlQuery write(const QString &sql, const QVariantList &binds);
     void writeRow(Row &row);
@@ -224,6 +237,7 @@ private:
     QVariantList m_params;
     QVariantMap m_namedParams;
     QHash<QString, QString> m_captions;
+    QHash<QString, int> m_decimals;
     QString m_updateTable;
     bool m_cached = false;
     bool m_calculating = false;

@@ -20,6 +20,12 @@ public:
     virtual void showWarning(QWidget *owner, const QString &caption, const QString &message) = 0;
     virtual void showInfo(QWidget *owner, const QString &caption, const QString &message) = 0;
     virtual bool askYesNo(QWidget *owner, const QString &caption, const QString &message) = 0;
+    // A failure (a refusal of the server, a file that could not be written) under
+    // "错误"; the real service shows it with the error icon, a script hears a warning.
+    virtual void showError(QWidget *owner, const QString &message)
+    {
+        showWarning(owner, QStringLiteral("错误"), message);
+    }
     // A notice that closes by itself after a moment.
     virtual void notify(QWidget *owner, const QString &caption, const QString &message) = 0;
 

@@ -138,6 +138,7 @@ void limitToColumn(QWidget *editor, Dataset *dataset, const QString &field)
         // refused, naming the field, when the row is saved, never cut short.
         if (column->isNumber()) {
             spin->setRange(-kWidestNumber, kWidestNumber);
+            dataset->setFieldDecimals(field, spin->decimals());
             explainRejections(spin->findChild<QLineEdit *>(), dataset, field, *column, spin->decimals());
         }
         return;

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "ColumnWidth.h"
 #include "GridModels.h"
 #include "GridParts.h"
 #include "GroupByBox.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -74,8 +76,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         const int row = datasetRow(index.row());
         if (!m_ds || row < 0)
             return false;
-        if (m_ds->isEditing() && m_ds->recNo() == row)
-            return true;
+        // Only the row being edited takes editors: another one is reached by
+        // leaving it, which the view has tried already (and been refused, with the reason).
+        if (m_ds->isEditing())
+            return m_ds->recNo() == row;
         bool editing = false;
         runGuarded(this, [&] { editing = m_ds->setRecNo(row) && m_ds->edit(); });
         return editing;
@@ -120,6 +124,13 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         return column >= 0 && column < m_columns.size() && !m_columns[column].field.isEmpty();
     };
     connect(headerDrag, &HeaderGroupDrag::dropped, this, &GridView::groupByColumn);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
+        QMenu *menu = columnMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(header->mapToGlobal(at));
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +233,14 @@ void GridView::bindDataset()
         fitOnceFilled();
     });
     connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
+    // After the view has put the person back on the refused row.
+    connect(
+        ds, &Dataset::fieldRefused, this,
+        [this](const QString &field) {
+            if (m_ds && m_ds->isEditing())
+                focusField(field);
+        },
+        Qt::QueuedConnection);
 }
 
 void GridView::applyColumns()
@@ -249,7 +268,7 @@ void GridView::setColumns(const QList<GridColumn> &columns)
         if (columns[i].width > 0)
             m_table->setColumnWidth(i, columns[i].width);
         else if (columns[i].kind == EditorKind::Button)
-            m_table->setColumnWidth(i, 30);
+            m_table->setColumnWidth(i, ruledWidth(i, 0));
         m_table->setColumnHidden(i, columns[i].hidden);
     }
     updateSearchColumns();
@@ -261,9 +280,13 @@ void GridView::tellCaptions()
 {
     if (!m_ds)
         return;
-    for (const GridColumn &c : std::as_const(m_columns))
-        if (!c.field.isEmpty())
-            m_ds->setFieldCaption(c.field, c.caption);
+    for (const GridColumn &c : std::as_const(m_columns)) {
+        if (c.field.isEmpty())
+            continue;
+        m_ds->setFieldCaption(c.field, c.caption);
+        if (c.kind == EditorKind::Number && c.decimalsKind > 0)
+            m_ds->setFieldDecimals(c.field, GridDelegate::decimalsOf(c.decimalsKind));
+    }
 }
 
 int GridView::columnOf(const QString &field) const
@@ -377,14 +400,33 @@ int GridView::datasetRow(int shownRow) const
     return m_filter->mapToSource(idx).row();
 }
 
+QModelIndex GridView::shownIndex(int datasetRow, int column) const
+{
+    QModelIndex shown = datasetRow < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(datasetRow, column));
+    if (auto *groups = groupModelOf(m_table))
+        shown = groups->mapFromSource(shown);
+    return shown;
+}
+
+void GridView::focusField(const QString &field)
+{
+    const int column = columnOf(field);
+    if (!m_ds || column < 0 || m_table->isColumnHidden(column))
+        return;
+    const QModelIndex cell = shownIndex(m_ds->recNo(), column);
+    if (!cell.isValid())
+        return;
+    m_table->setCurrentIndex(cell);
+    m_table->scrollTo(cell);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
 void GridView::syncCurrentFromDataset()
 {
     if (m_syncing || !m_ds || m_batch)
         return;
     const int row = m_ds->recNo();
-    QModelIndex shown = row < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(row, 0));
-    if (auto *groups = groupModelOf(m_table))
-        shown = groups->mapFromSource(shown);
+    const QModelIndex shown = shownIndex(row, 0);
     m_syncing = true;
     if (!shown.isValid()) {
         m_table->selectionModel()->clearCurrentIndex();
@@ -554,26 +596,51 @@ void GridView::setAutoWidth(bool on)
     fitColumns();
 }
 
+int GridView::ruledWidth(int column, int wanted) const
+{
+    const GridColumn &c = m_columns[column];
+    ColumnContent content;
+    content.wanted = wanted;
+    content.caption = m_table->horizontalHeader()->sectionSizeHint(column);
+    const QMetaType::Type type = m_ds && m_ds->hasField(c.field) ? m_ds->field(c.field).type : QMetaType::UnknownType;
+    if (c.kind == EditorKind::DateTime || type == QMetaType::QDateTime)
+        content.longestValue = QStringLiteral("0000-00-00 00:00:00");
+    else if (c.kind == EditorKind::Date || type == QMetaType::QDate)
+        content.longestValue = QStringLiteral("0000-00-00");
+    else if (c.kind == EditorKind::Button)
+        content.longestValue = c.buttonText.isEmpty() ? QStringLiteral("…") : c.buttonText;
+    return ruledColumnWidth(c, content, m_table->fontMetrics());
+}
+
+int GridView::contentWidth(int column) const
+{
+    // Public on the item view, protected on the table that overrides it.
+    const QAbstractItemView *view = m_table;
+    return qMax(view->sizeHintForColumn(column), m_table->horizontalHeader()->sectionSizeHint(column));
+}
+
 void GridView::fitOnceFilled()
 {
     // A row being typed into an empty grid is not what the data looks like: wait until it is saved.
-    if (!m_fitWhenFilled || !m_ds || m_ds->isEmpty() || m_ds->isEditing())
+    if (!m_fitWhenFilled || !m_ds || m_ds->isEditing())
         return;
-    m_fitWhenFilled = false;
     const QScopedValueRollback sizing(m_sizingColumns, true);
+    // Until rows come, the columns keep their default width, widened where a
+    // caption, a date and time or a button would be cut.
+    const bool empty = m_ds->isEmpty();
+    m_fitWhenFilled = empty;
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width <= 0 && m_columns[c].kind != EditorKind::Button && !m_table->isColumnHidden(c))
-            m_table->resizeColumnToContents(c);
+        if (m_columns[c].width <= 0 && !m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, empty ? qMax(m_table->columnWidth(c), ruledWidth(c, 0))
+                                             : ruledWidth(c, contentWidth(c)));
 }
 
 void GridView::fitColumns()
 {
     const QScopedValueRollback sizing(m_sizingColumns, true);
-    m_table->resizeColumnsToContents();
-    // A column given a width keeps at least that much room for what it will hold.
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width > m_table->columnWidth(c))
-            m_table->setColumnWidth(c, m_columns[c].width);
+        if (!m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, ruledWidth(c, contentWidth(c)));
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.
@@ -603,6 +670,23 @@ void GridView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_autoWidth)
         QMetaObject::invokeMethod(this, &GridView::fitColumns, Qt::QueuedConnection);
+}
+
+QMenu *GridView::columnMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].caption.isEmpty() || m_columns[c].kind == EditorKind::Button)
+            continue;
+        QAction *shown = menu->addAction(m_columns[c].caption);
+        shown->setCheckable(true);
+        shown->setChecked(!m_table->isColumnHidden(c));
+        connect(shown, &QAction::toggled, this, [this, c](bool on) {
+            m_table->setColumnHidden(c, !on);
+            updateSearchColumns();
+        });
+    }
+    return menu;
 }
 
 void GridView::setCellStyle(std::function<QVariant(const Dataset &, int, const QString &, int)> rule)

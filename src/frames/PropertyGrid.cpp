@@ -1,6 +1,8 @@
 #include "PropertyGrid.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
+#include "GridParts.h"
 #include "data/Dataset.h"
 
 #include <QApplication>
@@ -79,6 +81,10 @@ void PropertyGrid::setDataset(Dataset *ds)
         if (m_ds && row == m_ds->recNo())
             loadValues();
     });
+    connect(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+        if (rowOf(field))
+            focusRow(field);
+    });
     fitEditorsToColumns();
     loadValues();
 }
@@ -89,6 +95,8 @@ void PropertyGrid::fitEditorsToColumns()
         return;
     for (const Row &row : std::as_const(m_rows)) {
         m_ds->setFieldCaption(row.def.field, row.def.caption);
+        if (row.def.decimalsKind > 0)
+            m_ds->setFieldDecimals(row.def.field, GridDelegate::decimalsOf(row.def.decimalsKind));
         limitToColumn(row.editor, m_ds, row.def.field);
     }
 }
@@ -198,6 +206,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         connect(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });

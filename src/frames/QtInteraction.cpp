@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -33,6 +35,11 @@ void QtInteraction::showWarning(QWidget *owner, const QString &caption, const QS
 void QtInteraction::showInfo(QWidget *owner, const QString &caption, const QString &message)
 {
     QMessageBox::information(ownerOrActive(owner), caption, message);
+}
+
+void QtInteraction::showError(QWidget *owner, const QString &message)
+{
+    QMessageBox::critical(ownerOrActive(owner), QStringLiteral("错误"), message);
 }
 
 bool QtInteraction::askYesNo(QWidget *owner, const QString &caption, const QString &message)
@@ -103,6 +110,18 @@ public:
     }
 };
 
+// The side bar's places ("计算机", the home folder) are named whole: the
+// dialog's splitter would otherwise give the bar the width of its first entry
+// at best, cutting "计算机" to "计…".
+void showSidebarWhole(QFileDialog &dialog)
+{
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!sidebar)
+        return;
+    sidebar->setMinimumWidth(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                             sidebar->verticalScrollBar()->sizeHint().width());
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QString &caption, const QString &suggested,
@@ -118,6 +137,7 @@ std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QSt
         for (int column = 1; column < 4; ++column)
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    showSidebarWhole(*dialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QFileInfo target(QDir(startFolder()), suggested);

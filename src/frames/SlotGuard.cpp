@@ -11,9 +11,9 @@ bool runGuarded(QWidget *owner, const std::function<void()> &handler)
         handler();
         return true;
     } catch (const DbError &e) {
-        showWarning(owner, QStringLiteral("错误"), e.message());
+        showError(owner, e.message());
     } catch (const std::exception &e) {
-        showWarning(owner, QStringLiteral("错误"), QString::fromLocal8Bit(e.what()));
+        showError(owner, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

@@ -344,8 +344,10 @@ bool TfrmBaseList::refuseEmpty(const QString &field, const QString &message)
     const QVariant v = FDQuery1.value(field);
     const bool empty = v.isNull() || v.toString().isEmpty() ||
                        ((v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) && v.toLongLong() == 0);
-    if (empty)
+    if (empty) {
         showWarning(this, QStringLiteral("保存"), message);
+        FDQuery1.markRefused(field);
+    }
     return empty;
 }
 
@@ -559,7 +561,7 @@ void TfrmBaseList::btnexportClick()
         format.write(fileName, cxGrid1->exportTable());
     } catch (const std::exception &e) {
         // A failed write leaves no file worth showing.
-        showWarning(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        showError(this, QString::fromUtf8(e.what()));
         return;
     }
     const QString shown = QDir::toNativeSeparators(fileName);
