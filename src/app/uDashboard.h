@@ -28,6 +28,9 @@ public:
     static QString valueText(const QVariant &value);
 
     QFrame *pTitle;
+    // Administrators read here when the data was last backed up (a warning
+    // after three days without a backup); hidden for everybody else.
+    QLabel *lblBackup;
     QPushButton *btnRefresh;
     QWidget *dxTileControl1;
     QWidget *pGrids;
@@ -52,6 +55,7 @@ private:
     QVariant total(const QString &sql, const QString &column = QStringLiteral("a"));
     void relayout();
     void fillCharts();
+    void showBackupNotice();
 
     QHash<QString, QLabel *> m_tileValues;
 };

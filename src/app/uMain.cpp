@@ -47,6 +47,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     setWindowTitle(QStringLiteral("岑柚库管-普及版"));
     setWindowIcon(QPixmap(productLogo(64)));
     loadTranslation();
+    scheduledBackup = new ScheduledBackup(this);
     createActions();
     createMenu();
     createToolBars();
@@ -284,6 +285,7 @@ void TfrmMain::runLogin()
     m_panels[0]->setText(QStringLiteral("当前用户:") + dm.user->name);
     m_panels[2]->setText(QStringLiteral("用户角色:") + dm.user->role_name);
     applyRights();
+    scheduledBackup->startIfDue(dm);
 }
 
 void TfrmMain::changeUser()
@@ -392,11 +394,20 @@ void TfrmMain::runModalAction(const ScreenRow &row)
         return;
     std::unique_ptr<QDialog> dialog(factory(this));
     const int result = interaction().runModal(dialog.get());
+    const bool needsLogin = dialog->property("ckNeedsLogin").toBool();
     dialog.reset();
     // Cleared data: no screen goes on showing (and saving into) what is gone.
     if (row.action == kClearData && result == QDialog::Accepted) {
         closeScreens();
         initData();
+    }
+    // A restore replaced every row and ended every login session: the
+    // screens close and everybody logs in again.
+    if (needsLogin) {
+        closeScreens();
+        runLogin();
+        if (TfrmDM::instance().user)
+            initData();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScheduledBackup.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenTable.h"
 
@@ -62,6 +63,8 @@ public:
     THomeDashboard *cxTabSheet1;
     QToolBox *dxNavBar1;
     QTimer Timer1;
+    // The day's backup of the desktop's own database, started after a login.
+    ScheduledBackup *scheduledBackup;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -34,6 +34,8 @@ public:
                                     const QString &filter) = 0;
     virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
                                     const QString &filter) = 0;
+    // A folder; empty when the person cancelled.
+    virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
     // A save dialog that also tells which of its filters the person chose
     // (empty when it cannot tell; the name's extension then has to do).
     virtual QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
@@ -72,4 +74,8 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    static bool onWindowThread();
+    bool m_shown;
 };

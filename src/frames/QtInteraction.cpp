@@ -189,6 +189,17 @@ QString QtInteraction::getOpenFileName(QWidget *owner, const QString &caption, c
     return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptOpen);
 }
 
+QString QtInteraction::getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir)
+{
+    QFileDialog dialog(owner, caption, dir.isEmpty() ? startFolder() : dir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 bool QtInteraction::openWithDefaultProgram(const QString &pathOrUrl)
 {
     const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
