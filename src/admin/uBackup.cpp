@@ -77,7 +77,7 @@ TfrmBackup::TfrmBackup(QWidget *parent) : TfrmBaseForm(parent)
     connectGuarded(btnBrowse, &QPushButton::clicked, [this] { btnBrowseClick(); });
     connectGuarded(btnBackup, &QPushButton::clicked, [this] { btnBackupClick(); });
     connectGuarded(btnSaveSettings, &QPushButton::clicked, [this] { btnSaveSettingsClick(); });
-    connectGuarded(btnClose, &QPushButton::clicked, this, &TfrmBackup::reject);
+    connectGuarded(btnClose, &QPushButton::clicked, [this] { reject(); });
 }
 
 void TfrmBackup::btnBrowseClick()

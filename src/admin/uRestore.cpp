@@ -57,7 +57,7 @@ TfrmRestore::TfrmRestore(QWidget *parent) : TfrmBaseForm(parent)
 
     connectGuarded(btnChoose, &QPushButton::clicked, [this] { btnChooseClick(); });
     connectGuarded(btnRestore, &QPushButton::clicked, [this] { btnRestoreClick(); });
-    connectGuarded(btnClose, &QPushButton::clicked, this, &TfrmRestore::reject);
+    connectGuarded(btnClose, &QPushButton::clicked, [this] { reject(); });
 }
 
 void TfrmRestore::btnChooseClick()
