@@ -3,7 +3,6 @@
 #include "BackupRun.h"
 #include "data/BackupSchedule.h"
 #include "data/Interaction.h"
-#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 

@@ -4,7 +4,6 @@
 #include "data/Backup.h"
 #include "data/BackupSchedule.h"
 #include "data/Interaction.h"
-#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
