@@ -7,6 +7,7 @@
 #include "app/uDashboard.h"
 #include "app/uMain.h"
 #include "data/DbError.h"
+#include "data/SlotGuard.h"
 #include "frames/DbTreeView.h"
 #include "frames/FieldBinding.h"
 #include "frames/PropertyGrid.h"
