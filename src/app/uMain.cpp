@@ -301,7 +301,8 @@ void TfrmMain::applyRights()
             m_actions.value(row.action)
                 ->setEnabled(
                     m_screens.contains(row.action) &&
-                    (!row.checksRead || TfrmDM::instance().checkUserRight(row.caption, QStringLiteral("can_read"))));
+                    (!row.checksRead || TfrmDM::instance().checkUserRight(row.caption, QStringLiteral("can_read"))) &&
+                    (!row.administratorsOnly || (TfrmDM::instance().user && TfrmDM::instance().user->isSuper)));
     for (int group = 0; group < dxNavBar1->count(); ++group) {
         auto *list = static_cast<QListWidget *>(dxNavBar1->widget(group));
         for (int row = 0; row < list->count(); ++row) {
