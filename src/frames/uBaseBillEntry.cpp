@@ -86,7 +86,7 @@ void TfrmBaseBill::buildEntryBar()
     m_entryLayout->addWidget(btnOK);
 
     for (QRadioButton *mode : {rbBarcode, rbGoodsNo})
-        connect(mode, &QRadioButton::clicked, this, [this] {
+        connectGuarded(mode, &QRadioButton::clicked, [this] {
             setInputType();
             rememberEntryMode();
         });
