@@ -20,20 +20,6 @@
 
 namespace {
 
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-QString scalar(DbConnection &db, const QString &sql)
-{
-    QSqlQuery q = db.read(sql);
-    return q.next() ? q.value(0).toString() : QString();
-}
-
 // Runs one of the server's command-line tools as the bench's account.
 void runTool(const ConnectionSettings &s, const QString &program, const QStringList &args, const QString &in,
              const QString &outFile)
