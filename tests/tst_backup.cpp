@@ -482,8 +482,10 @@ private slots:
         QCOMPARE(Backup::lastBackupNotice(Backup::lastBackup(fx->db()), QDate::currentDate()).warning, true);
 
         ScheduledBackup scheduled;
+        QSignalSpy backedUp(&scheduled, &ScheduledBackup::backedUp);
         QVERIFY(scheduled.startIfDue(fx->dm()));
         QCOMPARE(scheduled.task()->wait(), QString());
+        QCOMPARE(backedUp.count(), 1);
         QVERIFY(!scheduled.startIfDue(fx->dm()));
         QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 3);

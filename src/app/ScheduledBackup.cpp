@@ -1,6 +1,7 @@
 #include "ScheduledBackup.h"
 
 #include "data/BackupSchedule.h"
+#include "data/SlotGuard.h"
 #include "data/udm.h"
 
 bool ScheduledBackup::startIfDue(TfrmDM &dm, const QDate &today)
@@ -22,6 +23,10 @@ bool ScheduledBackup::startIfDue(TfrmDM &dm, const QDate &today)
             Backup::record(db, made, Backup::kindText(Backup::Kind::Automatic), madeBy);
             Backup::prune(settings.folder, settings.keepDaily, settings.keepWeekly);
         });
+    connectGuarded(m_task.get(), &BackupTask::finished, this, [this](const QString &error) {
+        if (error.isEmpty())
+            emit backedUp();
+    });
     m_task->start();
     return true;
 }

@@ -26,6 +26,10 @@ public:
     // The running or last backup (null before the first).
     BackupTask *task() const { return m_task.get(); }
 
+signals:
+    // A scheduled backup was written and recorded (the home page's notice follows it).
+    void backedUp();
+
 private:
     std::unique_ptr<BackupTask> m_task;
 };

@@ -26,6 +26,8 @@ public:
     QString tileValue(const QString &tile) const;
     // Database value as text, as the server returns it (no rounding); null gives empty text.
     static QString valueText(const QVariant &value);
+    // Reads the last backup again into the administrators' notice.
+    void showBackupNotice();
 
     QFrame *pTitle;
     // Administrators read here when the data was last backed up (a warning
@@ -55,7 +57,6 @@ private:
     QVariant total(const QString &sql, const QString &column = QStringLiteral("a"));
     void relayout();
     void fillCharts();
-    void showBackupNotice();
 
     QHash<QString, QLabel *> m_tileValues;
 };

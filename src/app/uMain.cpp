@@ -58,6 +58,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     cxPageControl1->setDocumentMode(true);
     cxTabSheet1 = new THomeDashboard;
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("首页"));
+    connectGuarded(scheduledBackup, &ScheduledBackup::backedUp, cxTabSheet1, &THomeDashboard::showBackupNotice);
 
     auto *split = new QSplitter;
     split->addWidget(createNavigation());
