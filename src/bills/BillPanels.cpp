@@ -117,7 +117,7 @@ BillEntryBar::BillEntryBar(QWidget *parent) : QWidget(parent)
         echo->setReadOnly(true);
     // Room for what the boxes hold, however many boxes a kind adds to the bar:
     // a 13-digit bar code, a goods number of a dozen characters, a model or a
-    // specification of a few words.
+    // 规格 of a few words.
     const QFontMetrics metrics(this->font());
     const auto room = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 12; };
     edBarcode->setMinimumWidth(room(QString(13, QLatin1Char('0'))));

@@ -5,11 +5,11 @@
 #include "uBaseBill.h"
 
 #include "BillPickers.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "frames/ButtonEdit.h"
 #include "frames/EntryNumberBox.h"
 #include "frames/GridView.h"
-#include "frames/SlotGuard.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ void TfrmBaseBill::connectHeader()
 void TfrmBaseBill::connectEntryBar()
 {
     for (QRadioButton *mode : {pnlEntry->rbBarcode, pnlEntry->rbGoodsNo})
-        connect(mode, &QRadioButton::clicked, this, [this] {
+        connectGuarded(mode, &QRadioButton::clicked, [this] {
             pnlEntry->setInputType();
             rememberEntryMode();
         });

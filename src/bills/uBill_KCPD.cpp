@@ -1,10 +1,10 @@
 #include "uBill_KCPD.h"
 
+#include "data/SlotGuard.h"
 #include "data/udm.h"
 #include "frames/EntryNumberBox.h"
 #include "frames/FieldLimits.h"
 #include "frames/GridView.h"
-#include "frames/SlotGuard.h"
 
 #include <QKeyEvent>
 #include <QLabel>
