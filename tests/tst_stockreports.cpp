@@ -318,8 +318,6 @@ private slots:
         const int memo = s.cxGrid1->columnOf(QStringLiteral("memo"));
         QVERIFY(header->sectionSize(memo) < table->fontMetrics().horizontalAdvance(remark) / 4);
         const int balance = s.cxGrid1->columnOf(QStringLiteral("amount"));
-        QEXPECT_FAIL("", "the capped remark is not yet enough: the balance column still ends past a 1600-pixel view",
-                     Continue);
         QVERIFY2(header->sectionViewportPosition(balance) + header->sectionSize(balance) <= table->viewport()->width(),
                  qPrintable(QString::number(header->sectionViewportPosition(balance))));
 
