@@ -101,7 +101,7 @@ void measure(DbConnection &db, const Scale &s, int repeat)
     report(QStringLiteral("sp_store_mx(one month,0,0,goods) + read"),
            medianMs(repeat * 3,
                     [&] {
-                        db.exec(QStringLiteral("call sp_store_mx(%1,0,0,%2)").arg(period).arg(goods));
+                        db.exec(QStringLiteral("call sp_store_mx(%1,0,0,%2,0)").arg(period).arg(goods));
                         drain(db, QStringLiteral("select * from tb_store_mx"));
                     }),
            QStringLiteral("all lines of the goods"),
