@@ -83,7 +83,7 @@ figures() { # port password
     CALL sp_store_hz('2025-02-01','2025-03-05',0,0,0);
     SELECT goods_id, store_id, start_quantity * 1e0, in_quantity * 1e0, out_quantity * 1e0, end_amount * 1e0
       FROM temp_store_hz2 ORDER BY id;
-    CALL sp_store_mx('2025-01-01','2025-04-01',1,0,1);
+    CALL sp_store_mx('2025-01-01','2025-04-01',1,0,1,0);
     SELECT reason, bill_no, customer, quantity * 1e0, amount * 1e0 FROM tb_store_mx ORDER BY id;
     CALL sp_get_borrow_out(0,0,0);
     SELECT goods_id, store_id, quantity * 1e0 FROM tb_borrow_goods WHERE quantity <> 0 ORDER BY id;
