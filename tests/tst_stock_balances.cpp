@@ -58,9 +58,10 @@ class TestStockBalances : public QObject
         for (const QString &quarter : listed)
             QCOMPARE(TestFixture::rows(fx->db(), startBalanceRows(quarter)),
                      TestFixture::rows(fx->db(), expectedStartBalances(quarter)));
-        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select count(*) from tb_stock_start k where "
-                                                            "k.goods_id < 0 or k.store_id < 0 or not exists "
-                                                            "(select 1 from tb_stock_checkpoint c where c.month = k.month)")),
+        QCOMPARE(TestFixture::rows(fx->db(),
+                                   QStringLiteral("select count(*) from tb_stock_start k where "
+                                                  "k.goods_id < 0 or k.store_id < 0 or not exists "
+                                                  "(select 1 from tb_stock_checkpoint c where c.month = k.month)")),
                  QStringList{"0"});
         QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select count(*) from tb_stock_checkpoint "
                                                             "where month <> makedate(year(month), 1) + "

@@ -55,12 +55,12 @@ const QString kCards = QStringLiteral("ck_t_upgrade_cards");
 // cards, each month marked by a row of goods and store -1.
 QByteArray monthlyCardRoutines()
 {
-    const QString added =
-        QString::fromUtf8(run(QStringLiteral("git"),
-                              {QStringLiteral("log"), QStringLiteral("--format=%H"), QStringLiteral("--diff-filter=A"),
-                               QStringLiteral("--"), QStringLiteral("database/migrations/0011_quarter_stock_cards.sql")}))
-            .trimmed()
-            .section(QLatin1Char('\n'), -1);
+    const QString added = QString::fromUtf8(run(QStringLiteral("git"),
+                                                {QStringLiteral("log"), QStringLiteral("--format=%H"),
+                                                 QStringLiteral("--diff-filter=A"), QStringLiteral("--"),
+                                                 QStringLiteral("database/migrations/0011_quarter_stock_cards.sql")}))
+                              .trimmed()
+                              .section(QLatin1Char('\n'), -1);
     if (added.isEmpty())
         qFatal("no commit adding the quarterly cards: the test needs the repository's history");
     return run(QStringLiteral("git"), {QStringLiteral("show"), added + QStringLiteral("^:database/routines.sql")});
@@ -249,9 +249,10 @@ private slots:
             QVERIFY(!UserLogin::withPassword(old, name, password + QLatin1Char('x'), false));
         }
 
-        QCOMPARE(TestFixture::rows(old, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
-                                                       "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
-                 QStringList{"0"});
+        QCOMPARE(
+            TestFixture::rows(old, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
+                                                  "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
+            QStringList{"0"});
         old.exec(QStringLiteral("call sp_store_goods(0,0,0)"));
         QCOMPARE(TestFixture::rows(old, kStoreGoodsRows), TestFixture::rows(old, expectedStock(0, QString(), 0)));
         old.exec(QStringLiteral("call sp_store_goods(2,000001,0)"));
@@ -277,18 +278,20 @@ private slots:
         for (const QString &sql : stockHistory())
             TestFixture::adminExec(sql, kCards);
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"), kCards);
-        QVERIFY(TestFixture::adminRows(QStringLiteral("select count(*) from tb_stock_start where goods_id = -1"), kCards)
-                    .value(0)
-                    .toInt() > 12);
+        QVERIFY(
+            TestFixture::adminRows(QStringLiteral("select count(*) from tb_stock_start where goods_id = -1"), kCards)
+                .value(0)
+                .toInt() > 12);
 
         migrate({kCards});
 
         DbConnection db(QStringLiteral("cards"));
         db.configure(TestFixture::settings(kCards));
         db.open();
-        QCOMPARE(TestFixture::rows(db, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
-                                                      "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
-                 QStringList{"0"});
+        QCOMPARE(
+            TestFixture::rows(db, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
+                                                 "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
+            QStringList{"0"});
         QCOMPARE(TestFixture::rows(db, QStringLiteral("select count(*) from tb_stock_start where goods_id < 0 or "
                                                       "store_id < 0 or (quantity = 0 and amount = 0)")),
                  QStringList{"0"});
@@ -303,8 +306,8 @@ private slots:
                      TestFixture::rows(db, expectedStartBalances(quarter)));
         db.exec(QStringLiteral("call sp_store_hz('2024-05-17','2024-11-09',0,0,0)"));
         QCOMPARE(TestFixture::rows(db, kSummaryRows),
-                 TestFixture::rows(db, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0,
-                                                       QString(), 0)));
+                 TestFixture::rows(
+                     db, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0, QString(), 0)));
         db.exec(QStringLiteral("call sp_store_mx('2024-06-17','2024-08-05',0,0,0,0)"));
         QCOMPARE(TestFixture::rows(db, kDetailOpeningRows),
                  TestFixture::rows(db, expectedDetailOpenings(QStringLiteral("2024-06-17"),
