@@ -118,6 +118,9 @@ private slots:
                            "('L1', 2, 4, 5, 20), ('L1', 3, 1, 2, 2)",
                            "insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
                            "values ('2024-09-14 10:00', 0, 2, 'L1', 'L1')"};
+        QTest::newRow("line moved to another bill, another to a guid of no bill")
+            << QStringList{"update tb_in_out_detail set guid = 'H3' where id = 7",
+                           "update tb_in_out_detail set guid = 'NOBILL' where id = 10"};
         QTest::newRow("undated bill, kind without stock, line without amount") << QStringList{
             "insert into tb_in_out_main (sign, in_store_id, bill_no, guid) values (0, 3, 'U1', 'U1')",
             "insert into tb_in_out_detail (guid, goods_id, quantity, amount) values ('U1', 5, 2, 14)",
@@ -140,6 +143,13 @@ private slots:
         QFETCH(QStringList, statements);
         for (const QString &sql : statements)
             fx->exec(sql);
+        // Every line names the header of its guid by id, however it was written
+        // (a line whose header is gone names none).
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail d "
+                                           "left join tb_in_out_main h on h.id = d.main_id where not (h.id <=> "
+                                           "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))"))
+                     .toInt(),
+                 0);
         verifyCards();
         verifyBalancesMatchRebuild();
         QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoodsRows),

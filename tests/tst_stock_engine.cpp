@@ -218,7 +218,7 @@ private slots:
                        QStringLiteral("select goods_id, store_id, quantity, amount from tb_store_mx "
                                       "where reason = '期初结存' order by id")),
                  openings);
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store_mx where reason <> '期初结存'")).toInt(), 12);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store_mx where reason <> '期初结存'")).toInt(), 14);
     }
 
     void borrowing()
