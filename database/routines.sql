@@ -282,15 +282,29 @@ BEGIN
     ' AND create_date < ', fn_quote_time(p_to), p_filter);
 END$$
 
+-- Adds rows (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) selected by
+-- p_rows to the scratch table temp_stock_moves, summing into the row of
+-- their goods and store.
+DROP PROCEDURE IF EXISTS sp_stock_moves_add$$
+CREATE PROCEDURE sp_stock_moves_add(IN p_rows TEXT)
+BEGIN
+  CALL sp_run_text(CONCAT(
+    'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) ', p_rows,
+    ' ON DUPLICATE KEY UPDATE sq = sq + VALUES(sq), sa = sa + VALUES(sa), iq = iq + VALUES(iq),',
+    ' ia = ia + VALUES(ia), oq = oq + VALUES(oq), oa = oa + VALUES(oa), n = n + VALUES(n)'));
+END$$
+
 -- Start balance and movements of [p_start, p_end) per goods and warehouse
 -- into the scratch table temp_stock_moves (goods_id, store_id, sq, sa, iq,
--- ia, oq, oa, n: n counts the movements), for every goods and warehouse with
--- either. The start balance is the card of the start's quarter (computed
--- first when missing), the monthly movements from then to the start's month
--- and the lines of that month before the start; the period's whole months
--- come from the monthly movements, its partial months from the bill lines
--- (found through the headers' dates). An end before the start leaves an empty
--- period whose balance is the one at its end.
+-- ia, oq, oa, n: n counts the movements), keyed in goods and store order;
+-- rows with neither (n = 0 and a start of 0) may be among them. The start
+-- balance is the card of the start's quarter (computed first when missing),
+-- the monthly movements from then to the start's month and the lines of that
+-- month before the start; the period's whole months come from the monthly
+-- movements, its partial months from the bill lines (found through the
+-- headers' dates). Each part is added in a statement of its own to the card's
+-- rows: grouping them all in one statement costs twice as much. An end
+-- before the start leaves an empty period whose balance is the one at its end.
 DROP PROCEDURE IF EXISTS sp_stock_period$$
 CREATE PROCEDURE sp_stock_period(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
@@ -300,7 +314,6 @@ BEGIN
   DECLARE v_whole_from DATE;
   DECLARE v_whole_to DATE;
   DECLARE v_filter TEXT;
-  DECLARE v_rows TEXT;
   CALL sp_stock_checkpoint_ensure(v_quarter);
   SET v_filter = CONCAT(fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods));
 
@@ -314,39 +327,41 @@ BEGIN
     SET v_whole_from = v_cut_month, v_whole_to = v_cut_month;
   END IF;
 
-  SET v_rows = CONCAT(
-    'SELECT goods_id, store_id, quantity AS sq, amount AS sa, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa, 0 AS n',
-    ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_quarter), v_filter,
-    ' UNION ALL SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount, 0, 0, 0, 0, 0',
-    ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
-    ' AND month < ', fn_quote_time(v_cut_month), v_filter,
-    ' UNION ALL SELECT goods_id, store_id, 0, 0, in_quantity, in_amount, out_quantity, out_amount, moves',
-    ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
-    ' AND month < ', fn_quote_time(v_whole_to), v_filter);
-  IF v_cut > v_cut_month THEN
-    SET v_rows = CONCAT(v_rows, ' UNION ALL', fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
-  END IF;
-  IF p_end > p_start THEN
-    IF v_whole_from = v_whole_to THEN
-      SET v_rows = CONCAT(v_rows, ' UNION ALL', fn_summary_lines(p_start, p_end, FALSE, v_filter));
-    ELSE
-      IF p_start < v_whole_from THEN
-        SET v_rows = CONCAT(v_rows, ' UNION ALL', fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
-      END IF;
-      IF v_whole_to < p_end THEN
-        SET v_rows = CONCAT(v_rows, ' UNION ALL', fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
-      END IF;
-    END IF;
-  END IF;
   CALL sp_new_memory_temp('temp_stock_moves',
     'goods_id int NOT NULL, store_id int NOT NULL, sq decimal(30,10) NOT NULL, sa decimal(30,10) NOT NULL,
      iq decimal(30,10) NOT NULL, ia decimal(30,10) NOT NULL, oq decimal(30,10) NOT NULL,
-     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY (goods_id, store_id)');
+     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY USING BTREE (goods_id, store_id)');
   CALL sp_run_text(CONCAT(
     'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n)',
-    ' SELECT goods_id, store_id, SUM(sq), SUM(sa), SUM(iq), SUM(ia), SUM(oq), SUM(oa), SUM(n)',
-    ' FROM (', v_rows, ') u GROUP BY goods_id, store_id',
-    ' HAVING SUM(n) > 0 OR SUM(sq) <> 0 OR SUM(sa) <> 0 ORDER BY NULL'));
+    ' SELECT goods_id, store_id, quantity, amount, 0, 0, 0, 0, 0',
+    ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_quarter), v_filter));
+  IF v_quarter < v_cut_month THEN
+    CALL sp_stock_moves_add(CONCAT(
+      'SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount, 0, 0, 0, 0, 0',
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
+      ' AND month < ', fn_quote_time(v_cut_month), v_filter));
+  END IF;
+  IF v_cut > v_cut_month THEN
+    CALL sp_stock_moves_add(fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
+  END IF;
+  IF v_whole_from < v_whole_to THEN
+    CALL sp_stock_moves_add(CONCAT(
+      'SELECT goods_id, store_id, 0, 0, in_quantity, in_amount, out_quantity, out_amount, moves',
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
+      ' AND month < ', fn_quote_time(v_whole_to), v_filter));
+  END IF;
+  IF p_end > p_start THEN
+    IF v_whole_from = v_whole_to THEN
+      CALL sp_stock_moves_add(fn_summary_lines(p_start, p_end, FALSE, v_filter));
+    ELSE
+      IF p_start < v_whole_from THEN
+        CALL sp_stock_moves_add(fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
+      END IF;
+      IF v_whole_to < p_end THEN
+        CALL sp_stock_moves_add(fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
+      END IF;
+    END IF;
+  END IF;
 END$$
 
 -- Movement summary for [p_start, p_end) per goods and warehouse into
@@ -361,7 +376,7 @@ BEGIN
   INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
                               out_quantity, out_amount, end_quantity, end_amount)
   SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), sq, sa, iq, ia, oq, oa, sq + iq - oq, sa + ia - oa
-    FROM temp_stock_moves ORDER BY goods_id, store_id;
+    FROM temp_stock_moves WHERE n > 0 OR sq <> 0 OR sa <> 0 ORDER BY goods_id, store_id;
   DROP TEMPORARY TABLE temp_stock_moves;
 END$$
 
@@ -544,26 +559,27 @@ END$$
 -- a missing goods or store as 0. A line belongs to the header whose id it
 -- carries in main_id.
 
--- Replaced by sp_stock_post.
-DROP PROCEDURE IF EXISTS sp_stock_post_line$$
+-- Replaced by sp_stock_post_line and sp_stock_post_bill.
+DROP PROCEDURE IF EXISTS sp_stock_post$$
 DROP PROCEDURE IF EXISTS sp_stock_post_start_line$$
-DROP PROCEDURE IF EXISTS sp_stock_post_bill$$
 DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
 
--- Adds p_factor (1 or -1) times the effect of the lines of header p_main whose
--- ids lie in [p_first, p_last] (one line, or all of them): to the balances, to
--- their months' movements and to every listed card after their month. Reading
--- the cards' list locks it, so a card being computed meanwhile either waits
--- for this bill or is listed before these rows are written.
-DROP PROCEDURE IF EXISTS sp_stock_post$$
-CREATE PROCEDURE sp_stock_post(IN p_main INT, IN p_first INT, IN p_last INT, IN p_factor INT)
+-- Adds p_factor (1 or -1) times the effect of one bill line: to the balances,
+-- to its month's movements and to every listed card after its month. The
+-- line is found by its own key alone: a condition on its header as well lets
+-- the server walk every line of the header, each time, on a bill of
+-- thousands of lines. Reading the cards' list locks it, so a card being
+-- computed meanwhile either waits for this bill or is listed before these
+-- rows are written.
+DROP PROCEDURE IF EXISTS sp_stock_post_line$$
+CREATE PROCEDURE sp_stock_post_line(IN p_line INT, IN p_factor INT)
   MODIFIES SQL DATA
 BEGIN
   INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
   SELECT * FROM (
     SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
            p_factor * COALESCE(q, 0) AS dq, p_factor * COALESCE(a, 0) AS da
-      FROM v_stock_moves WHERE main_id = p_main AND line_id BETWEEN p_first AND p_last) t
+      FROM v_stock_moves WHERE line_id = p_line) t
   ON DUPLICATE KEY UPDATE entries = entries + t.e, quantity = quantity + t.dq, amount = amount + t.da;
 
   INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
@@ -571,7 +587,7 @@ BEGIN
     SELECT month AS mo, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
            p_factor * IF(dir = 1, COALESCE(q, 0), 0) AS iq, p_factor * IF(dir = 1, COALESCE(a, 0), 0) AS ia,
            p_factor * IF(dir = -1, -COALESCE(q, 0), 0) AS oq, p_factor * IF(dir = -1, -COALESCE(a, 0), 0) AS oa
-      FROM v_stock_moves WHERE main_id = p_main AND line_id BETWEEN p_first AND p_last) t
+      FROM v_stock_moves WHERE line_id = p_line) t
   ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
                           out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
 
@@ -581,8 +597,30 @@ BEGIN
            p_factor * COALESCE(v.q, 0) AS dq, p_factor * COALESCE(v.a, 0) AS da
       FROM v_stock_moves v
       JOIN tb_stock_checkpoint c ON c.month > v.month
-     WHERE v.main_id = p_main AND v.line_id BETWEEN p_first AND p_last) t
+     WHERE v.line_id = p_line) t
   ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
+END$$
+
+-- Adds p_factor times the effect of every line of header p_main. Only a
+-- header's own change or deletion, or its arrival after its lines, posts a
+-- whole bill; the bill editor writes the header first and its lines after.
+DROP PROCEDURE IF EXISTS sp_stock_post_bill$$
+CREATE PROCEDURE sp_stock_post_bill(IN p_main INT, IN p_factor INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_line INT;
+  DECLARE c_lines CURSOR FOR SELECT id FROM tb_in_out_detail WHERE main_id = p_main;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  OPEN c_lines;
+  post: LOOP
+    FETCH c_lines INTO v_line;
+    IF v_done THEN
+      LEAVE post;
+    END IF;
+    CALL sp_stock_post_line(v_line, p_factor);
+  END LOOP;
+  CLOSE c_lines;
 END$$
 
 -- Adds p_factor times the effect of one opening stock row (rows with del = 1
@@ -627,7 +665,7 @@ END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_ai$$
 CREATE TRIGGER tr_in_out_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  CALL sp_stock_post(NEW.main_id, NEW.id, NEW.id, 1)$$
+  CALL sp_stock_post_line(NEW.id, 1)$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_bu$$
 CREATE TRIGGER tr_in_out_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
@@ -638,7 +676,7 @@ BEGIN
   END IF;
   IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
           AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) THEN
-    CALL sp_stock_post(OLD.main_id, OLD.id, OLD.id, -1);
+    CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
 
@@ -647,7 +685,7 @@ CREATE TRIGGER tr_in_out_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
           AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) THEN
-    CALL sp_stock_post(NEW.main_id, NEW.id, NEW.id, 1);
+    CALL sp_stock_post_line(NEW.id, 1);
   END IF;
 END$$
 
@@ -657,14 +695,14 @@ BEGIN
   -- Stands aside only for sp_clear_bills, whose token the client cannot know.
   IF @ck_clearing_bills IS NULL
      OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
-    CALL sp_stock_post(OLD.main_id, OLD.id, OLD.id, -1);
+    CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_ai$$
 CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
-  CALL sp_stock_post(NEW.id, 0, 2147483647, 1);
+  CALL sp_stock_post_bill(NEW.id, 1);
   -- Lines saved before their header, under its guid, join it now; their
   -- update triggers add them.
   UPDATE tb_in_out_detail SET main_id = NEW.id WHERE guid = NEW.guid AND main_id IS NULL;
@@ -675,7 +713,7 @@ CREATE TRIGGER tr_in_out_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
 BEGIN
   IF NOT (OLD.id <=> NEW.id AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
           AND OLD.in_store_id <=> NEW.in_store_id AND OLD.out_store_id <=> NEW.out_store_id) THEN
-    CALL sp_stock_post(OLD.id, 0, 2147483647, -1);
+    CALL sp_stock_post_bill(OLD.id, -1);
   END IF;
 END$$
 
@@ -684,7 +722,7 @@ CREATE TRIGGER tr_in_out_main_au AFTER UPDATE ON tb_in_out_main FOR EACH ROW
 BEGIN
   IF NOT (OLD.id <=> NEW.id AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
           AND OLD.in_store_id <=> NEW.in_store_id AND OLD.out_store_id <=> NEW.out_store_id) THEN
-    CALL sp_stock_post(NEW.id, 0, 2147483647, 1);
+    CALL sp_stock_post_bill(NEW.id, 1);
   END IF;
 END$$
 
@@ -694,7 +732,7 @@ BEGIN
   -- Stands aside only for sp_clear_bills, whose token the client cannot know.
   IF @ck_clearing_bills IS NULL
      OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
-    CALL sp_stock_post(OLD.id, 0, 2147483647, -1);
+    CALL sp_stock_post_bill(OLD.id, -1);
   END IF;
 END$$
 
