@@ -566,39 +566,45 @@ DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
 
 -- Adds p_factor (1 or -1) times the effect of one bill line: to the balances,
 -- to its month's movements and to every listed card after its month. The
--- line is found by its own key alone: a condition on its header as well lets
--- the server walk every line of the header, each time, on a bill of
--- thousands of lines. Reading the cards' list locks it, so a card being
--- computed meanwhile either waits for this bill or is listed before these
--- rows are written.
+-- line's store sides are read once from the view, by the line's own key (a
+-- condition on its header as well would let the server walk every line of
+-- the header, each time, on a bill of thousands of lines); each side then
+-- costs three writes on the tables' keys. Reading the cards' list locks it,
+-- so a card being computed meanwhile either waits for this bill or is listed
+-- before these rows are written.
 DROP PROCEDURE IF EXISTS sp_stock_post_line$$
 CREATE PROCEDURE sp_stock_post_line(IN p_line INT, IN p_factor INT)
   MODIFIES SQL DATA
 BEGIN
-  INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
-  SELECT * FROM (
-    SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
-           p_factor * COALESCE(q, 0) AS dq, p_factor * COALESCE(a, 0) AS da
-      FROM v_stock_moves WHERE line_id = p_line) t
-  ON DUPLICATE KEY UPDATE entries = entries + t.e, quantity = quantity + t.dq, amount = amount + t.da;
-
-  INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
-  SELECT * FROM (
-    SELECT month AS mo, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
-           p_factor * IF(dir = 1, COALESCE(q, 0), 0) AS iq, p_factor * IF(dir = 1, COALESCE(a, 0), 0) AS ia,
-           p_factor * IF(dir = -1, -COALESCE(q, 0), 0) AS oq, p_factor * IF(dir = -1, -COALESCE(a, 0), 0) AS oa
-      FROM v_stock_moves WHERE line_id = p_line) t
-  ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
-                          out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
-
-  INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
-  SELECT * FROM (
-    SELECT c.month AS mo, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s,
-           p_factor * COALESCE(v.q, 0) AS dq, p_factor * COALESCE(v.a, 0) AS da
-      FROM v_stock_moves v
-      JOIN tb_stock_checkpoint c ON c.month > v.month
-     WHERE v.line_id = p_line) t
-  ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_month DATE;
+  DECLARE v_goods, v_store, v_dir INT;
+  DECLARE v_q, v_a, v_iq, v_ia, v_oq, v_oa DECIMAL(30,10);
+  DECLARE c_sides CURSOR FOR
+    SELECT month, COALESCE(goods_id, 0), COALESCE(store_id, 0), dir, COALESCE(q, 0), COALESCE(a, 0)
+      FROM v_stock_moves WHERE line_id = p_line;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  OPEN c_sides;
+  post: LOOP
+    FETCH c_sides INTO v_month, v_goods, v_store, v_dir, v_q, v_a;
+    IF v_done THEN
+      LEAVE post;
+    END IF;
+    SET v_q = p_factor * v_q, v_a = p_factor * v_a,
+        v_iq = IF(v_dir = 1, v_q, 0), v_ia = IF(v_dir = 1, v_a, 0),
+        v_oq = IF(v_dir = -1, -v_q, 0), v_oa = IF(v_dir = -1, -v_a, 0);
+    INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
+    VALUES (v_goods, v_store, p_factor, v_q, v_a)
+    ON DUPLICATE KEY UPDATE entries = entries + p_factor, quantity = quantity + v_q, amount = amount + v_a;
+    INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
+    VALUES (v_month, v_goods, v_store, p_factor, v_iq, v_ia, v_oq, v_oa)
+    ON DUPLICATE KEY UPDATE moves = moves + p_factor, in_quantity = in_quantity + v_iq, in_amount = in_amount + v_ia,
+                            out_quantity = out_quantity + v_oq, out_amount = out_amount + v_oa;
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT month, v_goods, v_store, v_q, v_a FROM tb_stock_checkpoint WHERE month > v_month
+    ON DUPLICATE KEY UPDATE quantity = quantity + v_q, amount = amount + v_a;
+  END LOOP;
+  CLOSE c_sides;
 END$$
 
 -- Adds p_factor times the effect of every line of header p_main. Only a
