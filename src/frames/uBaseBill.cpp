@@ -140,7 +140,7 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     fdDetail.beforePost = [this](Dataset &) { return fdDetailBeforePost(); };
     fdDetail.onFieldChanged = [this](Dataset &, const QString &field) { fdDetailFieldChanged(field); };
     for (Dataset *ds : {&FDQuery1, &fdDetail})
-        connect(ds, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        connectGuarded(ds, &Dataset::stateChanged, [this](Dataset::State state) {
             if (state == Dataset::State::Edit || state == Dataset::State::Insert)
                 setEditing(true);
         });

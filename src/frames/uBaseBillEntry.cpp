@@ -53,7 +53,7 @@ void TfrmBaseBill::buildEntryBar()
         echo->setReadOnly(true);
     // Room for what the boxes hold, however many boxes a kind adds to the bar:
     // a 13-digit bar code, a goods number of a dozen characters, a model or a
-    // specification of a few words.
+    // 规格 of a few words.
     const QFontMetrics metrics(pnlEntry->font());
     const auto room = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 12; };
     edBarcode->setMinimumWidth(room(QString(13, QLatin1Char('0'))));
@@ -86,7 +86,7 @@ void TfrmBaseBill::buildEntryBar()
     m_entryLayout->addWidget(btnOK);
 
     for (QRadioButton *mode : {rbBarcode, rbGoodsNo})
-        connect(mode, &QRadioButton::clicked, this, [this] {
+        connectGuarded(mode, &QRadioButton::clicked, [this] {
             setInputType();
             rememberEntryMode();
         });
