@@ -22,6 +22,12 @@ void drain(DbConnection &db, const QString &sql)
     }
 }
 
+QString scalar(DbConnection &db, const QString &sql)
+{
+    QSqlQuery q = db.read(sql);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 void report(const QString &what, double ms, const QString &baseline, double baselineMs, const QString &target)
 {
     out() << QStringLiteral("%1 | %2 ms | %3 | %4 ms | %5x | %6")
@@ -166,9 +172,10 @@ void writeBills(DbConnection &db, const Scale &s)
     timed(QStringLiteral("bill lines"), [&] {
         for (int first = 1; first <= s.lines; first += kLinesPerStatement)
             db.exec(QStringLiteral(
-                        "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason, "
-                        "sale_price, sale_amount) "
-                        "SELECT CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), 1 + CRC32(CONCAT('g', n)) MOD %2, "
+                        "INSERT INTO tb_in_out_detail (main_id, guid, goods_id, quantity, price, amount, in_reason, "
+                        "out_reason, sale_price, sale_amount) "
+                        "SELECT 1 + (n - 1) MOD %1, CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), "
+                        "1 + CRC32(CONCAT('g', n)) MOD %2, "
                         "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out', "
                         // A selling price on every line, for the sales reports (which read only sales lines).
                         "8 + n MOD 110, (1 + n MOD 10) * (8 + n MOD 110) "

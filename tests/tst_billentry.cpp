@@ -4,6 +4,7 @@
 // their columns.
 #include "BillFixture.h"
 #include "app/ScreenRegistry.h"
+#include "bills/BillEditors.h"
 #include "bills/uBillKinds.h"
 #include "data/BillKinds.h"
 #include "frames/ButtonEdit.h"
@@ -230,7 +231,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         standardScreens(); // registers the bill editors
-        std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(sign, nullptr));
+        std::unique_ptr<TfrmBaseBill> bill(createBillEditor(sign, nullptr));
         bill->show();
         addOpeningStock(*fx, data.storeA, data.screw, 10, 1);
         bill->btnNewClick();
@@ -441,7 +442,7 @@ private slots:
         QTest::newRow("source number") << false << "original_bill_no" << QVariant(QString(31, QLatin1Char('7')))
                                        << "原单号最多 30 个字";
         QTest::newRow("huge quantity") << true << "quantity" << QVariant(1e11)
-                                       << "数量超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间";
+                                       << "数量超出范围，只能在 -9999999999.99 到 9999999999.99 之间";
     }
     void whatDoesNotFitIsRefused()
     {

@@ -4,6 +4,7 @@
 // The window's menu, tool bars and navigation built from it: tst_mainwindow.
 #include "TestFixture.h"
 #include "app/ScreenTable.h"
+#include "bills/BillEditors.h"
 #include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
 
@@ -113,6 +114,8 @@ private slots:
             "actUser|用户|tab|read",
             "actCompany|公司信息|modal|read",
             "actChangePassword|修改密码|modal|-",
+            "act数据备份|数据备份|modal|-",
+            "act数据恢复|数据恢复|modal|-",
             "act清除数据|清除数据|modal|read",
             "act关于|关于本系统|modal|-",
             "act作者网站|访问作者网站|command|-",
@@ -158,7 +161,7 @@ private slots:
             QCOMPARE(row->billSign, kind.sign);
             QCOMPARE(row->navigation->caption, kind.group);
             QCOMPARE(row->menu->caption, kind.group);
-            std::unique_ptr<TfrmBaseBill> editor(TfrmBaseBill::createEditor(kind.sign, nullptr));
+            std::unique_ptr<TfrmBaseBill> editor(createBillEditor(kind.sign, nullptr));
             QVERIFY2(editor, qPrintable(kind.title));
             QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), kind.screenClass);
             QCOMPARE(editor->document().sign(), kind.sign);

@@ -19,7 +19,10 @@
 
 #include "frames/GroupByBox.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 #include <QtTest>
@@ -296,6 +299,60 @@ private slots:
         s.cxButton1Click();
         for (int shown = 0; shown < expected.size(); ++shown)
             QVERIFY(!s.cxGrid1->table()->isRowHidden(shown));
+    }
+
+    // Goods that hold stock but did not move in the period are listed only
+    // while "显示无发生货品" is ticked, which it is not at first.
+    void movementDetailListsIdleGoodsWhenTicked_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("box off") << false << QStringList{};
+        QTest::newRow("box on") << true
+                                << QStringList{"[货号: G1 (1)]", "期初结存 主仓 0 0 12.6667 141.357", "[货号: G2 (1)]",
+                                               "期初结存 分仓 0 0 1 1"};
+    }
+    void movementDetailListsIdleGoodsWhenTicked()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QStringList, expected);
+        movementScenario();
+        TfrmReportGoodsStoreMX s;
+        s.show();
+        QVERIFY(s.ckCallFlag);
+        QCOMPARE(s.ckCallFlag->text(), QStringLiteral("显示无发生货品"));
+        QVERIFY(!s.ckCallFlag->isChecked());
+        setPeriod(s, QDate(2024, 5, 2), QDate(2024, 5, 31));
+        s.ckCallFlag->setChecked(ticked);
+        s.cxButton1Click();
+        QCOMPARE(shownRows(*s.cxGrid1, {"reason", "store_name", "in_quantity", "out_quantity", "quantity", "amount"}),
+                 expected);
+    }
+
+    // A bill with a long remark: the remark is elided at the grid's widest text width, so the
+    // balance stays on a 1600-pixel screen; a width set by hand wins at the next query.
+    void longRemarkLeavesTheBalanceInSight()
+    {
+        QDir(fx->workPath(QStringLiteral("store"))).removeRecursively();
+        movementScenario();
+        const QString remark = QStringLiteral("供货商承诺下月补齐差额并承担全部运费，").repeated(7);
+        fx->exec(QStringLiteral("update tb_in_out_main set memo='%1'").arg(remark));
+        TfrmReportGoodsStoreMX s;
+        s.resize(1600, 900);
+        s.show();
+        setPeriod(s, QDate(2024, 4, 1), QDate(2024, 4, 30));
+        s.cxButton1Click();
+        QTableView *table = s.cxGrid1->table();
+        QHeaderView *header = table->horizontalHeader();
+        const int memo = s.cxGrid1->columnOf(QStringLiteral("memo"));
+        QVERIFY(header->sectionSize(memo) < table->fontMetrics().horizontalAdvance(remark) / 4);
+        const int balance = s.cxGrid1->columnOf(QStringLiteral("amount"));
+        QVERIFY2(header->sectionViewportPosition(balance) + header->sectionSize(balance) <= table->viewport()->width(),
+                 qPrintable(QString::number(header->sectionViewportPosition(balance))));
+
+        header->resizeSection(memo, 1500);
+        s.cxButton1Click();
+        QCOMPARE(header->sectionSize(memo), 1500);
     }
 
     // Limits high/low; stock per warehouse written through bills. The goods the

@@ -1,11 +1,14 @@
 #include "ScreenTable.h"
 
+#include "admin/uBackup.h"
 #include "admin/uChangePassword.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
+#include "admin/uRestore.h"
 #include "app/uFrmAbout.h"
 #include "app/uMain.h"
+#include "bills/BillEditors.h"
 #include "bills/BillPickers.h"
 #include "bills/uBillKinds.h"
 #include "bills/uBill_KCPD.h"
@@ -224,6 +227,25 @@ QVector<ScreenRow> buildTable()
          .checksRead = false,
          .isModule = false,
          .factory = create<TfrmChangePassword>()},
+        // Administrators only: no module of rights; each screen checks the role where it runs.
+        {.action = QStringLiteral("act数据备份"),
+         .caption = QStringLiteral("数据备份"),
+         .menu = &kSystemMenu,
+         .navigation = &kSystemGroup,
+         .opens = OpensAs::Modal,
+         .checksRead = false,
+         .administratorsOnly = true,
+         .isModule = false,
+         .factory = create<TfrmBackup>()},
+        {.action = QStringLiteral("act数据恢复"),
+         .caption = QStringLiteral("数据恢复"),
+         .menu = &kSystemMenu,
+         .navigation = &kSystemGroup,
+         .opens = OpensAs::Modal,
+         .checksRead = false,
+         .administratorsOnly = true,
+         .isModule = false,
+         .factory = create<TfrmRestore>()},
         {.action = QStringLiteral("act清除数据"),
          .caption = QStringLiteral("清除数据"),
          .menu = &kSystemMenu,
@@ -324,14 +346,14 @@ BillPickers billListPickers()
 ScreenRegistry standardScreens()
 {
     setBillPickers(billListPickers());
-    setBillViewer(&TfrmBaseBill::showAnyBill);
+    setBillViewer(&showAnyBill);
     ScreenRegistry screens;
     for (const ScreenRow &row : screenTable()) {
         if (!row.factory)
             continue;
         screens.add(row.action, row.factory);
         if (row.billSign >= 0)
-            TfrmBaseBill::registerEditor(row.billSign, [factory = row.factory](QWidget *owner) {
+            registerBillEditor(row.billSign, [factory = row.factory](QWidget *owner) {
                 return static_cast<TfrmBaseBill *>(factory(owner));
             });
     }

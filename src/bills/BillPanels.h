@@ -2,6 +2,7 @@
 
 #include "frames/EntryNumberBox.h"
 #include "frames/GridColumn.h"
+#include "printing/PrintColumns.h"
 
 #include <QWidget>
 
@@ -78,3 +79,9 @@ GridColumn billMemoColumn();
 // The figures of a sales bill: 数量, the selling price and amount (售价,
 // 销售金额, edited) and the cost (成本单价, 成本金额, read-only, never printed).
 QList<GridColumn> billSellingColumns();
+
+// The "删除" button of each line, not printed; `remove` gets the line's row.
+GridColumn billDeleteColumn(std::function<void(int row)> remove);
+
+// The header as a printed bill lists it: the fields the kind shows, the remark last.
+PrintColumns billPrintedHeader(const BillKind &kind);

@@ -46,10 +46,10 @@ TfrmBaseList::TfrmBaseList(ListDefinition definition, QWidget *parent)
     layout->addWidget(cxGrid1, 1);
 
     attachHooks(FDQuery1);
-    connect(&FDQuery1, &Dataset::rowsReset, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::rowRemoved, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::currentRowChanged, this, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::rowsReset, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::rowRemoved, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::stateChanged, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::currentRowChanged, [this] { updateToolBar(); });
     connectGuarded(cxGrid1, &GridView::rowDoubleClicked, [this](int row) { cxGrid1DblClick(row); });
     // The grid's own keys take the same way as the buttons, with their rights and log rows.
     connectGuarded(cxGrid1, &GridView::insertRequested, [this] {
@@ -561,7 +561,7 @@ void TfrmBaseList::btnexportClick()
         format.write(fileName, cxGrid1->exportTable());
     } catch (const std::exception &e) {
         // A failed write leaves no file worth showing.
-        showWarning(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        showError(this, QString::fromUtf8(e.what()));
         return;
     }
     const QString shown = QDir::toNativeSeparators(fileName);

@@ -8,6 +8,9 @@
 files=$work/database
 mkdir -p "$files/migrations"
 cp "$root"/database/{schema,seed,routines}.sql "$files/"
+# The copy's baseline is the repository's database as its own migrations
+# leave it: the routines need the tables those create.
+cat "$root"/database/migrations/[0-9]*.sql >>"$files/seed.sql"
 # The client's rights on these files' objects.
 cat >"$files/client_rights.sql" <<'SQL'
 CREATE ROLE IF NOT EXISTS ck_client;
@@ -16,12 +19,8 @@ GRANT EXECUTE ON PROCEDURE sp_store_goods TO ck_client;
 SQL
 # 0002 needs the column 0001 adds, so the order shows; its data change turns
 # quantities into thousandths, which only a rebuild puts into the balances.
-# The view of bill lines in routines.sql reads the selling-price columns of
-# the repository's migration 0020, so this copy's first migration adds them too.
 cat >"$files/migrations/0001_goods_weight.sql" <<'SQL'
 ALTER TABLE tb_goods ADD COLUMN weight decimal(10,3) DEFAULT NULL;
-ALTER TABLE tb_in_out_detail ADD COLUMN sale_price decimal(20,10) DEFAULT NULL,
-  ADD COLUMN sale_amount decimal(20,10) DEFAULT NULL;
 SQL
 cat >"$files/migrations/0002_weights_required_lines_in_thousandths.sql" <<'SQL'
 UPDATE tb_goods SET weight = 0 WHERE weight IS NULL;
@@ -60,7 +59,7 @@ check_eq "$(versions ck_t_mig_new)" $'baseline\t0\n0001_goods_weight.sql\t1\n000
 check_eq "$(q ck_t_mig_new "SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS
   WHERE TABLE_SCHEMA = 'ck_t_mig_new' AND TABLE_NAME = 'tb_goods' AND COLUMN_NAME = 'weight'")" $'decimal(12,3)\tNO' \
   "new database: the migrations' column"
-check_eq "$(q ck_t_mig_new "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'ck_t_mig_new'")" 11 \
+check_eq "$(q ck_t_mig_new "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'ck_t_mig_new'")" 12 \
   "new database: triggers"
 check_eq "$(q ck_t_mig_new "SELECT company_name FROM tb_company")" 我的公司 "new database: seed rows"
 recorded=$(versions ck_t_mig_new; q ck_t_mig_new "SELECT applied_at FROM tb_schema_version")
@@ -130,9 +129,7 @@ pass "routines are applied again only when they change; an edited migration is r
 
 # A database from before versioning is taken as the baseline and upgraded.
 admin -e "CREATE DATABASE ck_t_mig_legacy DEFAULT CHARACTER SET utf8mb4"
-# Today's routines on the baseline tables: what reads columns of later
-# migrations (the view of bill lines) is skipped, and the upgrade makes it.
-for f in schema routines seed; do admin --force ck_t_mig_legacy <"$root/database/$f.sql" 2>/dev/null || true; done
+for f in schema routines seed; do admin ck_t_mig_legacy <"$files/$f.sql"; done
 fill ck_t_mig_legacy
 out=$(migrate ck_t_mig_legacy) || fail "legacy: $out"
 check_contains "$out" "taking it as the baseline" "legacy"
