@@ -55,12 +55,13 @@ const QString kCards = QStringLiteral("ck_t_upgrade_cards");
 // cards, each month marked by a row of goods and store -1.
 QByteArray monthlyCardRoutines()
 {
-    const QString added = QString::fromUtf8(run(QStringLiteral("git"),
-                                                {QStringLiteral("log"), QStringLiteral("--format=%H"),
-                                                 QStringLiteral("--diff-filter=A"), QStringLiteral("--"),
-                                                 QStringLiteral("database/migrations/0011_quarter_stock_cards.sql")}))
-                              .trimmed()
-                              .section(QLatin1Char('\n'), -1);
+    const QString added =
+        QString::fromUtf8(run(QStringLiteral("git"),
+                              {QStringLiteral("log"), QStringLiteral("--follow"), QStringLiteral("--format=%H"),
+                               QStringLiteral("--diff-filter=A"), QStringLiteral("--"),
+                               QStringLiteral("database/migrations/0042_quarter_stock_cards.sql")}))
+            .trimmed()
+            .section(QLatin1Char('\n'), -1);
     if (added.isEmpty())
         qFatal("no commit adding the quarterly cards: the test needs the repository's history");
     return run(QStringLiteral("git"), {QStringLiteral("show"), added + QStringLiteral("^:database/routines.sql")});
