@@ -173,10 +173,12 @@ void writeBills(DbConnection &db, const Scale &s)
         for (int first = 1; first <= s.lines; first += kLinesPerStatement)
             db.exec(QStringLiteral(
                         "INSERT INTO tb_in_out_detail (main_id, guid, goods_id, quantity, price, amount, in_reason, "
-                        "out_reason) "
+                        "out_reason, sale_price, sale_amount) "
                         "SELECT 1 + (n - 1) MOD %1, CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), "
                         "1 + CRC32(CONCAT('g', n)) MOD %2, "
-                        "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out' "
+                        "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out', "
+                        // A selling price on every line, for the sales reports (which read only sales lines).
+                        "8 + n MOD 110, (1 + n MOD 10) * (8 + n MOD 110) "
                         "FROM bench_seq WHERE n >= %3 AND n <= %4")
                         .arg(s.bills)
                         .arg(s.goods)

@@ -1,15 +1,18 @@
 // Times the purchase, sales, production and requisition reports on a
 // generated history, from the query button to a painted grid: every summary
 // for one month and for the whole history next to a bare grouped aggregate of
-// the same lines measured in the same run, every detail for one month.
+// the same lines measured in the same run, every detail for one month; then
+// "销售毛利表" by each of its groupings, the same way.
 //
 //   bench/run bench_pair_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
 #include "BenchScreens.h"
 #include "BenchTiming.h"
 #include "frames/GridView.h"
+#include "reports/GrossProfit.h"
 #include "reports/PairReports.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,6 +53,48 @@ double statementAlone(DbConnection &db, const ReportDefinition &d, const QString
             rows << row;
         }
     });
+}
+
+// The bare baseline of the gross profit report: the sales lines of the
+// period grouped by the same key, quantity and both amounts summed.
+double bareSalesAggregate(DbConnection &db, const QString &key, const QString &from, const QString &to, int repeat)
+{
+    const QString sql = QStringLiteral("SELECT %1, sum(d.quantity), sum(d.sale_amount), sum(d.amount) "
+                                       "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
+                                       "WHERE m.sign IN (11, 1) AND m.create_date >= '%2' AND m.create_date < '%3' "
+                                       "GROUP BY %1")
+                            .arg(key, from, to);
+    drain(db, sql);
+    return medianMs(repeat, [&] { drain(db, sql); });
+}
+
+void measureGrossProfit(DbConnection &db, int repeat, const std::pair<QString, QString> &month,
+                        const std::pair<QString, QString> &history)
+{
+    const QStringList keys{QStringLiteral("d.goods_id"), QStringLiteral("m.customer_id"), QStringLiteral("m.emp_id"),
+                           QStringLiteral("m.depart_id")};
+    TfrmBaseReport screen(grossprofit::reportDefinition());
+    showScreen(screen);
+    for (int choice = 0; choice < keys.size(); ++choice) {
+        screen.cboChoice->setCurrentIndex(choice);
+        const QString caption = screen.definition().caption + QLatin1Char(' ') + screen.cboChoice->currentText();
+        for (const auto &[period, target] :
+             {std::pair{month, QStringLiteral("< 500 ms")}, std::pair{history, QStringLiteral("<= 2x")}}) {
+            screen.cxDateEdit1->setDate(QDate::fromString(period.first, Qt::ISODate));
+            screen.cxDateEdit2->setDate(QDate::fromString(period.second, Qt::ISODate).addDays(-1));
+            const auto query = [&] {
+                screen.cxButton1Click();
+                paint(screen);
+            };
+            query(); // the same pages in memory as for the baseline
+            const double ms = medianMs(repeat, query);
+            report(QStringLiteral("%1, %2 (%3 rows)")
+                       .arg(caption, period == month ? QStringLiteral("month") : QStringLiteral("whole history"))
+                       .arg(screen.FDQuery1.recordCount()),
+                   ms, QStringLiteral("bare grouped aggregate"),
+                   bareSalesAggregate(db, keys[choice], period.first, period.second, repeat), target);
+        }
+    }
 }
 
 void measure(DbConnection &db, int repeat)
@@ -100,6 +145,7 @@ void measure(DbConnection &db, int repeat)
                QStringLiteral("bare grouped aggregate"), bareAggregate(db, f, historyFrom, historyTo, repeat),
                QStringLiteral("<= 2x"));
     }
+    measureGrossProfit(db, repeat, {from, to}, {historyFrom, historyTo});
 }
 
 } // namespace

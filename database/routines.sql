@@ -25,6 +25,7 @@ SET NAMES utf8mb4;
 DROP VIEW IF EXISTS v_in_out_detail;
 CREATE VIEW v_in_out_detail AS
 SELECT d.id, d.goods_id, d.quantity, d.price, d.amount, d.memo, d.in_reason, d.out_reason,
+       d.sale_price, d.sale_amount,
        m.bill_no, m.create_date, m.sign, m.in_store_id, m.out_store_id,
        m.customer_id, c.customer_name, m.depart_id, p.depart_name
   FROM tb_in_out_detail d

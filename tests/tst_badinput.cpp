@@ -211,6 +211,7 @@ const QList<QPair<QString, Opener>> &screens()
          }},
         {QStringLiteral("采购入库"), billScreen<TfrmBill_CGYK>},
         {QStringLiteral("库存盘点"), billScreen<TfrmBill_KCPD>},
+        {QStringLiteral("销售出库"), billScreen<TfrmBill_XSCK>},
     };
     return all;
 }
@@ -308,6 +309,11 @@ class TestBadInput : public BillTestCase
 {
     Q_OBJECT
 
+protected:
+    // Stock for the sales issue's line, so that saving it asks nothing.
+    void prepare() override { addOpeningStock(*fx, data.storeA, data.screw, 100, 2); }
+
+private:
     // Why the outcome of one input into one field is wrong; empty when it is right.
     QString judge(Walked &w, const Field &f, const Input &in)
     {

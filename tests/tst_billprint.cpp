@@ -65,12 +65,17 @@ class TestBillPrint : public BillTestCase
                       {guid, billPrefix(sign) + QStringLiteral("202403050001"), sign, inStore, outStore, data.customer,
                        data.sales, data.salesman});
         const int main = fx->scalar(QStringLiteral("select max(id) from tb_in_out_main")).toInt();
+        // Sales lines sell at twice their cost.
+        const bool selling = billrules::sellsToCustomer(sign);
         for (const auto &[goods, quantity, price] :
              {std::tuple{data.screw, 12.0, 2.5}, std::tuple{data.bolt, 7.0, 3.0}})
             fx->db().exec(QStringLiteral("insert into tb_in_out_detail (main_id, guid, goods_id, quantity, price, "
-                                         "amount, page_quantity, real_quantity, memo) values (?, ?, ?, ?, ?, ?, 0, ?, "
-                                         "'行备注')"),
-                          DbConnection::Kind::Write, {main, guid, goods, quantity, price, quantity * price, quantity});
+                                         "amount, page_quantity, real_quantity, memo, sale_price, sale_amount) "
+                                         "values (?, ?, ?, ?, ?, ?, 0, ?, '行备注', ?, ?)"),
+                          DbConnection::Kind::Write,
+                          {main, guid, goods, quantity, price, quantity * price, quantity,
+                           selling ? QVariant(price * 2) : QVariant(),
+                           selling ? QVariant(quantity * price * 2) : QVariant()});
         return guid;
     }
 
@@ -171,13 +176,20 @@ private slots:
         if (!kind.outStoreLabel.isEmpty())
             expected << label(kind.outStoreLabel) + QStringLiteral("二号库");
         // Quantities, prices and amounts in the company's decimals, the totals last.
+        // A sales bill shows what the customer pays, never the cost.
         if (sign == 20)
             expected << QStringLiteral("螺丝个0.0012.0012.0030.002.50行备注") << QStringLiteral("总共2笔0.000.0019.00");
+        else if (billrules::sellsToCustomer(sign))
+            expected << QStringLiteral("数量售价销售金额备注") << QStringLiteral("螺丝个12.005.0060.00行备注")
+                     << QStringLiteral("螺栓个7.006.0042.00行备注") << QStringLiteral("总共2笔19.00102.00");
         else
             expected << QStringLiteral("螺丝个12.002.5030.00行备注") << QStringLiteral("螺栓个7.003.0021.00行备注")
                      << QStringLiteral("总共2笔19.0051.00");
         for (const QString &part : std::as_const(expected))
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in ") + text));
+        if (billrules::sellsToCustomer(sign))
+            for (const QString &cost : {QStringLiteral("成本"), QStringLiteral("2.5030.00"), QStringLiteral("51.00")})
+                QVERIFY2(!text.contains(cost), qPrintable(cost + QStringLiteral(" in ") + text));
     }
 
     // The lines go on over several pages under their captions, repeated on every page;
@@ -201,7 +213,7 @@ private slots:
         QVERIFY2(pages >= 3, qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("货号品名规格型号单位")), pages);
         QCOMPARE(text.count(QStringLiteral("总共122笔")), 1);
-        QVERIFY(text.contains(QStringLiteral("139.00171.00"))); // 19 + 120, 51 + 120
+        QVERIFY(text.contains(QStringLiteral("139.00102.00"))); // 19 + 120; the added lines sell at nothing
     }
 
     // A template whose field the data lacks (a list template made from the lines, as
@@ -257,7 +269,8 @@ private slots:
             screen->btnDesignClick();
         });
         QVERIFY2(sums.contains(QStringLiteral("合计 数量|[SUM(子表.\"quantity\")]")), qPrintable(sums.join(u',')));
-        QVERIFY(sums.contains(QStringLiteral("合计 金额|[SUM(子表.\"amount\")]")));
+        // A sales bill offers the sum of what the customer pays.
+        QVERIFY(sums.contains(QStringLiteral("合计 销售金额|[SUM(子表.\"sale_amount\")]")));
         QVERIFY(!sums.join(u',').contains(QStringLiteral("goods_id")));
         QVERIFY(system.contains(QStringLiteral("总页数|[TotalPages#]")));
     }

@@ -171,6 +171,41 @@ private slots:
         QCOMPARE(dash.tileValue(QStringLiteral("TotalQuantity")), QStringLiteral("210"));
     }
 
+    // Selling amount and gross profit (selling amount less cost) of today and
+    // of the month, sales less returns, shown only to those who may read them.
+    void salesAndGrossProfitForThoseWhoMayReadThem()
+    {
+        goods(1, QStringLiteral("甲"), QStringLiteral("NULL"), QStringLiteral("NULL"));
+        const auto sale = [this](int sign, const QString &when, double quantity, double saleAmount) {
+            bill(sign, sign < 10 ? 1 : 0, sign < 10 ? 0 : 1, when, {{1, quantity}});
+            fx->exec(
+                QStringLiteral("update tb_in_out_detail set sale_amount=%1 order by id desc limit 1").arg(saleAmount));
+        };
+        const QString monthStart = QStringLiteral("DATE_FORMAT(CURDATE(), '%Y-%m-01')");
+        sale(11, QStringLiteral("CURDATE() + INTERVAL 1 SECOND"), 2, 10);      // cost 4
+        sale(1, QStringLiteral("CURDATE() + INTERVAL 2 SECOND"), 1, 5);        // cost 2 back
+        sale(11, monthStart, 1, 7);                                            // cost 2, this month
+        sale(11, monthStart + QStringLiteral(" - INTERVAL 1 SECOND"), 1, 100); // last month
+        sale(0, QStringLiteral("CURDATE() + INTERVAL 3 SECOND"), 1, 50);       // no sale
+        const bool firstOfMonth = fx->scalar(QStringLiteral("select dayofmonth(curdate())")).toInt() == 1;
+
+        THomeDashboard dash;
+        dash.initData();
+        QCOMPARE(dash.tileValue(QStringLiteral("SalesToday")),
+                 firstOfMonth ? QStringLiteral("￥12 / ￥8") : QStringLiteral("￥5 / ￥3"));
+        QCOMPARE(dash.tileValue(QStringLiteral("SalesMonth")), QStringLiteral("￥12 / ￥8"));
+        const auto shown = [&dash](const char *tile) {
+            return !dash.findChild<QWidget *>(QString::fromLatin1(tile))->isHidden();
+        };
+        QVERIFY(shown("SalesToday") && shown("SalesMonth"));
+
+        fx->exec(QStringLiteral("update tb_role_rights set can_read=0 where role_id=2 and module='销售毛利表'"));
+        fx->loginAs(QStringLiteral("测试用户"));
+        dash.initData();
+        QVERIFY(!shown("SalesToday") && !shown("SalesMonth"));
+        QVERIFY(shown("TotalQuantity"));
+    }
+
     void figuresChangeOnlyOnRefresh()
     {
         goods(1, QStringLiteral("甲"), QStringLiteral("NULL"), QStringLiteral("NULL"));

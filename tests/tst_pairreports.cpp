@@ -80,10 +80,12 @@ QString givenSummary(PairReport report, const QString &F)
                g8 + F;
     };
     auto goodsSelect = [](const QString &plus, const QString &minus, int plusSign) {
-        return QStringLiteral("SELECT DISTINCT a.goods_id,d.goods_no,d.goods_name,d.model,d.specs,d.unit,%1_quantity,"
-                              "%1_amount,c.%2_quantity,c.%2_amount from v_in_out_detail a  LEFT JOIN (SELECT goods_id,"
-                              "sum(quantity) as %1_quantity,sum(amount) as %1_amount from v_in_out_detail a where "
-                              "sign=%3 ")
+        // The plus side's sums qualified: the view has a column sale_amount of its own.
+        return QStringLiteral(
+                   "SELECT DISTINCT a.goods_id,d.goods_no,d.goods_name,d.model,d.specs,d.unit,b.%1_quantity,"
+                   "b.%1_amount,c.%2_quantity,c.%2_amount from v_in_out_detail a  LEFT JOIN (SELECT goods_id,"
+                   "sum(quantity) as %1_quantity,sum(amount) as %1_amount from v_in_out_detail a where "
+                   "sign=%3 ")
             .arg(plus, minus)
             .arg(plusSign);
     };
@@ -228,8 +230,12 @@ private slots:
         };
         QTest::newRow("供应商采购汇总表") << P::SupplierSummary << "供应商 " + bands("入库", "出库") << partners;
         QTest::newRow("货品采购汇总表") << P::PurchaseSummary << goodsBand + bands("入库", "出库") << goodsExact;
-        QTest::newRow("客户销售汇总表") << P::CustomerSummary << "客户 " + bands("销售", "退货") << partners;
-        QTest::newRow("货品销售汇总表") << P::SalesSummary << goodsBand + bands("销售", "退货") << goodsRounded;
+        // The sales amounts are the cost, and gross profit follows.
+        const QString sales =
+            QString(bands("销售", "退货")).replace(QStringLiteral("金额"), QStringLiteral("成本金额")) +
+            QStringLiteral(" 毛利/销售金额 毛利/成本 毛利/毛利 毛利/毛利率(%)");
+        QTest::newRow("客户销售汇总表") << P::CustomerSummary << "客户 " + sales << partners;
+        QTest::newRow("货品销售汇总表") << P::SalesSummary << goodsBand + sales << goodsRounded;
         QTest::newRow("部门生产汇总表") << P::DepartSummary << "部门 " + bands("入库", "出库") << departs;
         QTest::newRow("产品入库汇总表") << P::ProductSummary << goodsBand + bands("入库", "出库") << goodsRounded;
         QTest::newRow("部门领料汇总表") << P::IssueSummary << "部门 " + bands("领料", "退料") << departs;
@@ -264,19 +270,23 @@ private slots:
         const QString bill = QStringLiteral("单号 开单日期 业务类型");
         const QString goods = QStringLiteral("货号 品名 型号 规格");
         const QString numbers = QStringLiteral("数量 单价 金额 备注 (sign)");
+        const QString salesNumbers =
+            QStringLiteral("数量 成本单价 成本金额 售价 销售金额 成本 毛利 毛利率(%) 备注 (sign)");
         auto byParty = [&](const char *party) {
             return QString::fromUtf8(party) + ' ' + bill + ' ' + goods + " 单位 " + numbers;
         };
         auto byGoods = [&](const char *party) {
             return goods + ' ' + QString::fromUtf8(party) + ' ' + bill + " 单位 " + numbers;
         };
+        const auto selling = [&](QString columns) { return columns.replace(numbers, salesNumbers); };
         QTest::newRow("供应商采购明细表")
             << P::SupplierDetail << byParty("供应商") << lines("甲商店", "乙商店", "收", "发");
         QTest::newRow("货品采购明细表") << P::PurchaseDetail << byGoods("供应商")
                                         << lines("甲商店", "乙商店", "收", "发");
-        QTest::newRow("客户销售明细表") << P::CustomerDetail << byParty("客户")
+        QTest::newRow("客户销售明细表") << P::CustomerDetail << selling(byParty("客户"))
                                         << lines("甲商店", "乙商店", "发", "收");
-        QTest::newRow("货品销售明细表") << P::SalesDetail << byGoods("客户") << lines("甲商店", "乙商店", "发", "收");
+        QTest::newRow("货品销售明细表") << P::SalesDetail << selling(byGoods("客户"))
+                                        << lines("甲商店", "乙商店", "发", "收");
         QTest::newRow("部门生产明细表") << P::DepartDetail << byParty("部门") << lines("一车间", "二车间", "收", "发");
         QTest::newRow("产品入库明细表") << P::ProductDetail << byGoods("部门") << lines("一车间", "二车间", "收", "发");
         QTest::newRow("部门领料明细表") << P::IssueDetail << byParty("部门") << lines("一车间", "二车间", "发", "收");

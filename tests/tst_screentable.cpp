@@ -91,6 +91,7 @@ private slots:
             "actRPKHXSMX|客户销售明细表|tab|read",
             "actRPHPXSHZ|货品销售汇总表|tab|read",
             "actRPXSHPMX|货品销售明细表|tab|read",
+            "actRPXSML|销售毛利表|tab|read",
             "actRPDepartHZ|部门生产汇总表|tab|read",
             "actRPDepartMX|部门生产明细表|tab|read",
             "act生产产品汇总表|产品入库汇总表|tab|read",

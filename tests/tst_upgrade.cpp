@@ -104,8 +104,9 @@ QStringList clientRights(const QString &database)
 // The base tables of a database, each with the statement that reads all its
 // rows in its present columns; the balance tables are left out, being derived,
 // and so are the plain passwords that the upgrade replaces by hashes, the
-// roles' rights, which it mends (compared with a new database's below), and
-// the lines' header ids, which it fills (checked below).
+// roles' rights, which it mends, and the modules, to which it adds new
+// screens (both compared with a new database's below), and the lines' header
+// ids, which it fills (checked below).
 QMap<QString, QString> rowQueries(const QString &database)
 {
     QMap<QString, QString> out;
@@ -116,7 +117,7 @@ QMap<QString, QString> rowQueries(const QString &database)
                             "  on c.table_schema = t.table_schema and c.table_name = t.table_name "
                             "where t.table_schema = '%1' and t.table_type = 'BASE TABLE' "
                             "  and t.table_name not in ('tb_stock_balance', 'tb_stock_month', 'tb_schema_version', "
-                            "    'tb_role_rights') "
+                            "    'tb_role_rights', 'tb_module') "
                             "  and c.column_name <> 'password' "
                             "  and not (t.table_name = 'tb_in_out_detail' and c.column_name = 'main_id') "
                             "group by t.table_name")
@@ -249,6 +250,16 @@ private slots:
             QVERIFY2(UserLogin::withPassword(old, name, password, false), qPrintable(name));
             QVERIFY(!UserLogin::withPassword(old, name, password + QLatin1Char('x'), false));
         }
+
+        // Sales lines saved with one price sell at it: their selling figures are
+        // their cost, so the sales reports' gross profit of old bills is 0; no other kind sells.
+        QCOMPARE(TestFixture::rows(old, QStringLiteral("select sign in (1,11), count(*), "
+                                                       "sum(sale_price<=>price and sale_amount<=>amount), "
+                                                       "sum(sale_price is null and sale_amount is null) "
+                                                       "from v_in_out_detail group by 1 order by 1")),
+                 TestFixture::rows(old, QStringLiteral("select sign in (1,11), count(*), sum(sign in (1,11)), "
+                                                       "sum(sign not in (1,11)) from v_in_out_detail "
+                                                       "group by 1 order by 1")));
 
         QCOMPARE(
             TestFixture::rows(old, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "

@@ -23,6 +23,7 @@
 #include "masterdata/uListStore.h"
 #include "masterdata/uListStoreBegin.h"
 #include "masterdata/uListUnit.h"
+#include "reports/GrossProfit.h"
 #include "reports/PairReports.h"
 #include "reports/uReporFindBill.h"
 #include "reports/uReporGoodsStoreHZ.h"
@@ -179,6 +180,7 @@ QVector<ScreenRow> buildTable()
         report("actRPKHXSMX", "客户销售明细表", kSalesMenu, pairReport(PairReport::CustomerDetail)),
         report("actRPHPXSHZ", "货品销售汇总表", kSalesMenu, pairReport(PairReport::SalesSummary), true),
         report("actRPXSHPMX", "货品销售明细表", kSalesMenu, pairReport(PairReport::SalesDetail)),
+        report("actRPXSML", "销售毛利表", kSalesMenu, definedReport(grossprofit::reportDefinition), true),
         report("actRPDepartHZ", "部门生产汇总表", kProductionMenu, pairReport(PairReport::DepartSummary)),
         report("actRPDepartMX", "部门生产明细表", kProductionMenu, pairReport(PairReport::DepartDetail)),
         report("act生产产品汇总表", "产品入库汇总表", kProductionMenu, pairReport(PairReport::ProductSummary), true),

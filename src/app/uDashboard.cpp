@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kTileStripHeight = 118;
+// The module whose read right shows sales and gross profit.
+const QString kGrossProfitModule = QStringLiteral("销售毛利表");
 
 QChartView *newChartView(QWidget *parent, const QString &name)
 {
@@ -242,6 +244,16 @@ THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent)
     addTile(QStringLiteral("LowLimit"), QStringLiteral("库存量低于下限"), QStringLiteral("#f09609"));
     addTile(QStringLiteral("TotalYK"), QStringLiteral("今日入库"), QStringLiteral("#8cbf26"));
     addTile(QStringLiteral("TotalCK"), QStringLiteral("今日出库"), QStringLiteral("#a05000"));
+    addTile(QStringLiteral("SalesToday"), QStringLiteral("今日销售 / 毛利"), QStringLiteral("#1ba1e2"));
+    addTile(QStringLiteral("SalesMonth"), QStringLiteral("本月销售 / 毛利"), QStringLiteral("#6a00ff"));
+    // Two amounts in one tile: a smaller figure, so that both fit its width.
+    for (const QString &tile : {QStringLiteral("SalesToday"), QStringLiteral("SalesMonth")}) {
+        QLabel *value = m_tileValues.value(tile);
+        QFont smaller = value->font();
+        smaller.setPixelSize(17);
+        value->setFont(smaller);
+        value->setWordWrap(true);
+    }
 
     pGrids = new QWidget(this);
     pGrids->setObjectName(QStringLiteral("pGrids"));
@@ -331,7 +343,37 @@ void THomeDashboard::initData()
                                            "b on (b.id=a.goods_id) where ((high_limit<quantity))"))));
     // The goods the stock warning list marks below the lower limit, out-of-stock ones included.
     setTile(QStringLiteral("LowLimit"), valueText(total(belowLowerLimitCountSql())));
+    fillSales();
     showBackupNotice();
+}
+
+void THomeDashboard::fillSales()
+{
+    // Sales and gross profit only for those who may read the gross profit report.
+    const bool shown = TfrmDM::instance().checkUserRight(kGrossProfitModule, QStringLiteral("can_read"));
+    for (const QString &tile : {QStringLiteral("SalesToday"), QStringLiteral("SalesMonth")})
+        m_tileValues.value(tile)->parentWidget()->setVisible(shown);
+    if (!shown)
+        return;
+    // The month's sales less returns in one pass, today's among them: selling amount and cost.
+    total(
+        QStringLiteral("SELECT sum(IF(create_date>=CURDATE(), IF(sign=11, sale_amount, -sale_amount), 0)) AS a,"
+                       "sum(IF(create_date>=CURDATE(), IF(sign=11, amount, -amount), 0)) AS b,"
+                       "sum(IF(sign=11, sale_amount, -sale_amount)) AS c, sum(IF(sign=11, amount, -amount)) AS d "
+                       "FROM v_in_out_detail WHERE sign IN (11,1) AND create_date>=DATE_FORMAT(CURDATE(), '%Y-%m-01') "
+                       "AND create_date<DATE_ADD(CURDATE(), INTERVAL 1 DAY)"));
+    const auto money = [this](const QString &column) {
+        return QStringLiteral("￥") +
+               valueText(TfrmDM::instance().formatFloat(data->fdTotal.value(column).toDouble(), 3) + 0.0);
+    };
+    const auto profit = [this](const QString &sales, const QString &cost) {
+        const double value = data->fdTotal.value(sales).toDouble() - data->fdTotal.value(cost).toDouble();
+        return QStringLiteral("￥") + valueText(TfrmDM::instance().formatFloat(value, 3) + 0.0);
+    };
+    setTile(QStringLiteral("SalesToday"),
+            money(QStringLiteral("a")) + QStringLiteral(" / ") + profit(QStringLiteral("a"), QStringLiteral("b")));
+    setTile(QStringLiteral("SalesMonth"),
+            money(QStringLiteral("c")) + QStringLiteral(" / ") + profit(QStringLiteral("c"), QStringLiteral("d")));
 }
 
 void THomeDashboard::showBackupNotice()

@@ -11,7 +11,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The home tab "首页": six stock figures as tiles, today's and this week's
+// The home tab "首页": six stock figures and, for those who may read the
+// sales reports, today's and this month's sales and gross profit as tiles, today's and this week's
 // movements as four small charts, and the goods with the most stock. Filled by
 // initData() after login and on "刷新" only.
 class THomeDashboard : public QWidget
@@ -22,7 +23,8 @@ public:
     ~THomeDashboard() override;
 
     void initData();
-    // Value text of a tile: TotalQuantity, TotalAmount, UpLimit, LowLimit, TotalYK, TotalCK.
+    // Value text of a tile: TotalQuantity, TotalAmount, UpLimit, LowLimit, TotalYK, TotalCK,
+    // SalesToday, SalesMonth ("￥sales / ￥gross profit").
     QString tileValue(const QString &tile) const;
     // Database value as text, as the server returns it (no rounding); null gives empty text.
     static QString valueText(const QVariant &value);
@@ -57,6 +59,8 @@ private:
     QVariant total(const QString &sql, const QString &column = QStringLiteral("a"));
     void relayout();
     void fillCharts();
+    // Today's and this month's selling amount and gross profit (tiles SalesToday, SalesMonth).
+    void fillSales();
 
     QHash<QString, QLabel *> m_tileValues;
 };

@@ -35,6 +35,17 @@ const QString kQuantity = QStringLiteral("quantity");
 const QString kPrice = QStringLiteral("price");
 const QString kAmount = QStringLiteral("amount");
 const QString kGoodsId = QStringLiteral("goods_id");
+const QString kSalePrice = QStringLiteral("sale_price");
+const QString kSaleAmount = QStringLiteral("sale_amount");
+
+// Goods ids as the list of an IN clause (ids read from the database, never typed text).
+QString idList(const QList<int> &ids)
+{
+    QStringList out;
+    for (const int id : ids)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
 // The goods fields a line shows beside its goods_id.
 const QStringList kGoodsFields{QStringLiteral("goods_no"), QStringLiteral("goods_name"), QStringLiteral("model"),
                                QStringLiteral("specs"), QStringLiteral("unit")};
@@ -51,6 +62,8 @@ BillDocument::BillDocument(int sign, DbConnection &db, QObject *parent)
     m_header.addClientField(kStatus, QMetaType::QString);
     m_lines.setUpdateTable(QStringLiteral("tb_in_out_detail"));
     m_lines.setCachedUpdates(true);
+    m_lines.setFieldCaption(kSalePrice, QStringLiteral("售价"));
+    m_lines.setFieldCaption(kSaleAmount, QStringLiteral("销售金额"));
     attachHooks();
 }
 
@@ -336,9 +349,15 @@ std::optional<BillProblem> BillDocument::check() const
 std::optional<BillProblem> BillDocument::lineProblem() const
 {
     // Lines may come from elsewhere (an older client, another user): each must hold a quantity a line may hold.
-    const QString field = billrules::lineQuantityField(m_sign);
+    const QString quantityField = billrules::lineQuantityField(m_sign);
+    const bool selling = billrules::sellsToCustomer(m_sign);
     for (int row = 0; row < m_lines.recordCount(); ++row) {
-        const QString refusal = quantityRefusal(m_lines.valueAt(row, field).toDouble());
+        QString field = quantityField;
+        QString refusal = quantityRefusal(m_lines.valueAt(row, field).toDouble());
+        if (refusal.isEmpty() && selling) {
+            field = kSalePrice;
+            refusal = billrules::salePriceRefusal(m_lines.valueAt(row, field).toDouble());
+        }
         if (refusal.isEmpty())
             continue;
         const QString goods = m_lines.valueAt(row, QStringLiteral("goods_name")).toString();
@@ -423,7 +442,7 @@ bool BillDocument::postEdits()
 
 bool BillDocument::save()
 {
-    if (!hasBill() || !postEdits())
+    if (!hasBill() || !postEdits() || !takeCostsOfNewLines())
         return false;
     if (!saveTogether(m_db, {&m_header, &m_lines}, [this] { lockSavedHeader(); }))
         return false;
@@ -500,14 +519,115 @@ void BillDocument::startLine(const BillGoods &goods, double quantity, double pri
     m_lines.setValue(kPrice, price);
 }
 
+QHash<int, BillDocument::SalePrices> BillDocument::salePrices(const QList<int> &goodsIds) const
+{
+    QHash<int, SalePrices> prices;
+    if (goodsIds.isEmpty())
+        return prices;
+    // The customer's last sales line of each goods (the newest bill, its last
+    // line) beside the goods' 出库价, for every goods in one read.
+    QSqlQuery q =
+        m_db.read(QStringLiteral("select g.id, l.sale_price, nullif(g.out_price, 0) from tb_goods g left join ("
+                                 "select d.goods_id, d.sale_price, row_number() over (partition by d.goods_id "
+                                 "order by m.id desc, d.id desc) n from tb_in_out_main m "
+                                 "join tb_in_out_detail d on d.guid=m.guid and d.goods_id in (%1) "
+                                 "where m.customer_id=? and m.sign=11 and d.sale_price is not null"
+                                 ") l on l.goods_id=g.id and l.n=1 where g.id in (%1)")
+                      .arg(idList(goodsIds)),
+                  {m_header.value(QStringLiteral("customer_id")).toInt()});
+    const auto price = [&q](int column) {
+        return q.value(column).isNull() ? std::nullopt : std::optional<double>(q.value(column).toDouble());
+    };
+    while (q.next())
+        prices.insert(q.value(0).toInt(), {.last = price(1), .listed = price(2)});
+    return prices;
+}
+
+BillDocument::SalePrices BillDocument::salePricesOf(int goodsId) const { return salePrices({goodsId}).value(goodsId); }
+
+QHash<int, double> BillDocument::averageCosts(int storeId, const QList<int> &goodsIds) const
+{
+    QHash<int, double> costs;
+    if (goodsIds.isEmpty())
+        return costs;
+    // The balances the triggers keep: one indexed read for every goods at once.
+    QSqlQuery q = m_db.read(QStringLiteral("select goods_id, sum(quantity), sum(amount) from tb_stock_balance "
+                                           "where goods_id in (%1) and (store_id=? or ?=0) group by goods_id")
+                                .arg(idList(goodsIds)),
+                            {storeId, storeId});
+    while (q.next())
+        costs.insert(q.value(0).toInt(), TfrmDM::instance().averagePrice(q.value(1).toDouble(), q.value(2).toDouble()));
+    return costs;
+}
+
+bool BillDocument::takeCostsOfNewLines()
+{
+    if (!billrules::costsAtSave(m_sign))
+        return true;
+    // Lines saved before keep their cost: saving a bill again (a corrected
+    // remark) does not revalue goods that left the store long ago.
+    QList<int> rows;
+    QList<int> goods;
+    for (int row = 0; row < m_lines.recordCount(); ++row)
+        if (m_lines.updateStatus(row) == Dataset::UpdateStatus::Inserted) {
+            rows << row;
+            goods << m_lines.valueAt(row, kGoodsId).toInt();
+        }
+    const QHash<int, double> costs = averageCosts(storeOf(QStringLiteral("out_store_id")), goods);
+    for (const int row : rows) {
+        const QVariant held = m_lines.valueAt(row, kPrice);
+        const double cost = costs.value(m_lines.valueAt(row, kGoodsId).toInt());
+        if (!held.isNull() && held.toDouble() == cost)
+            continue;
+        if (!m_lines.setRecNo(row) || !m_lines.setValue(kPrice, cost) || !m_lines.post())
+            return false;
+    }
+    return true;
+}
+
+void BillDocument::startSellingLine(const BillGoods &goods, double quantity, double cost,
+                                    std::optional<double> salePrice)
+{
+    startLine(goods, quantity, cost);
+    m_lines.setValue(kSalePrice, salePrice ? QVariant(*salePrice) : QVariant());
+}
+
 bool BillDocument::appendLine(const BillGoods &goods, double quantity, std::optional<double> price)
 {
-    startLine(goods, quantity, price ? *price : defaultPrice(goods.id));
+    // On a sales bill the price given is the selling price; the cost is the kind's own.
+    if (billrules::sellsToCustomer(m_sign))
+        startSellingLine(goods, quantity, defaultPrice(goods.id), price ? price : salePricesOf(goods.id).proposed());
+    else
+        startLine(goods, quantity, price ? *price : defaultPrice(goods.id));
     return postLine();
+}
+
+int BillDocument::appendSellingLines(const QList<NewBillLine> &lines)
+{
+    // The prices of every goods in one read each, not a lookup per goods.
+    QList<int> goods;
+    for (const NewBillLine &line : lines)
+        goods << line.goods.id;
+    const QHash<int, SalePrices> proposed = salePrices(goods);
+    const bool costed = billrules::costsAtSave(m_sign);
+    const QHash<int, double> costs =
+        costed ? averageCosts(storeOf(QStringLiteral("out_store_id")), goods) : QHash<int, double>();
+    int added = 0;
+    for (const NewBillLine &line : lines) {
+        const int id = line.goods.id;
+        startSellingLine(line.goods, line.quantity, costed ? costs.value(id) : defaultPrice(id),
+                         line.price ? line.price : proposed.value(id).proposed());
+        if (!postLine())
+            break;
+        ++added;
+    }
+    return added;
 }
 
 int BillDocument::appendLines(const QList<NewBillLine> &lines)
 {
+    if (billrules::sellsToCustomer(m_sign))
+        return appendSellingLines(lines);
     int added = 0;
     for (const NewBillLine &line : lines) {
         if (!appendLine(line.goods, line.quantity, line.price))
@@ -571,23 +691,43 @@ void BillDocument::newLine()
 
 void BillDocument::lineFieldChanged(const QString &field)
 {
-    const int flag = field == kQuantity ? 1 : field == kPrice ? 2 : field == kAmount ? 3 : 0;
+    const bool selling = field == kSalePrice || field == kSaleAmount;
+    const int flag = field == kQuantity                         ? 1
+                     : field == kPrice || field == kSalePrice   ? 2
+                     : field == kAmount || field == kSaleAmount ? 3
+                                                                : 0;
     if (flag == 0 || m_calculating)
         return;
     m_calculating = true;
-    // Each figure is held with the company's decimals for its kind.
-    const double value = TfrmDM::instance().formatFloat(m_lines.value(field).toDouble(), flag);
-    m_lines.setValue(field, value);
-    const double quantity = m_lines.value(kQuantity).toDouble();
-    if (flag != 3) {
-        m_lines.setValue(kAmount, TfrmDM::instance().formatFloat(quantity * m_lines.value(kPrice).toDouble(), 3));
-    } else if (quantity != 0) {
-        // The amount stays as typed; the price follows it.
-        const double price = TfrmDM::instance().formatFloat(value / quantity, 2);
-        if (price != m_lines.value(kPrice).toDouble())
-            m_lines.setValue(kPrice, price);
+    // Each figure is held with the company's decimals for its kind; an empty selling price stays empty.
+    if (const QVariant value = m_lines.value(field); !selling || !value.isNull())
+        m_lines.setValue(field, TfrmDM::instance().formatFloat(value.toDouble(), flag));
+    if (field == kQuantity) {
+        calculate(kPrice, kAmount, false);
+        if (billrules::sellsToCustomer(m_sign))
+            calculate(kSalePrice, kSaleAmount, false);
+    } else {
+        calculate(selling ? kSalePrice : kPrice, selling ? kSaleAmount : kAmount, flag == 3);
     }
     m_calculating = false;
+}
+
+void BillDocument::calculate(const QString &priceField, const QString &amountField, bool amountTyped)
+{
+    const double quantity = m_lines.value(kQuantity).toDouble();
+    if (!amountTyped) {
+        // No selling price yet: no selling amount either, until the clerk types one.
+        const QVariant price = m_lines.value(priceField);
+        m_lines.setValue(amountField, price.isNull() && priceField == kSalePrice
+                                          ? QVariant()
+                                          : QVariant(TfrmDM::instance().formatFloat(quantity * price.toDouble(), 3)));
+    } else if (quantity != 0) {
+        // The amount stays as typed; the price follows it.
+        const QVariant held = m_lines.value(priceField);
+        const double price = TfrmDM::instance().formatFloat(m_lines.value(amountField).toDouble() / quantity, 2);
+        if (held.isNull() || price != held.toDouble())
+            m_lines.setValue(priceField, price);
+    }
 }
 
 std::optional<BillGoods> BillDocument::findGoods(GoodsKey key, const QString &text) const

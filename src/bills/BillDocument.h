@@ -3,6 +3,7 @@
 #include "BillEntryPolicy.h"
 #include "data/Dataset.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -142,8 +143,21 @@ public:
     int lineOfGoods(int goodsId) const;
     // The kind's price for a new line of the goods: from the store the kind prices from.
     double defaultPrice(int goodsId);
+    // The selling prices of goods on a sales bill, for the bill's customer,
+    // in one read for all the goods. The default is the price of the
+    // customer's last sales line of the goods, else the goods' 出库价, else
+    // none (the clerk types it).
+    struct SalePrices {
+        std::optional<double> last;   // the customer's last sales line of the goods
+        std::optional<double> listed; // the goods' 出库价 (0 counts as none)
+        std::optional<double> proposed() const { return last ? last : listed; }
+    };
+    QHash<int, SalePrices> salePrices(const QList<int> &goodsIds) const;
+    SalePrices salePricesOf(int goodsId) const;
     // A new line of the goods at the given price, or the kind's default
-    // price; stored at once. False when it was refused (said why): nothing added.
+    // price; stored at once. On a sales bill the price is the selling price
+    // (default: SalePrices::proposed) and the cost is the kind's default price.
+    // False when it was refused (said why): nothing added.
     bool appendLine(const BillGoods &goods, double quantity, std::optional<double> price = {});
     // Many lines at once, in order, each as appendLine(); stops at the first
     // refused. The number of lines added.
@@ -157,6 +171,8 @@ public:
     // A new line of the goods with a quantity and a price, not stored yet
     // (postLine() stores it): for a kind that fills in more before it is stored.
     void startLine(const BillGoods &goods, double quantity, double price);
+    // The same on a sales bill, with a selling price beside the cost (none: left empty).
+    void startSellingLine(const BillGoods &goods, double quantity, double cost, std::optional<double> salePrice);
     // Stores the line being changed, or drops the change when it is refused.
     bool postLine();
     bool deleteLine(int row);
@@ -181,6 +197,16 @@ private:
     // Runs a navigation condition; true when it found a bill, which is then open.
     bool stepTo(const QString &condition);
     std::optional<BillProblem> lineProblem() const;
+    // The average cost of each goods in the store (every store: 0), from the
+    // kept balances in one read; a goods that never moved there has none.
+    QHash<int, double> averageCosts(int storeId, const QList<int> &goodsIds) const;
+    // A sales issue's lines not saved yet take the issuing store's average
+    // cost (false: a line was refused, said why).
+    bool takeCostsOfNewLines();
+    int appendSellingLines(const QList<NewBillLine> &lines);
+    // Price and amount of one pair (the cost, or the selling price) after a
+    // change: quantity × price, or the price from a typed amount.
+    void calculate(const QString &priceField, const QString &amountField, bool amountTyped);
     void lockSavedHeader();
     QHash<int, double> stockBeforeThisBill(int storeId);
     void newHeader();

@@ -56,8 +56,13 @@ int BillEntryPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goo
 bool BillEntryPolicy::beforeLinePost(BillDocument &bill) const
 {
     // The quantity moved (the counted one on a count) is one a line may hold.
-    const QString field = billrules::lineQuantityField(bill.sign());
-    const QString refusal = bill.quantityRefusal(bill.lines().value(field).toDouble());
+    QString field = billrules::lineQuantityField(bill.sign());
+    QString refusal = bill.quantityRefusal(bill.lines().value(field).toDouble());
+    // So is the selling price of a sales bill, when there is one.
+    if (refusal.isEmpty() && billrules::sellsToCustomer(bill.sign())) {
+        field = QStringLiteral("sale_price");
+        refusal = billrules::salePriceRefusal(bill.lines().value(field).toDouble());
+    }
     if (refusal.isEmpty())
         return true;
     showWarning(nullptr, QStringLiteral("数据验证"), refusal);

@@ -5,6 +5,7 @@
 #include "frames/DateParts.h"
 #include "frames/EntryNumberBox.h"
 #include "frames/FieldBinding.h"
+#include "printing/PrintColumns.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -223,6 +224,34 @@ QList<GridColumn> billFigureColumns()
              .decimalsKind = 3,
              .summary = Summary::Sum,
              .width = 110}};
+}
+
+QList<GridColumn> billSellingColumns()
+{
+    // The selling price is what the clerk types and the customer sees; the
+    // cost follows the store's average at save, and no print shows it.
+    QList<GridColumn> columns = billFigureColumns();
+    GridColumn &price = columns[1];
+    GridColumn &amount = columns[2];
+    price.caption = QStringLiteral("成本单价");
+    amount.caption = QStringLiteral("成本金额");
+    for (GridColumn *cost : {&price, &amount}) {
+        cost->readOnly = true;
+        cost->tag = kNoPrintColumnTag;
+    }
+    GridColumn salePrice = price;
+    salePrice.field = QStringLiteral("sale_price");
+    salePrice.caption = QStringLiteral("售价");
+    GridColumn saleAmount = amount;
+    saleAmount.field = QStringLiteral("sale_amount");
+    saleAmount.caption = QStringLiteral("销售金额");
+    for (GridColumn *sale : {&salePrice, &saleAmount}) {
+        sale->readOnly = false;
+        sale->tag = 0;
+    }
+    columns.insert(1, salePrice);
+    columns.insert(2, saleAmount);
+    return columns;
 }
 
 GridColumn billDeleteColumn(std::function<void(int row)> remove)

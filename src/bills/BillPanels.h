@@ -76,6 +76,10 @@ private:
 QList<GridColumn> billGoodsColumns();
 QList<GridColumn> billFigureColumns();
 GridColumn billMemoColumn();
+// The figures of a sales bill: 数量, the selling price and amount (售价,
+// 销售金额, edited) and the cost (成本单价, 成本金额, read-only, never printed).
+QList<GridColumn> billSellingColumns();
+
 // The "删除" button of each line, not printed; `remove` gets the line's row.
 GridColumn billDeleteColumn(std::function<void(int row)> remove);
 

@@ -112,6 +112,8 @@ private:
     void buildLines();
     // Puts the focus where a problem of the document is put right.
     void focusProblem(const BillProblem &problem);
+    // A sales bill's entry bar tells the customer's last price of the goods found, in a tool tip.
+    void showLastSalePrice();
     // The store that goods entry needs (false: said why, nothing added).
     bool entryStoreChosen();
     // The quantity box's figure, when a line may take it (false: said so, the box has the focus).

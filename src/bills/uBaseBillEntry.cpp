@@ -5,6 +5,7 @@
 #include "uBaseBill.h"
 
 #include "BillPickers.h"
+#include "data/BillKinds.h"
 #include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "frames/ButtonEdit.h"
@@ -28,8 +29,10 @@ BillGoods billGoods(const PickedRow &row) { return {.id = row.id, .fields = row.
 void TfrmBaseBill::buildLines()
 {
     cxGrid1->setDataset(&lines());
-    cxGrid1->setColumns(billGoodsColumns() + billFigureColumns()
-                        << billMemoColumn() << billDeleteColumn([this](int row) { deleteLine(row); }));
+    const QList<GridColumn> figures =
+        billrules::sellsToCustomer(m_document.sign()) ? billSellingColumns() : billFigureColumns();
+    cxGrid1->setColumns(billGoodsColumns() + figures << billMemoColumn()
+                                                     << billDeleteColumn([this](int row) { deleteLine(row); }));
     cxGrid1->setFooterVisible(true);
     cxGrid1->setFindPanelVisible(false);
     // The grid's own keys: Ctrl+Delete asks to delete the line; Insert adds nothing
@@ -157,8 +160,19 @@ void TfrmBaseBill::edGoodsNoEnter()
     pnlEntry->edGoodsName->setText(m_found->value(QStringLiteral("goods_name")).toString());
     pnlEntry->edModel->setText(m_found->value(QStringLiteral("model")).toString());
     pnlEntry->edSpecs->setText(m_found->value(QStringLiteral("specs")).toString());
+    showLastSalePrice();
     pnlEntry->edQuantity->setFocus();
     pnlEntry->edQuantity->selectAll();
+}
+
+void TfrmBaseBill::showLastSalePrice()
+{
+    if (!billrules::sellsToCustomer(m_document.sign()))
+        return;
+    const BillDocument::SalePrices prices = m_document.salePricesOf(m_found->id);
+    const QString tip = prices.last ? QStringLiteral("上次售价：%1").arg(*prices.last, 0, 'f', 2)
+                                    : QStringLiteral("该客户没有买过此货品");
+    pnlEntry->edGoodsName->setToolTip(tip);
 }
 
 void TfrmBaseBill::btnOKClick()

@@ -119,6 +119,12 @@ bool checksStock(int sign) { return (sign >= 10 && sign <= 16) || sign == 19; }
 
 bool pricesFromIssuingStore(int sign) { return sign >= 10 && sign <= 19; }
 
+bool sellsToCustomer(int sign) { return sign == 1 || sign == 11; }
+
+bool costsAtSave(int sign) { return sign == 11; }
+
+QString salePriceRefusal(double price) { return price < 0 ? QStringLiteral("售价不能小于 0") : QString(); }
+
 namespace {
 bool countsStock(int sign) { return sign >= 20; }
 } // namespace

@@ -62,6 +62,17 @@ bool checksStock(int sign);
 // 19) rather than the receiving one.
 bool pricesFromIssuingStore(int sign);
 
+// Whether the kind's lines carry a selling price (sale_price, sale_amount)
+// beside their cost (price, amount): the sales issue (11) and the sales
+// return (1). The cost moves stock; the selling price is what the customer pays.
+bool sellsToCustomer(int sign);
+// The line's cost, at which goods leave the issuing store, is the store's
+// average cost when the bill is saved (the sales issue); a sales return
+// keeps the cost it was entered with, as the other inbound kinds do.
+bool costsAtSave(int sign);
+// Why a selling price may not be held ("售价不能小于 0"); empty when it may.
+QString salePriceRefusal(double price);
+
 // The figure of a line that entry and saving check: the quantity moved, which
 // is above 0 (the other direction is a kind of its own, a return), except on
 // a stock count (20 and above), whose lines hold the counted quantity (0 or

@@ -162,8 +162,9 @@ void TfrmBaseReport::buildFilterStrip()
         edStore = pickerBox(f.first.caption, &TfrmBaseReport::cxButtonEdit2PropertiesButtonClick);
     if (!f.choice.isEmpty()) {
         cboChoice = new QComboBox(filterStrip);
-        cboChoice->setEditable(true);
+        cboChoice->setEditable(f.choiceItems.isEmpty());
         cboChoice->setInsertPolicy(QComboBox::NoInsert);
+        cboChoice->addItems(f.choiceItems);
         cboChoice->setMinimumWidth(140);
         place(f.choice, cboChoice);
     }
@@ -280,6 +281,8 @@ ReportClauses TfrmBaseReport::clauses() const
         c.classes = QStringLiteral(" and %1 in (select id from %2 where class_id in "
                                    "(select id from %3 where class_no like :classPrefix))")
                         .arg(s.classColumn, classifiedTable(m_def.filters.classes), classTable(m_def.filters.classes));
+    if (cboChoice && !m_def.filters.choiceItems.isEmpty())
+        c.choice = cboChoice->currentIndex();
     return c;
 }
 

@@ -35,6 +35,7 @@ struct ReportFilters {
     bool period = false;                 // "起始日期" and "截止日期"
     ReportPicker first;                  // edStore; its choice is storeID
     QString choice;                      // caption of the drop-down box cboChoice (typing allowed); empty: none
+    QStringList choiceItems;             // fixed items of cboChoice, no typing, the first chosen at opening
     ClassTree classes = ClassTree::None; // edGoodsClass "分类"; its choice is classNo
     ReportPicker second;                 // edGoodsName; its choice is goodsId
     bool shown = true;                   // false: no strip, the filters keep their values for nothing chosen
@@ -58,6 +59,7 @@ struct ReportClauses {
     QString date;    // the period: from the start of the start date up to the end of the end date
     QString picked;  // the first picker's row
     QString classes; // the chosen class and every class below it
+    int choice = -1; // the item of fixed choices (ReportFilters::choiceItems) chosen in cboChoice
 };
 
 // Composed-statement pattern: the report's statement, assembled from the clauses.

@@ -1,5 +1,6 @@
 #include "PairReports.h"
 
+#include "GrossProfit.h"
 #include "StockReportParts.h"
 #include "data/udm.h"
 #include "masterdata/uListCustomer.h"
@@ -22,6 +23,9 @@ struct Family {
     PairSide plus;
     PairSide minus;
     Party party;
+    // Sales: the lines carry a selling price beside their cost, and the
+    // reports show gross profit (the amounts are the cost).
+    bool selling = false;
 };
 
 enum class Basis { Party, Goods };
@@ -74,7 +78,8 @@ const Family &sales()
 {
     static const Family f{{11, QStringLiteral("out"), QStringLiteral("销售")},
                           {1, QStringLiteral("in"), QStringLiteral("退货")},
-                          partner(QStringLiteral("客户"))};
+                          partner(QStringLiteral("客户")),
+                          true};
     return f;
 }
 
@@ -153,6 +158,17 @@ QString sumColumns(const QString &prefix, int sign, const QString &table)
         .arg(table);
 }
 
+// A sales summary's gross profit: summed per row key, then read by the outer statement.
+QString profitSums(const Row &r, const QString &table)
+{
+    return r.family->selling ? QLatin1Char(',') + grossprofit::sums(table) : QString();
+}
+QString profitFields(const Row &r, const QString &table)
+{
+    return r.family->selling ? QStringLiteral(",%1%2,%1%3").arg(table, grossprofit::kSales, grossprofit::kCost)
+                             : QString();
+}
+
 // Both sides summed in one pass over the period's lines of either kind, per
 // row key; a side without lines stays empty. The same rows and sums as
 // joining one grouped sub-select per side to the distinct keys, in a fraction
@@ -165,26 +181,26 @@ QString summarySql(const Row &r, const ReportClauses &c)
     const QString filter = c.date + c.classes + c.picked;
     if (r.basis == Basis::Goods) {
         return QStringLiteral("SELECT t.goods_id,d.goods_no,d.goods_name,d.model,d.specs,d.unit,"
-                              "t.%1_quantity,t.%1_amount,t.%2_quantity,t.%2_amount FROM "
-                              "(SELECT a.goods_id,%3,%4 FROM v_in_out_detail a WHERE a.sign IN (%5,%6)%7 "
+                              "t.%1_quantity,t.%1_amount,t.%2_quantity,t.%2_amount%8 FROM "
+                              "(SELECT a.goods_id,%3,%4%9 FROM v_in_out_detail a WHERE a.sign IN (%5,%6)%7 "
                               "GROUP BY a.goods_id) t "
                               "LEFT JOIN tb_goods d ON (d.id=t.goods_id) ORDER BY d.goods_no,t.goods_id")
             .arg(plus, minus, sumColumns(plus, plusSign, QStringLiteral("a.")),
                  sumColumns(minus, minusSign, QStringLiteral("a.")))
             .arg(plusSign)
             .arg(minusSign)
-            .arg(filter);
+            .arg(filter, profitFields(r, QStringLiteral("t.")), profitSums(r, QStringLiteral("a.")));
     }
     const QString name = r.family->party.name;
     return QStringLiteral("SELECT %1,in_quantity,in_amount,out_quantity,out_amount,"
                           "ifnull(%2_quantity, 0)-ifnull(%3_quantity, 0) AS hj_quantity,"
-                          "ifnull(%2_amount, 0)-ifnull(%3_amount, 0) AS hj_amount FROM "
-                          "(SELECT %1,%4,%5 FROM v_in_out_detail WHERE sign IN (%6,%7)%8 GROUP BY %1) t "
+                          "ifnull(%2_amount, 0)-ifnull(%3_amount, 0) AS hj_amount%9 FROM "
+                          "(SELECT %1,%4,%5%10 FROM v_in_out_detail WHERE sign IN (%6,%7)%8 GROUP BY %1) t "
                           "ORDER BY %1")
         .arg(name, plus, minus, sumColumns(plus, plusSign, {}), sumColumns(minus, minusSign, {}))
         .arg(plusSign)
         .arg(minusSign)
-        .arg(filter);
+        .arg(filter, profitFields(r, {}), profitSums(r, {}));
 }
 
 // One part of the detail: the lines of one bill kind in the period, their
@@ -193,12 +209,18 @@ QString detailPart(const Row &r, int sign, const ReportClauses &c)
 {
     const Party &p = r.family->party;
     const QString reason = sign < 10 ? QStringLiteral("in_reason") : QStringLiteral("out_reason");
+    // A sales line's own selling amount and cost.
+    const QString profit = r.family->selling
+                               ? QStringLiteral("v_in_out_detail.sale_price,sale_amount AS %1,amount AS %2,")
+                                     .arg(grossprofit::kSales, grossprofit::kCost)
+                               : QString();
     return QStringLiteral("SELECT %1, v_in_out_detail.id,%2,bill_no,v_in_out_detail.create_date,%3 as reason,"
                           " tb_goods.goods_no,tb_goods.goods_name,tb_goods.model,tb_goods.specs,tb_goods.unit,quantity,"
-                          "v_in_out_detail.price, amount,v_in_out_detail.memo,sign from v_in_out_detail "
+                          "v_in_out_detail.price, amount,%5v_in_out_detail.memo,sign from v_in_out_detail "
                           " left JOIN tb_goods on (tb_goods.id=v_in_out_detail.goods_id)  where sign=%4 ")
                .arg(p.id, p.name, reason)
-               .arg(sign) +
+               .arg(sign)
+               .arg(profit) +
            c.date + c.picked + c.classes;
 }
 
@@ -246,6 +268,9 @@ ReportStatement statement(const Row &r)
 
 GridColumn column(const QString &field, const QString &caption) { return {.field = field, .caption = caption}; }
 
+// The amounts of the sales reports are the cost.
+QString amountCaption(const Row &r) { return r.family->selling ? QStringLiteral("成本金额") : QStringLiteral("金额"); }
+
 QList<GridColumn> detailColumns(const Row &r)
 {
     const Party &p = r.family->party;
@@ -260,10 +285,13 @@ QList<GridColumn> detailColumns(const Row &r)
     } else {
         columns << column(p.name, p.caption) << bill << goods;
     }
+    const bool selling = r.family->selling;
     columns << numberColumn(QStringLiteral("quantity"), QStringLiteral("数量"))
-            << numberColumn(QStringLiteral("price"), QStringLiteral("单价"))
-            << numberColumn(QStringLiteral("amount"), QStringLiteral("金额"))
-            << column(QStringLiteral("memo"), QStringLiteral("备注"))
+            << numberColumn(QStringLiteral("price"), selling ? QStringLiteral("成本单价") : QStringLiteral("单价"))
+            << numberColumn(QStringLiteral("amount"), amountCaption(r));
+    if (selling)
+        columns << numberColumn(QStringLiteral("sale_price"), QStringLiteral("售价")) << grossprofit::columns();
+    columns << column(QStringLiteral("memo"), QStringLiteral("备注"))
             << GridColumn{.field = QStringLiteral("sign"), .hidden = true};
     return columns;
 }
@@ -280,8 +308,10 @@ QList<GridColumn> summaryColumns(const Row &r)
         {plus, r.family->plus.band}, {minus, r.family->minus.band}, {r.totals, QStringLiteral("合计")}};
     for (const auto &[prefix, band] : bands) {
         columns << numberColumn(prefix + QStringLiteral("_quantity"), QStringLiteral("数量"), band)
-                << numberColumn(prefix + QStringLiteral("_amount"), QStringLiteral("金额"), band);
+                << numberColumn(prefix + QStringLiteral("_amount"), amountCaption(r), band);
     }
+    if (r.family->selling)
+        columns << grossprofit::columns(QStringLiteral("毛利"));
     return columns;
 }
 
@@ -345,6 +375,10 @@ ReportDefinition pairReportDefinition(PairReport report)
     // A summary's footer adds up each side and the totals; a detail mixes both sides' lines.
     if (!r.detail)
         d.sums = d.rounded;
+    if (r.family->selling) {
+        grossprofit::addTo(d, !r.detail);
+        d.rounded.insert(QStringLiteral("sale_price"), 2);
+    }
     if (r.detail) {
         d.rounded.insert(QStringLiteral("price"), 2);
         d.columns = detailColumns(r);
@@ -355,7 +389,7 @@ ReportDefinition pairReportDefinition(PairReport report)
     } else {
         d.columns = summaryColumns(r);
         if (r.basis == Basis::Goods)
-            d.calculated = {total(r, QStringLiteral("quantity"), 1), total(r, QStringLiteral("amount"), 3)};
+            d.calculated << total(r, QStringLiteral("quantity"), 1) << total(r, QStringLiteral("amount"), 3);
     }
     return d;
 }
