@@ -151,7 +151,7 @@ private slots:
 
         const QString text = pdfText(pdf);
         // Labels print with the full-width colon, which pdftotext reads as ":".
-        const auto label = [](QString text) { return text.replace(QStringLiteral("："), QStringLiteral(":")); };
+        const auto label = [](QString caption) { return caption.replace(QStringLiteral("："), QStringLiteral(":")); };
         QStringList expected{kind.title + QStringLiteral("单单号:日期:2024-03-05"),
                              QStringLiteral("原单号:制单:管理员"),
                              QStringLiteral("备注:备注甲乙货号品名规格型号单位"),
