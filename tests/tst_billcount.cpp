@@ -102,6 +102,7 @@ private slots:
         // Both boxes keep their values for the next goods.
         QCOMPARE(bill->edQuantity->value(), 3.0);
         QCOMPARE(bill->edRealAmount->value(), 1.5);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -128,6 +129,7 @@ private slots:
         scan(*bill, QStringLiteral("6902"));
         QCOMPARE(lines(*bill).last(), QStringLiteral("G02 0 0 3 2.4 3 2.4"));
         QVERIFY(fx->ui().messages.isEmpty());
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -146,6 +148,7 @@ private slots:
         bill->fdDetail.setValue(QStringLiteral("real_amount"), QVariant()); // emptied: counts as 0
         QVERIFY(bill->fdDetail.post());
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 10 50 7.456 - -2.54 -50")));
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -180,6 +183,7 @@ private slots:
         bill->btnOKClick();
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 4 9 6 11.25 2 2.25")));
         QVERIFY(fx->ui().messages.isEmpty());
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -195,6 +199,7 @@ private slots:
         scan(*bill, QStringLiteral("6901' or '1'='1"));
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请输入正确的条码号!")));
         QCOMPARE(bill->fdDetail.recordCount(), 1);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -223,6 +228,7 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请录入要盘点的仓库!")));
         QCOMPARE(bill->fdDetail.recordCount(), 0);
         QCOMPARE(bill->focusWidget(), bill->cxDBButtonEdit3->lineEdit());
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QtTest>
 
 using Kind = ScriptedInteraction::Kind;
@@ -121,6 +122,8 @@ private slots:
         scan(*bill, QStringLiteral("6901")); // refused: no store yet
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|请输入仓库")));
 
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
+
         bill->btnCancelClick();
         QCOMPARE(reservations(number), 0);
         QVERIFY(!bill->editing());
@@ -132,7 +135,29 @@ private slots:
         // The number released is handed out again.
         bill->btnNewClick();
         QCOMPARE(bill->edBillNo->text(), number);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
+    }
+
+    // "取消" throws no work away without asking first; No keeps everything.
+    void cancellingAsksFirst()
+    {
+        auto bill = openBill<TfrmBill_CGYK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        scan(*bill, QStringLiteral("6901"));
+        QWidget *cancel = bill->dxBarManager1Bar1->widgetForAction(bill->btnCancel);
+        fx->ui().answers << false;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("取消编辑|数据已经修改过，确定要取消吗？")));
+        QVERIFY(bill->editing());
+        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->cxDBButtonEdit3->text(), QStringLiteral("一号库"));
+
+        fx->ui().answers << true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!bill->editing());
+        QVERIFY(bill->isEmpty());
+        QCOMPARE(bill->fdDetail.recordCount(), 0);
     }
 
     void aNewBillDateRenumbersTheBill()
@@ -158,6 +183,7 @@ private slots:
         QCOMPARE(bill->edBillNo->text(), QStringLiteral("CGYK202403010001"));
         QVERIFY(bill->editing());
         QCOMPARE(logRows(QStringLiteral("采购入库"), QStringLiteral("修改")), 1);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QCOMPARE(reservations(QStringLiteral("CGYK202403010001")), 0);
         QCOMPARE(reservations(QStringLiteral("CGYK202402290001")), 1);
@@ -258,6 +284,7 @@ private slots:
         QVERIFY(bill->editing());
         QCOMPARE(toolBar(*bill), kEditing);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -303,6 +330,7 @@ private slots:
         QVERIFY(bill->editing());
         QCOMPARE(toolBar(*bill), kEditing);
         QCOMPARE(logRows(QStringLiteral("销售出库"), QStringLiteral("修改")), 1);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QCOMPARE(toolBar(*bill), kBrowse);
         // Typing in the header starts editing by itself, with the right check and log row.
@@ -310,11 +338,13 @@ private slots:
         TestFixture::typeText(bill->edMemo, QStringLiteral("急"));
         QVERIFY(bill->editing());
         QCOMPARE(logRows(QStringLiteral("销售出库"), QStringLiteral("修改")), 2);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QCOMPARE(bill->edMemo->text(), QString());
         // So does a line.
         bill->fdDetail.setValue(QStringLiteral("memo"), QStringLiteral("x"));
         QVERIFY(bill->editing());
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QVERIFY(fx->scalar(QStringLiteral("select memo from tb_in_out_detail")).isNull());
         QVERIFY(bill->fdDetail.value(QStringLiteral("memo")).isNull());
@@ -338,40 +368,62 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 1);
     }
 
+    // After "删除" the screen shows the next bill of the kind, else the one
+    // before it, else an empty editor ready for "新增"; the purchase receipt
+    // too. "刷新" on an empty editor shows the kind's latest bill.
     void deletingABill_data()
     {
         QTest::addColumn<int>("sign");
+        QTest::addColumn<int>("bills");
+        QTest::addColumn<int>("doomed"); // which one, from 1
         QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("purchase receipt stays on the deleted bill") << 0 << "";
-        QTest::newRow("sales issue moves to the latest left") << 11 << "B2";
+        QTest::newRow("the next one") << 11 << 3 << 2 << "B3";
+        QTest::newRow("the one before when none follows") << 11 << 3 << 3 << "B2";
+        QTest::newRow("purchase receipt moves on too") << 0 << 2 << 1 << "B2";
+        QTest::newRow("none left") << 0 << 1 << 1 << "";
     }
     void deletingABill()
     {
         QFETCH(int, sign);
+        QFETCH(int, bills);
+        QFETCH(int, doomed);
         QFETCH(QString, shownAfter);
-        addBill(sign, QStringLiteral("B1"));
-        addBill(sign, QStringLiteral("B2"));
-        const QString doomed = addBill(sign, QStringLiteral("B3"), 2);
+        QString doomedGuid;
+        for (int n = 1; n <= bills; ++n) {
+            const QString guid = addBill(sign, QStringLiteral("B%1").arg(n), 2);
+            if (n == doomed)
+                doomedGuid = guid;
+        }
         std::unique_ptr<TfrmBaseBill> bill(sign == 0 ? static_cast<TfrmBaseBill *>(new TfrmBill_CGYK)
                                                      : static_cast<TfrmBaseBill *>(new TfrmBill_XSCK));
         bill->show();
-        QCOMPARE(bill->billGUID, doomed);
+        for (int n = bills; n > doomed; --n)
+            bill->btnPriorClick();
+        QCOMPARE(bill->billGUID, doomedGuid);
         fx->ui().answers << false;
         bill->btnDelClick();
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 3);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), bills);
         fx->ui().answers << true;
         bill->btnDelClick();
         QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("删除|确定要删除吗?")));
         QCOMPARE(
-            fx->scalar(QStringLiteral("select count(*) from tb_in_out_main where guid=%1").arg(fx->db().quote(doomed)))
+            fx->scalar(
+                  QStringLiteral("select count(*) from tb_in_out_main where guid=%1").arg(fx->db().quote(doomedGuid)))
                 .toInt(),
             0);
-        QCOMPARE(savedLines(*fx, doomed), QStringList());
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 2);
+        QCOMPARE(savedLines(*fx, doomedGuid), QStringList());
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 2 * (bills - 1));
         QCOMPARE(logRows(bill->windowTitle(), QStringLiteral("删除")), 1); // the deletion, not the question
         QCOMPARE(bill->edBillNo->text(), shownAfter);
+        QCOMPARE(bill->fdDetail.recordCount(), shownAfter.isEmpty() ? 0 : 2);
         QCOMPARE(bill->isEmpty(), shownAfter.isEmpty());
         QCOMPARE(toolBar(*bill), shownAfter.isEmpty() ? kEmpty : kBrowse);
+        if (!shownAfter.isEmpty())
+            return;
+        addBill(sign, QStringLiteral("B9"));
+        bill->btnRefreshClick();
+        QCOMPARE(bill->edBillNo->text(), QStringLiteral("B9"));
+        QCOMPARE(toolBar(*bill), kBrowse);
     }
 
     void printHandsOverHeaderAndLines()

@@ -3,7 +3,9 @@
 // deleting a line, the header pickers, and texts or figures that do not fit
 // their columns.
 #include "BillFixture.h"
+#include "app/ScreenRegistry.h"
 #include "bills/uBillKinds.h"
+#include "data/BillKinds.h"
 #include "frames/ButtonEdit.h"
 #include "masterdata/uListEmployee.h"
 #include "masterdata/uListGoods.h"
@@ -160,6 +162,7 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("提示|请输入仓库")));
         QVERIFY(bill->edBarcode->text().isEmpty());
         QCOMPARE(bill->fdDetail.recordCount(), 0);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -186,6 +189,84 @@ private slots:
         QCOMPARE(lines(*bill), QStringList({QStringLiteral("G01 1 1.5 1.5"), QStringLiteral("G03 5 2.25 11.25")}));
         QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("goods_name")).toString(), QStringLiteral("螺栓"));
         QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("unit")).toString(), QStringLiteral("个"));
+    }
+
+    // A line moves a quantity above 0 (the other direction is a return, a kind
+    // of its own): zero and below are refused by name whichever way the goods
+    // comes, before anything is looked up or picked. A count takes a counted
+    // quantity of 0, never less.
+    void aLineQuantityIsAboveZero_data()
+    {
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QString>("way"); // scan, number or picker
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: the line is added
+        QTest::newRow("sales issue, scanned") << 11 << "scan"
+                                              << "-5"
+                                              << "添加货品|数量必须大于 0";
+        QTest::newRow("purchase, scanned") << 0 << "scan"
+                                           << "0"
+                                           << "添加货品|数量必须大于 0";
+        QTest::newRow("sales return, goods number") << 1 << "number"
+                                                    << "-1"
+                                                    << "添加货品|数量必须大于 0";
+        QTest::newRow("transfer, picker") << 19 << "picker"
+                                          << "0"
+                                          << "添加货品|数量必须大于 0";
+        QTest::newRow("count of nothing on the shelf") << 20 << "scan"
+                                                       << "0"
+                                                       << "";
+        QTest::newRow("count below nothing") << 20 << "scan"
+                                             << "-1"
+                                             << "添加货品|实际数量不能小于 0";
+        QTest::newRow("purchase of a half") << 0 << "number"
+                                            << "0.5"
+                                            << "";
+    }
+    void aLineQuantityIsAboveZero()
+    {
+        QFETCH(int, sign);
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        standardScreens(); // registers the bill editors
+        std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(sign, nullptr));
+        bill->show();
+        addOpeningStock(*fx, data.storeA, data.screw, 10, 1);
+        bill->btnNewClick();
+        // Goods leave the first store, come into the second; a count counts the first.
+        const bool issues = !bill->kind().outStoreLabel.isEmpty();
+        if (issues) {
+            fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("一号库")));
+            bill->cxDBButtonEdit4Click();
+        }
+        if (!bill->kind().inStoreLabel.isEmpty()) {
+            fx->ui().dialogs.enqueue(
+                chooseRow(QStringLiteral("store_name"), issues ? QStringLiteral("二号库") : QStringLiteral("一号库")));
+            bill->cxDBButtonEdit3Click();
+        }
+        auto *box = bill->edQuantity->findChild<QLineEdit *>();
+        box->selectAll();
+        TestFixture::typeText(box, typed);
+        if (way == QLatin1String("scan")) {
+            scan(*bill, QStringLiteral("6901"));
+        } else if (way == QLatin1String("number")) {
+            bill->rbGoodsNo->click();
+            bill->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+            QTest::keyClick(bill->edGoodsNo->lineEdit(), Qt::Key_Return);
+            bill->btnOKClick();
+        } else {
+            fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
+            bill->edGoodsNoPick();
+            QCOMPARE(fx->ui().dialogs.size(), refusal.isEmpty() ? 0 : 1); // refused before the picker opens
+            fx->ui().dialogs.clear();
+        }
+        QCOMPARE(fx->ui().texts(), refusal.isEmpty() ? QStringList() : QStringList(refusal));
+        QCOMPARE(bill->fdDetail.recordCount(), refusal.isEmpty() && way != QLatin1String("picker") ? 1 : 0);
+        if (!refusal.isEmpty())
+            QCOMPARE(bill->focusWidget(), bill->edQuantity);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
+        bill->btnCancelClick();
     }
 
     void defaultPrices()
@@ -245,8 +326,9 @@ private slots:
     {
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edQuantity->setValue(0);
         scan(*bill, QStringLiteral("6903"));
+        // A line is stored only with a quantity above 0; while it is being changed it may hold 0.
+        bill->fdDetail.setValue(QStringLiteral("quantity"), 0.0);
         bill->fdDetail.setValue(QStringLiteral("amount"), 10.0);
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 0 2.25 10")));
     }
@@ -280,20 +362,32 @@ private slots:
     {
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnNewClick();
-        // No department yet: the employee picker does not open.
+        QStringList offered;
+        auto chooseEmployee = [&offered](const QString &name) {
+            return [&offered, name](QDialog *d) {
+                auto *picker = qobject_cast<TfrmListEmployee *>(d);
+                picker->show();
+                offered.clear();
+                for (int r = 0; r < picker->FDQuery1.recordCount(); ++r)
+                    offered << picker->FDQuery1.valueAt(r, QStringLiteral("emp_name")).toString();
+                offered.sort();
+                return chooseRow(QStringLiteral("emp_name"), name)(d);
+            };
+        };
+        // No department yet: every employee is offered, and the one chosen
+        // brings the department along.
+        fx->ui().dialogs.enqueue(chooseEmployee(QStringLiteral("李四")));
         bill->cxDBButtonEdit2Click();
-        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|请选择部门！")));
+        QVERIFY2(offered.contains(QStringLiteral("张三")) && offered.contains(QStringLiteral("李四")),
+                 qPrintable(offered.join(QLatin1Char(' '))));
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.buyer);
+        QCOMPARE(bill->FDQuery1.value(QStringLiteral("depart_id")).toInt(), data.purchase);
+        QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
+        QCOMPARE(bill->cxDBButtonEdit2->text(), QStringLiteral("李四"));
 
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
         bill->cxDBButtonEdit1Click();
-        QStringList offered;
-        fx->ui().dialogs.enqueue([&offered](QDialog *d) {
-            auto *picker = qobject_cast<TfrmListEmployee *>(d);
-            picker->show();
-            for (int r = 0; r < picker->FDQuery1.recordCount(); ++r)
-                offered << picker->FDQuery1.valueAt(r, QStringLiteral("emp_name")).toString();
-            return chooseRow(QStringLiteral("emp_name"), QStringLiteral("张三"))(d);
-        });
+        fx->ui().dialogs.enqueue(chooseEmployee(QStringLiteral("张三")));
         bill->cxDBButtonEdit2Click();
         QCOMPARE(offered, QStringList(QStringLiteral("张三")));
         QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("销售部"));
@@ -364,6 +458,12 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
         QVERIFY(bill->editing());
+        // A refused header value takes the person to its box.
+        const QMap<QString, QWidget *> headerBoxes{{QStringLiteral("memo"), bill->edMemo},
+                                                   {QStringLiteral("original_bill_no"), bill->edOriginalBillNo}};
+        if (!line)
+            QCOMPARE(bill->focusWidget(), headerBoxes.value(field));
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 

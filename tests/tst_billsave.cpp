@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -98,8 +99,9 @@ private slots:
         for (bool answer : answers)
             fx->ui().answers << answer;
         bill->btnSaveClick();
-        QCOMPARE(questions(), QStringList({QStringLiteral("【螺母】库存不足，是否继续执行？"),
-                                           QStringLiteral("【螺栓】库存不足，是否继续执行？")})
+        const QString store = QStringLiteral("一号库");
+        QCOMPARE(questions(), QStringList({stockQuestion(QStringLiteral("螺母"), store, "0.00", "3.00"),
+                                           stockQuestion(QStringLiteral("螺栓"), store, "0.00", "3.00")})
                                   .mid(0, asked));
         QCOMPARE(fx->ui().ofKind(Kind::Question).first().caption, QStringLiteral("库存不足"));
         QCOMPARE(bills(), saved ? 1 : 0);
@@ -130,7 +132,8 @@ private slots:
         bill->fdDetail.post();
         fx->ui().answers << false;
         bill->btnSaveClick();
-        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(questions(),
+                 QStringList(stockQuestion(QStringLiteral("螺丝"), QStringLiteral("一号库"), "5.00", "6.00")));
         QCOMPARE(bills(), 0);
     }
 
@@ -150,7 +153,8 @@ private slots:
         bill->fdDetail.setValue(QStringLiteral("quantity"), 6.0);
         fx->ui().answers << false;
         bill->btnSaveClick();
-        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(questions(),
+                 QStringList(stockQuestion(QStringLiteral("螺丝"), QStringLiteral("一号库"), "5.00", "6.00")));
         QCOMPARE(savedLines(*fx, bill->billGUID), QStringList(QStringLiteral("%1 5 2 10").arg(data.screw)));
         // Moved to the other store, the bill's own quantities in store A do not help.
         fx->ui().clear();
@@ -159,8 +163,41 @@ private slots:
         bill->cxDBButtonEdit4Click();
         fx->ui().answers << false;
         bill->btnSaveClick();
-        QCOMPARE(questions(), QStringList(QStringLiteral("【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(questions(),
+                 QStringList(stockQuestion(QStringLiteral("螺丝"), QStringLiteral("二号库"), "0.00", "5.00")));
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
+    }
+
+    // A line that came from elsewhere (an older client) with a quantity no line
+    // may hold: saving the bill says which line and keeps the person on its
+    // quantity; nothing is written until it is put right.
+    void aLineFromElsewhereIsCheckedOnSaving()
+    {
+        fx->exec(QStringLiteral("insert into tb_in_out_main (sign, out_store_id, guid, bill_no) "
+                                "values (11, %1, 'OLD', 'XSCK202401010001')")
+                     .arg(data.storeA));
+        fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                "values ('OLD', %1, 1, 2, 2), ('OLD', %2, -5, 2, -10)")
+                     .arg(data.screw)
+                     .arg(data.nut));
+        auto bill = openBill<TfrmBill_XSCK>();
+        bill->btnEditClick();
+        bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("改过"));
+        bill->btnSaveClick();
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|第2行【螺母】数量必须大于 0")));
+        QVERIFY(bill->editing());
+        QCOMPARE(bill->fdDetail.recNo(), 1);
+        QCOMPARE(bill->cxGrid1->table()->currentIndex().column(), bill->cxGrid1->columnOf(QStringLiteral("quantity")));
+        QVERIFY(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).isNull());
+
+        fx->ui().clear();
+        bill->fdDetail.setValue(QStringLiteral("quantity"), 5.0);
+        fx->ui().answers << true; // the store has no nuts
+        bill->btnSaveClick();
+        QCOMPARE(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("改过"));
+        QCOMPARE(savedLines(*fx, QStringLiteral("OLD")),
+                 QStringList({QStringLiteral("%1 1 2 2").arg(data.screw), QStringLiteral("%1 5 2 10").arg(data.nut)}));
     }
 
     // Two clients change the same bill: the second save of a value the first
@@ -241,6 +278,7 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("保存失败|这张单据已被其他用户删除，不能保存!")));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 0);
         // Cancelling shows that the bill is gone.
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QVERIFY(bill->isEmpty());
     }

@@ -44,6 +44,7 @@ private slots:
              {static_cast<QWidget *>(bill->cxDBButtonEdit1), static_cast<QWidget *>(bill->cxDBButtonEdit2),
               static_cast<QWidget *>(bill->edCustomer)})
             QVERIFY(!hidden->isVisibleTo(bill.get()));
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -87,6 +88,7 @@ private slots:
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
         QVERIFY(bill->editing());
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
+        fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
 
@@ -101,7 +103,7 @@ private slots:
         bill->btnSaveClick();
         QCOMPARE(fx->ui().ofKind(ScriptedInteraction::Kind::Question).size(), 1);
         QCOMPARE(fx->ui().ofKind(ScriptedInteraction::Kind::Question).first().text,
-                 QStringLiteral("【螺母】库存不足，是否继续执行？"));
+                 stockQuestion(QStringLiteral("螺母"), QStringLiteral("一号库"), "0.00", "1.00"));
         QVERIFY(!bill->editing());
         QCOMPARE(
             fx->rows(QStringLiteral("select d.goods_id, d.in_reason, d.out_reason, m.out_store_id, m.in_store_id "
@@ -120,7 +122,9 @@ private slots:
         auto bill = newTransfer({{QStringLiteral("6901"), 11}});
         fx->ui().answers.enqueue(false);
         bill->btnSaveClick();
-        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("库存不足|【螺丝】库存不足，是否继续执行？")));
+        QCOMPARE(fx->ui().texts(),
+                 QStringList(QStringLiteral("库存不足|") +
+                             stockQuestion(QStringLiteral("螺丝"), QStringLiteral("一号库"), "10.00", "11.00")));
         QVERIFY(bill->editing());
         QVERIFY(bill->btnSave->isEnabled());
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);

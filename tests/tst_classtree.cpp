@@ -89,6 +89,21 @@ private slots:
         QCOMPARE(codeOf(QStringLiteral("五金")), QStringLiteral("000001"));
     }
 
+    // The name is all the dialog asks for: Enter in it saves, as "保存" does.
+    void enterInTheNameSaves()
+    {
+        auto d = newClassDialog();
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        d->cxTextEdit2->setFocus();
+        QTest::keyClicks(d->cxTextEdit2, QStringLiteral("tools"));
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("保存|保存成功!")));
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(codeOf(QStringLiteral("tools")), QStringLiteral("000001"));
+    }
+
     void saveNewTwiceThenCancel()
     {
         auto d = newClassDialog();

@@ -329,6 +329,11 @@ private slots:
 
         s.btnNewClick();
         QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_id")).toInt(), sales);
+        // The new row shows the department it starts in.
+        const QModelIndex departName =
+            s.cxGrid1->table()->model()->index(s.FDQuery1.recNo(), s.cxGrid1->columnOf(QStringLiteral("depart_name")));
+        QCOMPARE(departName.data().toString(), QStringLiteral("销售部"));
+        QCOMPARE(s.FDQuery1.value(QStringLiteral("depart_no")).toString(), QStringLiteral("02"));
         // A picker closed without a choice changes nothing.
         fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
         s.btnDepartClick();

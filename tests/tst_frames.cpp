@@ -7,15 +7,19 @@
 #include "TestFixture.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenTable.h"
+#include "bills/uBillKinds.h"
 #include "data/DatasetModel.h"
 #include "data/uFunction.h"
 #include "frames/ClassDropDown.h"
 #include "frames/GridParts.h"
 #include "frames/uBaseList.h"
+#include "masterdata/uEditGoods.h"
 #include "masterdata/uListDepart.h"
 #include "masterdata/uListEmployee.h"
+#include "reports/uReporLog.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -103,6 +107,28 @@ QIcon solidIcon(Qt::GlobalColor colour)
     QPixmap pixmap(16, 16);
     pixmap.fill(colour);
     return QIcon(pixmap);
+}
+
+// A real click of the mouse on a character of a box's text (its index).
+void clickOnCharacter(QLineEdit *edit, int index)
+{
+    for (int x = 0; x < edit->width(); ++x) {
+        const QPoint at(x, edit->height() / 2);
+        if (edit->cursorPositionAt(at) == index) {
+            QWidget *window = edit->window();
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, edit->mapTo(window, at + QPoint(2, 0)));
+            return;
+        }
+    }
+    QFAIL("no such character");
+}
+
+// A window shown and made the active one.
+bool activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
 }
 
 // Reads what the delegate makes of a cell for painting.
@@ -457,6 +483,90 @@ private slots:
         const int root = fx->scalar(QStringLiteral("select id from tb_goods_class where class_no='000'")).toInt();
         QCOMPARE(chosen, QList<int>({root}));
         QCOMPARE(classes.value(QStringLiteral("id")).toInt(), root);
+    }
+
+    // A check that refuses a value takes the person to its cell.
+    void aRefusedValueTakesThePersonToItsCell_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("no number") << ""
+                                   << "生产部"
+                                   << "depart_no";
+        QTest::newRow("no name") << "01"
+                                 << ""
+                                 << "depart_name";
+    }
+    void aRefusedValueTakesThePersonToItsCell()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QString, refused);
+        TfrmListDepart screen;
+        QVERIFY(activate(&screen));
+        screen.btnNewClick();
+        screen.FDQuery1.setValue(QStringLiteral("depart_no"), number);
+        screen.FDQuery1.setValue(QStringLiteral("depart_name"), name);
+        screen.btnSave->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(fx->ui().ofKind(Kind::Warning).size(), 1);
+        QTableView *table = screen.cxGrid1->table();
+        QCOMPARE(table->currentIndex().column(), screen.cxGrid1->columnOf(refused));
+        QCOMPARE(table->currentIndex().row(), screen.FDQuery1.recNo());
+        QCOMPARE(QApplication::focusWidget(), table);
+        fx->ui().answers.enqueue(true);
+        screen.btnCancelClick();
+    }
+
+    // A click on the day of a date box selects the day: the digits typed
+    // replace it, and the arrow keys step it; in every kind of date box.
+    void aDatePartIsTypedOver_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("bill date") << "bill";
+        QTest::newRow("report period") << "report";
+        QTest::newRow("record dialog") << "dialog";
+    }
+    void aDatePartIsTypedOver()
+    {
+        QFETCH(QString, box);
+        std::unique_ptr<QWidget> screen;
+        QDateTimeEdit *date = nullptr;
+        if (box == QLatin1String("bill")) {
+            auto *bill = new TfrmBill_CGYK;
+            screen.reset(bill);
+            QVERIFY(activate(bill)); // a bill screen shows the kind's latest bill when shown
+            bill->btnNewClick();
+            date = bill->cxDBDateEdit1;
+        } else if (box == QLatin1String("report")) {
+            auto *report = new TfrmReportLog;
+            screen.reset(report);
+            date = report->cxDateEdit1;
+        } else {
+            auto *dialog = new TfrmEditGoods;
+            screen.reset(dialog);
+            dialog->openData();
+            dialog->FDQuery1.append();
+            date = qobject_cast<QDateTimeEdit *>(dialog->cxDBVerticalGrid1->editor(QStringLiteral("create_date")));
+        }
+        QVERIFY(date);
+        screen->resize(1200, 760);
+        QVERIFY(activate(screen.get()));
+        date->setDate(QDate(2024, 3, 13));
+        QLineEdit *text = date->findChild<QLineEdit *>();
+        clickOnCharacter(text, 9); // between the digits of the day
+        QTest::keyClick(screen->windowHandle(), '2');
+        QTest::keyClick(screen->windowHandle(), '0');
+        QCOMPARE(text->text().left(10), QStringLiteral("2024-03-20"));
+        clickOnCharacter(text, 6); // in the month
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Up);
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Return);
+        QCOMPARE(date->date(), QDate(2024, 4, 20));
+        if (auto *bill = qobject_cast<TfrmBaseBill *>(screen.get())) {
+            fx->ui().answers.enqueue(true);
+            bill->btnCancelClick();
+        }
     }
 
     void everyScreenIsNamedAfterItsModule()

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -122,6 +124,28 @@ private slots:
         // The list was reloaded and shows the class looked up from the tree's classes.
         QCOMPARE(listed(*s), QStringList(QStringLiteral("螺丝刀")));
         QCOMPARE(s->FDQuery1.value(QStringLiteral("class_name")).toString(), QStringLiteral("A1"));
+    }
+
+    // "保存并新增" saves and starts the next goods with the focus on "货号",
+    // where the person's next keys go.
+    void saveAndNewStartsAgainAtTheGoodsNumber()
+    {
+        addClasses();
+        TfrmEditGoods dialog;
+        dialog.openData();
+        dialog.FDQuery1.append();
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        type(dialog.cxDBVerticalGrid1, QStringLiteral("goods_no"), QStringLiteral("G001"));
+        type(dialog.cxDBVerticalGrid1, QStringLiteral("goods_name"), QStringLiteral("扳手"));
+        QTest::mouseClick(dialog.btnSaveNew, Qt::LeftButton);
+        QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("保存|保存成功!")));
+        QCOMPARE(dialog.cxDBVerticalGrid1->focusedField(), QStringLiteral("goods_no"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("G002"));
+        QCOMPARE(dialog.FDQuery1.value(QStringLiteral("goods_no")).toString(), QStringLiteral("G002"));
+        fx->ui().answers.enqueue(true);
+        dialog.btncancelClick();
     }
 
     void recordDialogRenamesAndReplacesPinyin()
@@ -426,6 +450,43 @@ private slots:
 
     // Every goods the picker shows (the find filter applied) is ticked at once by Ctrl+A,
     // the context menu or a click on the "选择" header, and unticked the same ways.
+    // The list offers "条码", "入库价" and "出库价", hidden at first: the
+    // column chooser on the headers shows them, and the layout keeps them so.
+    void pricesAndBarcodeFromTheColumnChooser()
+    {
+        addClasses();
+        addGoods(QStringLiteral("G1"), QStringLiteral("扳手"), QStringLiteral("A"));
+        fx->exec(QStringLiteral("update tb_goods set barcode='6901', in_price=3.5, out_price=9"));
+        const QList<std::pair<QString, QString>> extra{{QStringLiteral("barcode"), QStringLiteral("条码")},
+                                                       {QStringLiteral("in_price"), QStringLiteral("入库价")},
+                                                       {QStringLiteral("out_price"), QStringLiteral("出库价")}};
+        auto shown = [](TfrmListGoods &s, const QString &field) {
+            const int column = s.cxGrid1->columnOf(field);
+            return column >= 0 && !s.cxGrid1->table()->isColumnHidden(column);
+        };
+        {
+            auto s = openGoods();
+            std::unique_ptr<QMenu> menu(s->cxGrid1->columnMenu(nullptr));
+            for (const auto &[field, caption] : extra) {
+                QVERIFY2(!shown(*s, field), qPrintable(field));
+                QAction *choice = nullptr;
+                for (QAction *a : menu->actions())
+                    if (a->text() == caption)
+                        choice = a;
+                QVERIFY2(choice && !choice->isChecked(), qPrintable(caption));
+                choice->trigger();
+                QVERIFY2(shown(*s, field), qPrintable(field));
+            }
+            const QAbstractItemModel *model = s->cxGrid1->table()->model();
+            QCOMPARE(model->index(0, s->cxGrid1->columnOf(QStringLiteral("barcode"))).data().toString(),
+                     QStringLiteral("6901"));
+            QCOMPARE(model->index(0, s->cxGrid1->columnOf(QStringLiteral("in_price"))).data().toDouble(), 3.5);
+        }
+        auto again = openGoods();
+        for (const auto &[field, caption] : extra)
+            QVERIFY2(shown(*again, field), qPrintable(field));
+    }
+
     void pickerTicksEveryShownRow_data()
     {
         QTest::addColumn<QString>("how");

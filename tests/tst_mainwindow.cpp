@@ -3,14 +3,18 @@
 // saved navigation group and Enter moving the focus.
 #include "LoginScript.h"
 #include "TestFixture.h"
+#include "admin/uClearData.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
 #include "app/uLogin.h"
 #include "app/uMain.h"
-#include "frames/uBaseList.h"
+#include "frames/uBaseBill.h"
+#include "reports/uReporFindBill.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +67,16 @@ class TestMainWindow : public QObject
     Q_OBJECT
     std::unique_ptr<TestFixture> fx;
     std::unique_ptr<TfrmMain> w;
+
+    // The window on the screen, its first login (the administrator's) done.
+    void showAsAdministrator()
+    {
+        fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
+        fx->ui().answers.enqueue(false); // keep the built-in password
+        w->show();
+        QTRY_COMPARE(w->statusText(1), QStringLiteral("当前用户:管理员"));
+        fx->ui().clear();
+    }
 
 private slots:
     void initTestCase() { fx = std::make_unique<TestFixture>(); }
@@ -320,15 +334,125 @@ private slots:
         QCOMPARE(w->statusText(3), QStringLiteral("用户角色:体验用户"));
         QVERIFY(!fx->dm().checkUserRight(QStringLiteral("货品"), QStringLiteral("can_read")));
 
-        // A successful change keeps the open tabs and uses the new rights. The
-        // built-in administrator password brings a question, answered "no".
+        // A successful change uses the new rights. The built-in administrator
+        // password brings a question, answered "no".
         fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("管理员"), QStringLiteral("888888")));
         fx->ui().answers.enqueue(false);
         w->runAction(QStringLiteral("actChangeUser"));
         QCOMPARE(w->statusText(1), QStringLiteral("当前用户:管理员"));
-        QVERIFY(w->actionTab(QStringLiteral("actStore")));
         w->runAction(QStringLiteral("actGoods"));
         QVERIFY(w->actionTab(QStringLiteral("actGoods")));
+    }
+
+    // Changing user closes every screen of the user leaving, asking about
+    // unsaved work first (No changes nothing), and the menus, tool bars and
+    // navigation pane follow the new user's rights.
+    void changingUserClosesEveryScreen()
+    {
+        fx->exec(QStringLiteral("update tb_role_rights set can_read=(module='销售出库') where role_id=2"));
+        w = std::make_unique<TfrmMain>(standardScreens());
+        showAsAdministrator();
+        for (const char *action : {"actUser", "actRole", "act操作日志", "actXSCK"})
+            w->runAction(QString::fromUtf8(action));
+        auto *bill = w->actionTab(QStringLiteral("actXSCK"))->findChild<TfrmBaseBill *>();
+        bill->btnNewClick(); // unsaved work
+        const QString number = bill->edBillNo->text();
+        QCOMPARE(w->cxPageControl1->count(), 5);
+
+        fx->ui().answers << false;
+        w->runAction(QStringLiteral("actChangeUser"));
+        QCOMPARE(fx->ui().texts(), QStringList({"关闭确认|数据已修改，尚未保存，确定要退出吗？"}));
+        QCOMPARE(w->cxPageControl1->currentWidget(), w->actionTab(QStringLiteral("actXSCK")));
+        QVERIFY(bill->editing());
+        QCOMPARE(fx->dm().user->name, QStringLiteral("管理员"));
+
+        fx->ui().answers << true;
+        fx->ui().dialogs.enqueue(typeLogin(QStringLiteral("测试用户"), QStringLiteral("123456")));
+        w->runAction(QStringLiteral("actChangeUser"));
+        QCOMPARE(fx->dm().user->name, QStringLiteral("测试用户"));
+        QCOMPARE(w->cxPageControl1->count(), 1);
+        QCOMPARE(
+            fx->scalar(QStringLiteral("select count(*) from tb_bill_no where bill_no=%1").arg(fx->db().quote(number)))
+                .toInt(),
+            0);
+        // What the new user may not read is disabled wherever it is offered.
+        for (const char *action : {"actUser", "actRole", "act操作日志", "actGoods", "actCGYK", "act清除数据"})
+            QVERIFY2(!w->action(QString::fromUtf8(action))->isEnabled(), action);
+        for (const char *action : {"actXSCK", "act关于", "actChangeUser", "actExit"})
+            QVERIFY2(w->action(QString::fromUtf8(action))->isEnabled(), action);
+        QStringList offered;
+        for (QListWidget *list : w->dxNavBar1->findChildren<QListWidget *>())
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->flags() & Qt::ItemIsEnabled)
+                    offered << list->item(row)->text();
+        QCOMPARE(offered, QStringList({"销售出库"}));
+        w->action(QStringLiteral("actUser"))->trigger();
+        QCOMPARE(w->cxPageControl1->count(), 1);
+    }
+
+    // After the business data is cleared no screen goes on showing it: the
+    // open tabs close (the home page is filled again); a clearing given up
+    // leaves them.
+    void clearingTheDataClosesTheScreens()
+    {
+        fx->exec(QStringLiteral("insert into tb_in_out_main (sign, guid, bill_no) values (11, 'G1', 'XSCK1')"));
+        w = std::make_unique<TfrmMain>(standardScreens());
+        showAsAdministrator();
+        for (const char *action : {"actXSCK", "act货品库存", "actGoods"})
+            w->runAction(QString::fromUtf8(action));
+        fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
+        w->runAction(QStringLiteral("act清除数据"));
+        QCOMPARE(w->cxPageControl1->count(), 4);
+
+        fx->ui().dialogs.enqueue([](QDialog *d) {
+            auto *clearing = qobject_cast<TfrmClearData *>(d);
+            clearing->checkBox(QStringLiteral("出入库单据"))->setChecked(true);
+            clearing->btnsaveClick();
+            return clearing->result();
+        });
+        fx->ui().answers << true;
+        w->runAction(QStringLiteral("act清除数据"));
+        QCOMPARE(fx->ui().texts(), QStringList({"清除数据|确定要执行清除数据吗？", "清除数据|清除数据执行成功!"}));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
+        QCOMPARE(w->cxPageControl1->count(), 1);
+        QVERIFY(!w->actionTab(QStringLiteral("actXSCK")));
+    }
+
+    // A bill chosen in the finder while its kind's screen is open shows in
+    // that tab (its unsaved work given up only when the person agrees), not
+    // in a second editor over the whole window.
+    void aBillFromTheFinderShowsInItsKindsTab()
+    {
+        for (const QString &no : {QStringLiteral("XSCK-OLD"), QStringLiteral("XSCK-NEW")})
+            fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, guid, bill_no) "
+                                    "values (now(), 11, %1, %2)")
+                         .arg(fx->db().quote(QStringLiteral("G-") + no), fx->db().quote(no)));
+        w = std::make_unique<TfrmMain>(standardScreens());
+        showAsAdministrator();
+        w->runAction(QStringLiteral("actXSCK"));
+        auto *bill = w->actionTab(QStringLiteral("actXSCK"))->findChild<TfrmBaseBill *>();
+        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-NEW"));
+        bill->btnEditClick(); // unsaved work
+        w->runAction(QStringLiteral("act查找单据"));
+        auto *finder = w->actionTab(QStringLiteral("act查找单据"))->findChild<TfrmReportFindBill *>();
+        finder->cxDateEdit1->setDate(QDate::currentDate());
+        finder->cxDateEdit2->setDate(QDate::currentDate());
+        finder->cxButton1Click();
+        QVERIFY(finder->FDQuery1.locate(QStringLiteral("bill_no"), QStringLiteral("XSCK-OLD")));
+
+        fx->ui().answers << false;
+        finder->btnViewDetailClick();
+        QCOMPARE(fx->ui().texts(), QStringList({"取消编辑|数据已经修改过，确定要取消吗？"}));
+        QCOMPARE(w->cxPageControl1->currentWidget(), w->actionTab(QStringLiteral("actXSCK")));
+        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-NEW"));
+        QVERIFY(bill->editing());
+
+        fx->ui().answers << true;
+        finder->btnViewDetailClick();
+        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-OLD"));
+        QVERIFY(!bill->editing());
+        QCOMPARE(w->cxPageControl1->currentWidget(), w->actionTab(QStringLiteral("actXSCK")));
+        QVERIFY(fx->ui().unexpected.isEmpty()); // no second editor was run
     }
 
     void nobodyLoggedInClosesTheWindow()

@@ -364,6 +364,48 @@ private slots:
         QCOMPARE(s->storeID, storeB);
     }
 
+    // A goods chosen or typed brings its purchase price ("入库价") as the
+    // row's price, unless the row has a price of its own.
+    void aGoodsBringsItsPurchasePrice_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<double>("ownPrice"); // 0: none
+        QTest::addColumn<double>("price");
+        QTest::newRow("typed") << false << 0.0 << 3.5;
+        QTest::newRow("picked") << true << 0.0 << 3.5;
+        QTest::newRow("typed, own price") << false << 7.0 << 7.0;
+        QTest::newRow("picked, own price") << true << 7.0 << 7.0;
+    }
+    void aGoodsBringsItsPurchasePrice()
+    {
+        QFETCH(bool, picked);
+        QFETCH(double, ownPrice);
+        QFETCH(double, price);
+        fx->exec(QStringLiteral("update tb_goods set in_price=3.5, out_price=9 where id=%1").arg(nut));
+        auto s = openScreen();
+        newRow(*s, QStringLiteral("A1"), QString());
+        if (ownPrice != 0)
+            s->FDQuery1.setValue(QStringLiteral("price"), ownPrice);
+        s->FDQuery1.setValue(QStringLiteral("quantity"), 2);
+        if (picked) {
+            fx->ui().dialogs.enqueue([](QDialog *d) {
+                auto *picker = qobject_cast<TfrmListGoods *>(d);
+                picker->show();
+                picker->FDQuery1.locate(QStringLiteral("goods_name"), QStringLiteral("螺母"));
+                picker->btnSelectClick();
+                return picker->result();
+            });
+            s->btnGoodsClick();
+        } else {
+            s->goodsNoValidate(QStringLiteral("G02"));
+        }
+        QCOMPARE(s->FDQuery1.value(QStringLiteral("goods_id")).toInt(), nut);
+        QCOMPARE(s->FDQuery1.value(QStringLiteral("price")).toDouble(), price);
+        QCOMPARE(s->FDQuery1.value(QStringLiteral("amount")).toDouble(), 2 * price);
+        s->btnSaveClick();
+        QCOMPARE(fx->scalar(QStringLiteral("select price from tb_store_begin")).toDouble(), price);
+    }
+
     void warehouseCarriedToTheNextRow()
     {
         auto s = openScreen();

@@ -249,7 +249,7 @@ QVector<ScreenRow> buildTable()
          .opens = OpensAs::Command,
          .checksRead = false,
          .isModule = false,
-         .command = &TfrmMain::runLogin},
+         .command = &TfrmMain::changeUser},
         {.action = QStringLiteral("actExit"),
          .caption = QStringLiteral("退出系统"),
          .icon = icon("system-log-out"),

@@ -3,10 +3,11 @@
 #include "app/QtTranslations.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
+#include "data/BillKinds.h"
 #include "data/Interaction.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
-#include "frames/uBaseList.h"
+#include "frames/uBaseBill.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,10 @@ static void initResources() { Q_INIT_RESOURCE(app); }
 namespace {
 const char *const kActionProperty = "ckAction";
 const QString kNavGroupKey = QStringLiteral("dxNavBar1/ActiveGroup");
+// The modal action after which the screens may show data that is gone.
+const QString kClearData = QStringLiteral("act清除数据");
+
+TfrmBaseList *screenOf(QWidget *page) { return page->findChild<TfrmBaseList *>(QString(), Qt::FindDirectChildrenOnly); }
 } // namespace
 
 TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent), m_screens(std::move(screens))
@@ -68,6 +73,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     // Enter moves the focus in every screen embedded in this window, so the
     // window watches key presses before its controls do.
     qApp->installEventFilter(this);
+    TfrmBaseBill::setOpenEditorLookup(this, [this](int sign) { return openBillEditor(sign); });
 }
 
 TfrmMain::~TfrmMain()
@@ -224,20 +230,38 @@ void TfrmMain::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &TfrmMain::firstShow);
 }
 
+bool TfrmMain::mayLeave(QWidget *page)
+{
+    TfrmBaseList *screen = screenOf(page);
+    if (!screen || !screen->hasUnsavedChanges())
+        return true;
+    cxPageControl1->setCurrentWidget(page); // the person sees what would be lost
+    return screen->queryClose();
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     for (int i = 0; i < cxPageControl1->count(); ++i) {
-        QWidget *page = cxPageControl1->widget(i);
-        auto *screen = page->findChild<TfrmBaseList *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!screen || !screen->hasUnsavedChanges())
-            continue;
-        cxPageControl1->setCurrentWidget(page); // the person sees what would be lost
-        if (!screen->queryClose()) {
+        if (!mayLeave(cxPageControl1->widget(i))) {
             event->ignore();
             return;
         }
     }
     QMainWindow::closeEvent(event);
+}
+
+bool TfrmMain::closeScreens()
+{
+    QList<QWidget *> pages;
+    for (int i = 0; i < cxPageControl1->count(); ++i)
+        if (cxPageControl1->widget(i) != cxTabSheet1)
+            pages << cxPageControl1->widget(i);
+    for (QWidget *page : std::as_const(pages)) {
+        if (!mayLeave(page))
+            return false;
+        delete page; // its screen writes its closing log row now, under the user leaving
+    }
+    return true;
 }
 
 void TfrmMain::firstShow()
@@ -258,6 +282,41 @@ void TfrmMain::runLogin()
     }
     m_panels[0]->setText(QStringLiteral("当前用户:") + dm.user->name);
     m_panels[2]->setText(QStringLiteral("用户角色:") + dm.user->role_name);
+    applyRights();
+}
+
+void TfrmMain::changeUser()
+{
+    if (closeScreens())
+        runLogin();
+}
+
+void TfrmMain::applyRights()
+{
+    for (const ScreenRow &row : screenTable())
+        if (row.opens != OpensAs::Command)
+            m_actions.value(row.action)
+                ->setEnabled(
+                    m_screens.contains(row.action) &&
+                    (!row.checksRead || TfrmDM::instance().checkUserRight(row.caption, QStringLiteral("can_read"))));
+    for (int group = 0; group < dxNavBar1->count(); ++group) {
+        auto *list = static_cast<QListWidget *>(dxNavBar1->widget(group));
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            const bool on = m_actions.value(item->data(Qt::UserRole).toString())->isEnabled();
+            item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        }
+    }
+}
+
+TfrmBaseBill *TfrmMain::openBillEditor(int sign)
+{
+    const BillKind *kind = findBillKind(sign);
+    QWidget *page = kind ? actionTab(kind->actionName()) : nullptr;
+    if (!page)
+        return nullptr;
+    cxPageControl1->setCurrentWidget(page);
+    return page->findChild<TfrmBaseBill *>();
 }
 
 void TfrmMain::initData() { cxTabSheet1->initData(); }
@@ -327,7 +386,13 @@ void TfrmMain::runModalAction(const ScreenRow &row)
     if (!factory || !mayRead(row))
         return;
     std::unique_ptr<QDialog> dialog(factory(this));
-    interaction().runModal(dialog.get());
+    const int result = interaction().runModal(dialog.get());
+    dialog.reset();
+    // Cleared data: no screen goes on showing (and saving into) what is gone.
+    if (row.action == kClearData && result == QDialog::Accepted) {
+        closeScreens();
+        initData();
+    }
 }
 
 void TfrmMain::openMakerWebsite() { interaction().openWithDefaultProgram(maker::website); }
@@ -342,7 +407,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the first delivery (to the focused control) moves the focus; the
     // press itself goes on to that control.
-    if (TfrmBaseForm::isEnterForNextControl(watched, event) && isAncestorOf(static_cast<QWidget *>(watched)))
+    if (TfrmBaseForm::isEnterForNextControl(watched, event) && isAncestorOf(static_cast<QWidget *>(watched))) {
+        TfrmBaseForm::showFocusMark(this);
         focusNextChild();
+    }
     return QMainWindow::eventFilter(watched, event);
 }

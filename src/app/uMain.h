@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class QToolBox;
+class TfrmBaseBill;
 class THomeDashboard;
 
 // The program's main window: actions, menu, tool bars and navigation pane
@@ -26,8 +27,11 @@ public:
     explicit TfrmMain(ScreenRegistry screens = standardScreens(), QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The login step: at first show and on "更换用户". Closes the window when nobody is logged in.
+    // The login step: at first show and on "更换用户". Closes the window when
+    // nobody is logged in; otherwise the menus follow the user's rights.
     void runLogin();
+    // "更换用户": the screens of the user leaving close first, then the login step.
+    void changeUser();
     // "退出系统": asks, then closes the window.
     void actExitExecute();
     // "访问作者网站": the maker's web page in the default browser.
@@ -74,6 +78,17 @@ private:
     void createStatusBar();
     void firstShow();
     bool mayRead(const ScreenRow &row);
+    // Asks in a tab whose screen holds unsaved work, shown while it asks;
+    // false: the person keeps the work.
+    bool mayLeave(QWidget *page);
+    // Closes the screen of every tab, asking first where work is unsaved;
+    // false when the person keeps one, which stays open with those after it.
+    bool closeScreens();
+    // Actions whose module the user may not read are disabled in the menu,
+    // on the tool bars and in the navigation pane.
+    void applyRights();
+    // The editor of a bill kind open in a tab, brought to the front.
+    TfrmBaseBill *openBillEditor(int sign);
     void runTabAction(const ScreenRow &row);
     void runModalAction(const ScreenRow &row);
     void Timer1Timer();

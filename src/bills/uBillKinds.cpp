@@ -6,12 +6,6 @@ using Memory = TfrmBaseBill::EntryModeMemory;
 
 TfrmBill_CGYK::TfrmBill_CGYK(QWidget *parent) : TfrmBaseBill(kSign, Memory::Kept, parent) { init(); }
 
-void TfrmBill_CGYK::init()
-{
-    if (billGUID.isEmpty())
-        TfrmBaseBill::init();
-}
-
 TfrmBill_XSYK::TfrmBill_XSYK(QWidget *parent) : TfrmBaseBill(kSign, Memory::AlwaysBarcode, parent) { init(); }
 TfrmBill_SCYK::TfrmBill_SCYK(QWidget *parent) : TfrmBaseBill(kSign, Memory::AlwaysBarcode, parent) { init(); }
 TfrmBill_LLYK::TfrmBill_LLYK(QWidget *parent) : TfrmBaseBill(kSign, Memory::AlwaysBarcode, parent) { init(); }

@@ -10,15 +10,12 @@
 // in their saved layout; the other inbound kinds always open in barcode entry.
 // The stock count has its own screen (uBill_KCPD.h).
 
-// The purchase receipt. After "删除" it stays on the deleted bill and shows no
-// bill, where every other kind moves on to its latest remaining bill.
 class TfrmBill_CGYK final : public TfrmBaseBill
 {
     Q_OBJECT
 public:
     static constexpr int kSign = 0;
     explicit TfrmBill_CGYK(QWidget *parent = nullptr);
-    void init() override;
 };
 
 class TfrmBill_XSYK final : public TfrmBaseBill

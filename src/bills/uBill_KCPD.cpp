@@ -3,10 +3,11 @@
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "frames/ButtonEdit.h"
+#include "frames/EntryNumberBox.h"
+#include "frames/FieldLimits.h"
 #include "frames/GridView.h"
 #include "frames/SlotGuard.h"
 
-#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -52,14 +53,12 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(kSign, EntryModeMem
     cxGrid1->setColumns(columns);
 
     lblQuantity->setText(QStringLiteral("实际数量"));
-    edRealAmount = new QDoubleSpinBox(pnlEntry);
-    edRealAmount->setRange(edQuantity->minimum(), edQuantity->maximum());
-    edRealAmount->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edRealAmount = new EntryNumberBox(1, pnlEntry);
     edRealAmount->setMinimumWidth(edQuantity->minimumWidth());
     edRealAmount->setDecimals(dm().fdCompany.isActive() && dm().fdCompany.hasField(QStringLiteral("amount_size"))
                                   ? dm().fdCompany.value(QStringLiteral("amount_size")).toInt()
                                   : 2);
-    edRealAmount->setValue(1);
+    limitToColumn(edRealAmount, &fdDetail, kRealAmount);
     edRealAmount->installEventFilter(this);
     addEntryBox(QStringLiteral("实际金额"), edRealAmount);
     init();
@@ -75,6 +74,12 @@ bool TfrmBill_KCPD::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmBaseBill::eventFilter(watched, event);
+}
+
+void TfrmBill_KCPD::edQuantityEnter()
+{
+    edRealAmount->setFocus(Qt::TabFocusReason);
+    edRealAmount->selectAll();
 }
 
 int TfrmBill_KCPD::countStore() const { return FDQuery1.value(QStringLiteral("in_store_id")).toInt(); }
@@ -123,8 +128,8 @@ void TfrmBill_KCPD::addGoods(const PickedRow &goods)
         fdDetail.setValue(kPageQuantity, bookQuantity);
         fdDetail.setValue(kPageAmount, bookAmount);
     }
-    fdDetail.setValue(kRealQuantity, edQuantity->value());
-    fdDetail.setValue(kRealAmount, edRealAmount->value());
+    fdDetail.setValue(kRealQuantity, edQuantity->figure());
+    fdDetail.setValue(kRealAmount, edRealAmount->figure());
     postLine();
 }
 

@@ -2,8 +2,6 @@
 
 #include "frames/uBaseBill.h"
 
-class QDoubleSpinBox;
-
 // The stock count: a bill of one store (the receiving store, "盘点仓：") whose
 // lines keep, beside each goods, its book figures (stock quantity and value
 // in that store when the goods was counted) and the counted figures; the
@@ -20,10 +18,11 @@ public:
 
     // The counted value of the next goods ("实际金额"); Enter in it counts the
     // goods of the last lookup, as "确定" does.
-    QDoubleSpinBox *edRealAmount = nullptr;
+    EntryNumberBox *edRealAmount = nullptr;
 
-    // Enter in "实际数量" counts nothing: the person goes on to "实际金额".
-    void edQuantityEnter() override {}
+    // Enter in "实际数量" counts nothing: the person goes on to "实际金额",
+    // its figure selected to be typed over.
+    void edQuantityEnter() override;
     // The goods picker needs the count store first.
     void edGoodsNoPick() override;
 

@@ -119,4 +119,20 @@ bool checksStock(int sign) { return (sign >= 10 && sign <= 16) || sign == 19; }
 
 bool pricesFromIssuingStore(int sign) { return sign >= 10 && sign <= 19; }
 
+namespace {
+bool countsStock(int sign) { return sign >= 20; }
+} // namespace
+
+QString lineQuantityField(int sign)
+{
+    return countsStock(sign) ? QStringLiteral("real_quantity") : QStringLiteral("quantity");
+}
+
+QString quantityRefusal(int sign, double quantity)
+{
+    if (countsStock(sign))
+        return quantity < 0 ? QStringLiteral("实际数量不能小于 0") : QString();
+    return quantity > 0 ? QString() : QStringLiteral("数量必须大于 0");
+}
+
 } // namespace billrules

@@ -62,4 +62,13 @@ bool checksStock(int sign);
 // 19) rather than the receiving one.
 bool pricesFromIssuingStore(int sign);
 
+// The figure of a line that entry and saving check: the quantity moved, which
+// is above 0 (the other direction is a kind of its own, a return), except on
+// a stock count (20 and above), whose lines hold the counted quantity (0 or
+// more) beside differences that may be negative.
+QString lineQuantityField(int sign);
+// Why a line may not hold this quantity (of lineQuantityField), naming the
+// figure ("数量必须大于 0"); empty when it may.
+QString quantityRefusal(int sign, double quantity);
+
 } // namespace billrules

@@ -526,8 +526,10 @@ bool Dataset::post()
         return true;
     if (beforePost && !beforePost(*this))
         return false;
-    if (const QString why = refusalOf(m_rows[m_current]); !why.isEmpty()) {
+    QString refused;
+    if (const QString why = refusalOf(m_rows[m_current], &refused); !why.isEmpty()) {
         showWarning(nullptr, QStringLiteral("数据验证"), why);
+        markRefused(refused);
         return false;
     }
     Row &r = m_rows[m_current];
@@ -620,8 +622,7 @@ const ColumnInfo *Dataset::columnInfo(const QString &name)
     return m_db.columns(m_updateTable).find(name);
 }
 
-// The first changed value of the row that its column cannot hold, as a message.
-QString Dataset::refusalOf(const Row &row)
+QString Dataset::refusalOf(const Row &row, QString *fieldName)
 {
     if (m_updateTable.isEmpty())
         return {};
@@ -633,8 +634,10 @@ QString Dataset::refusalOf(const Row &row)
         const QVariant before = row.original.at(c);
         if (now == before && now.isNull() == before.isNull())
             continue;
-        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty())
+        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty()) {
+            *fieldName = f.name;
             return why;
+        }
     }
     return {};
 }

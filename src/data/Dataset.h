@@ -145,7 +145,12 @@ public:
     void append();
     bool edit();
     // False when the before-post hook refused: nothing written, state kept.
+    // A value that does not fit its column is refused with its message, and
+    // fieldRefused names the field.
     bool post();
+    // A check of the current row refused this field's value (and said why):
+    // whoever shows the field puts the focus on it (fieldRefused).
+    void markRefused(const QString &fieldName) { emit fieldRefused(fieldName); }
     void cancel();
     bool deleteRecord();
 
@@ -189,6 +194,8 @@ signals:
     void rowRemoved(int row);
     void aboutToReset();
     void rowsReset();
+    // The value of this field of the current row was refused.
+    void fieldRefused(const QString &fieldName);
     // A page of a large result added rows [first, last] at the end.
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended(int first, int last);
@@ -207,7 +214,9 @@ private:
     void calc(int row);
     const TableColumns &tableColumns();
     bool isWritten(const Field &f);
-    QString refusalOf(const Row &row);
+    // The first changed value of the row that its column cannot hold, as a
+    // message, and its field.
+    QString refusalOf(const Row &row, QString *fieldName);
     QVariant normalised(const QVariant &v, const Field &f) const;
     QSqlQuery write(const QString &sql, const QVariantList &binds);
     void writeRow(Row &row);

@@ -15,6 +15,13 @@ FieldBinding::FieldBinding(Dataset &dataset, QObject *parent) : QObject(parent),
     });
     connect(&m_ds, &Dataset::currentRowChanged, this, &FieldBinding::refresh);
     connect(&m_ds, &Dataset::rowsReset, this, &FieldBinding::refresh);
+    connect(&m_ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+        if (QWidget *box = m_boxes.value(field); box && m_ds.isEditing()) {
+            box->setFocus(Qt::OtherFocusReason);
+            if (auto *edit = qobject_cast<QLineEdit *>(box))
+                edit->selectAll();
+        }
+    });
 }
 
 void FieldBinding::refresh()
@@ -28,6 +35,7 @@ void FieldBinding::refresh()
 void FieldBinding::bind(QLineEdit *edit, const QString &field, const QString &caption)
 {
     m_ds.setFieldCaption(field, caption);
+    m_boxes.insert(field, edit);
     edit->setProperty(kFieldProperty, field);
     limitToColumn(edit, &m_ds, field);
     m_readers.append([this, edit, field] {
@@ -45,6 +53,7 @@ void FieldBinding::bind(QLineEdit *edit, const QString &field, const QString &ca
 
 void FieldBinding::bind(QSpinBox *spin, const QString &field)
 {
+    m_boxes.insert(field, spin);
     m_readers.append([this, spin, field] {
         if (m_ds.recNo() >= 0 && m_ds.hasField(field))
             spin->setValue(m_ds.value(field).toInt());
@@ -60,6 +69,7 @@ void FieldBinding::bind(QSpinBox *spin, const QString &field)
 
 void FieldBinding::bind(QDateEdit *date, const QString &field)
 {
+    m_boxes.insert(field, date);
     m_readers.append([this, date, field] {
         const QDateTime shown =
             m_ds.recNo() >= 0 && m_ds.hasField(field) ? m_ds.value(field).toDateTime() : QDateTime();

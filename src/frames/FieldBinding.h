@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,11 +10,13 @@ class Dataset;
 class QDateEdit;
 class QLineEdit;
 class QSpinBox;
+class QWidget;
 
 // Plain editors bound to fields of a dataset's current row: they show the row
 // as it is, and a change the person makes goes into the row, which enters edit
 // state as with any other change. A text box takes only what the field's
-// column holds; the caption names the field in the dataset's messages.
+// column holds; the caption names the field in the dataset's messages, and
+// the box of a value the row refuses takes the focus.
 class FieldBinding : public QObject
 {
     Q_OBJECT
@@ -35,5 +38,6 @@ public:
 private:
     Dataset &m_ds;
     QList<std::function<void()>> m_readers;
+    QHash<QString, QWidget *> m_boxes;
     bool m_loading = false;
 };

@@ -51,7 +51,8 @@ struct GridColumn {
     QString buttonText;
     // A picture chosen per row, drawn before the cell's text (alone when the column has no field).
     std::function<QIcon(const Dataset &, int row)> icon;
-    // Kept out of sight: a group key or a field a colouring rule reads.
+    // Kept out of sight until the person shows it with the column chooser (a
+    // group key, a field a colouring rule reads, a column few need).
     bool hidden = false;
     // Alignment of the cell's text when it differs from the kind's own (numbers shown as text).
     Qt::Alignment alignment = {};

@@ -1,5 +1,6 @@
 #include "GridParts.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
 #include "GridModels.h"
 #include "GroupRowsModel.h"
@@ -408,12 +409,14 @@ QWidget *GridDelegate::editorOfKind(QWidget *parent, const QStyleOptionViewItem 
         auto *date = new QDateEdit(parent);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        typeOverDateParts(date);
         return date;
     }
     case EditorKind::DateTime: {
         auto *date = new QDateTimeEdit(parent);
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         return date;
     }
     case EditorKind::Number: {
@@ -560,12 +563,27 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->restore();
 }
 
+namespace {
+// Focus going to another window (a picker, a message box, the window manager
+// handing the activation round) or to a popup: the edit goes on when the
+// focus comes back to the window, which gives it to the editor again.
+bool focusLeftTheWindow(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+} // namespace
+
 bool GridDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched->property(kEllipsisText).toBool()) {
         auto *box = qobject_cast<QWidget *>(watched->parent());
         return box && ellipsisTextEvent(box, event);
     }
+    if (focusLeftTheWindow(event))
+        return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
@@ -582,14 +600,9 @@ bool GridDelegate::ellipsisTextEvent(QWidget *box, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return QStyledItemDelegate::eventFilter(box, event);
-    case QEvent::FocusOut: {
-        // The "…" button's picker or a message box takes the focus into
-        // another window: the edit goes on when the focus comes back.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        return QStyledItemDelegate::eventFilter(box, event);
-    }
+    case QEvent::FocusOut:
+        // The "…" button's picker or a message box takes the focus into another window.
+        return !focusLeftTheWindow(event) && QStyledItemDelegate::eventFilter(box, event);
     default:
         return false;
     }

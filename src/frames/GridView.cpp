@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -74,8 +75,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         const int row = datasetRow(index.row());
         if (!m_ds || row < 0)
             return false;
-        if (m_ds->isEditing() && m_ds->recNo() == row)
-            return true;
+        // Only the row being edited takes editors: another one is reached by
+        // leaving it, which the view has tried already (and been refused, with the reason).
+        if (m_ds->isEditing())
+            return m_ds->recNo() == row;
         bool editing = false;
         runGuarded(this, [&] { editing = m_ds->setRecNo(row) && m_ds->edit(); });
         return editing;
@@ -120,6 +123,13 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         return column >= 0 && column < m_columns.size() && !m_columns[column].field.isEmpty();
     };
     connect(headerDrag, &HeaderGroupDrag::dropped, this, &GridView::groupByColumn);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
+        QMenu *menu = columnMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(header->mapToGlobal(at));
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +232,14 @@ void GridView::bindDataset()
         fitOnceFilled();
     });
     connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
+    // After the view has put the person back on the refused row.
+    connect(
+        ds, &Dataset::fieldRefused, this,
+        [this](const QString &field) {
+            if (m_ds && m_ds->isEditing())
+                focusField(field);
+        },
+        Qt::QueuedConnection);
 }
 
 void GridView::applyColumns()
@@ -377,14 +395,33 @@ int GridView::datasetRow(int shownRow) const
     return m_filter->mapToSource(idx).row();
 }
 
+QModelIndex GridView::shownIndex(int datasetRow, int column) const
+{
+    QModelIndex shown = datasetRow < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(datasetRow, column));
+    if (auto *groups = groupModelOf(m_table))
+        shown = groups->mapFromSource(shown);
+    return shown;
+}
+
+void GridView::focusField(const QString &field)
+{
+    const int column = columnOf(field);
+    if (!m_ds || column < 0 || m_table->isColumnHidden(column))
+        return;
+    const QModelIndex cell = shownIndex(m_ds->recNo(), column);
+    if (!cell.isValid())
+        return;
+    m_table->setCurrentIndex(cell);
+    m_table->scrollTo(cell);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
 void GridView::syncCurrentFromDataset()
 {
     if (m_syncing || !m_ds || m_batch)
         return;
     const int row = m_ds->recNo();
-    QModelIndex shown = row < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(row, 0));
-    if (auto *groups = groupModelOf(m_table))
-        shown = groups->mapFromSource(shown);
+    const QModelIndex shown = shownIndex(row, 0);
     m_syncing = true;
     if (!shown.isValid()) {
         m_table->selectionModel()->clearCurrentIndex();
@@ -603,6 +640,23 @@ void GridView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_autoWidth)
         QMetaObject::invokeMethod(this, &GridView::fitColumns, Qt::QueuedConnection);
+}
+
+QMenu *GridView::columnMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].caption.isEmpty() || m_columns[c].kind == EditorKind::Button)
+            continue;
+        QAction *shown = menu->addAction(m_columns[c].caption);
+        shown->setCheckable(true);
+        shown->setChecked(!m_table->isColumnHidden(c));
+        connect(shown, &QAction::toggled, this, [this, c](bool on) {
+            m_table->setColumnHidden(c, !on);
+            updateSearchColumns();
+        });
+    }
+    return menu;
 }
 
 void GridView::setCellStyle(std::function<QVariant(const Dataset &, int, const QString &, int)> rule)

@@ -16,6 +16,7 @@ class GridTable;
 class GridStrip;
 class GroupByBox;
 class QLineEdit;
+class QMenu;
 class QModelIndex;
 class QTableView;
 
@@ -84,6 +85,11 @@ public:
     bool autoWidth() const { return m_autoWidth; }
     void fitColumns();
 
+    // The column chooser, which a right click on the headers pops up: every
+    // column with a caption (but the buttons), ticked while shown; a column
+    // shown or hidden there stays so in the saved layout.
+    QMenu *columnMenu(QWidget *parent);
+
     // Colouring of a screen's own rows or cells (before the red of stopped rows).
     void setCellStyle(std::function<QVariant(const Dataset &, int row, const QString &field, int role)> rule);
 
@@ -114,6 +120,11 @@ public:
         GridView &m_grid;
     };
 
+    // Takes the person to the cell of a field in the current row (a value
+    // refused there). A row being edited whose value the dataset refuses
+    // (Dataset::fieldRefused) is taken there by itself.
+    void focusField(const QString &field);
+
     // Rows as shown (after find filter and sort): dataset row of a shown row.
     int shownRowCount() const;
     int datasetRow(int shownRow) const;
@@ -143,6 +154,8 @@ private:
     // The texts a column shows, row by row (what the find panel matches).
     std::function<QString(int row)> shownTexts(int column) const;
     void syncCurrentFromDataset();
+    // The shown index of a dataset row's cell (invalid when the row is not shown).
+    QModelIndex shownIndex(int datasetRow, int column) const;
     void onViewCurrentChanged(const QModelIndex &current);
     void rebuildGroups();
     void updateFooter();

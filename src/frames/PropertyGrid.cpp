@@ -1,5 +1,6 @@
 #include "PropertyGrid.h"
 
+#include "DateParts.h"
 #include "FieldLimits.h"
 #include "data/Dataset.h"
 
@@ -78,6 +79,10 @@ void PropertyGrid::setDataset(Dataset *ds)
     connect(ds, &Dataset::rowChanged, this, [this](int row) {
         if (m_ds && row == m_ds->recNo())
             loadValues();
+    });
+    connect(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+        if (rowOf(field))
+            focusRow(field);
     });
     fitEditorsToColumns();
     loadValues();
@@ -198,6 +203,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setButtonSymbols(QAbstractSpinBox::NoButtons);
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        typeOverDateParts(date);
         connect(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });

@@ -5,7 +5,10 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "DateParts.h"
+#include "EntryNumberBox.h"
 #include "FieldBinding.h"
+#include "FieldLimits.h"
 #include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
@@ -16,11 +19,11 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -74,6 +77,16 @@ QHash<int, TfrmBaseBill::EditorFactory> &editors()
     return factories;
 }
 
+struct OpenEditors {
+    QPointer<QObject> owner;
+    TfrmBaseBill::OpenEditorLookup lookup;
+};
+OpenEditors &openEditors()
+{
+    static OpenEditors editors;
+    return editors;
+}
+
 } // namespace
 
 void TfrmBaseBill::registerEditor(int sign, EditorFactory factory) { editors().insert(sign, std::move(factory)); }
@@ -82,6 +95,31 @@ TfrmBaseBill *TfrmBaseBill::createEditor(int sign, QWidget *owner)
 {
     const EditorFactory factory = editors().value(sign);
     return factory ? factory(owner) : nullptr;
+}
+
+void TfrmBaseBill::setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup)
+{
+    openEditors() = {owner, std::move(lookup)};
+}
+
+TfrmBaseBill *TfrmBaseBill::openEditor(int sign)
+{
+    const OpenEditors &open = openEditors();
+    return open.owner && open.lookup ? open.lookup(sign) : nullptr;
+}
+
+bool TfrmBaseBill::showBill(const QString &guid, int id)
+{
+    if (Fediting) {
+        if (!confirmCancel())
+            return false;
+        cancelBill();
+    }
+    billGUID = guid;
+    billID = id;
+    FisFirst = FisLast = false;
+    opendata();
+    return true;
 }
 
 TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent)
@@ -122,10 +160,16 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     column->insertWidget(3, pnlEntry);
 
     getCompanyInfo();
+    // A key that would make the quantity anything but a number is refused with a note naming it.
+    limitToColumn(edQuantity, &fdDetail, billrules::lineQuantityField(sign));
     setButton();
 }
 
-TfrmBaseBill::~TfrmBaseBill() = default;
+TfrmBaseBill::~TfrmBaseBill()
+{
+    // The lines go before the grid that shows them: a cell still being edited writes nothing on the way.
+    cxGrid1->discardEditor();
+}
 
 void TfrmBaseBill::buildLines()
 {
@@ -231,6 +275,7 @@ void TfrmBaseBill::buildHeader()
     // A typed date counts when it is complete (Enter or leaving the box), so that
     // typing it digit by digit does not renumber the bill at every digit.
     cxDBDateEdit1->setKeyboardTracking(false);
+    typeOverDateParts(cxDBDateEdit1);
     auto readOnly = [this] {
         auto *edit = new QLineEdit(pnlHeader);
         edit->setReadOnly(true);
@@ -352,6 +397,7 @@ void TfrmBaseBill::keyPressEvent(QKeyEvent *event)
     // Enter moves on to the next control. In a tab the main window does so
     // before the control sees the key; a bill opened on its own does it here.
     if (isWindow() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        showFocusMark(this);
         focusNextChild();
         return;
     }
@@ -436,7 +482,15 @@ void TfrmBaseBill::btnNextClick()
 
 void TfrmBaseBill::btnLastClick() { stepToEnd(false); }
 
-void TfrmBaseBill::btnRefreshClick() { opendata(); }
+void TfrmBaseBill::btnRefreshClick()
+{
+    opendata();
+    // The bill shown is gone (deleted elsewhere, or the data cleared), or none was shown: the kind's latest.
+    if (FisEmpty) {
+        takeLatestBill();
+        opendata();
+    }
+}
 
 // --- new and change ------------------------------------------------------------------------
 
@@ -509,34 +563,55 @@ bool TfrmBaseBill::hasStore(const QString &field) const { return FDQuery1.value(
 bool TfrmBaseBill::verification()
 {
     QString refusal;
+    QWidget *refused = nullptr; // where the person puts it right
     switch (billrules::requiredStores(sign)) {
     case billrules::RequiredStores::Receiving:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入进货仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入进货仓库!"), cxDBButtonEdit3};
         break;
     case billrules::RequiredStores::Issuing:
         if (!hasStore(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("请输入出货仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入出货仓库!"), cxDBButtonEdit4};
         break;
     case billrules::RequiredStores::Both:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入调入仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入调入仓库!"), cxDBButtonEdit3};
         else if (!hasStore(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("请输入调出仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入调出仓库!"), cxDBButtonEdit4};
         else if (FDQuery1.value(QStringLiteral("in_store_id")) == FDQuery1.value(QStringLiteral("out_store_id")))
-            refusal = QStringLiteral("调出仓库不能与调入仓库相同!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("调出仓库不能与调入仓库相同!"), cxDBButtonEdit4};
         break;
     case billrules::RequiredStores::Counted:
         if (!hasStore(QStringLiteral("in_store_id")))
-            refusal = QStringLiteral("请输入盘点仓库!");
+            std::tie(refusal, refused) = std::pair{QStringLiteral("请输入盘点仓库!"), cxDBButtonEdit3};
         break;
     }
-    if (refusal.isEmpty() && fdDetail.recordCount() == 0)
+    if (refusal.isEmpty() && fdDetail.recordCount() == 0) {
         refusal = QStringLiteral("请输入货品!");
+        refused = rbBarcode->isChecked() ? static_cast<QWidget *>(edBarcode) : edGoodsNo;
+    }
     if (refusal.isEmpty())
-        return true;
+        return linesAccepted();
     showWarning(this, QStringLiteral("数据验证"), refusal);
+    refused->setFocus();
     return false;
+}
+
+bool TfrmBaseBill::linesAccepted()
+{
+    const QString field = billrules::lineQuantityField(sign);
+    for (int row = 0; row < fdDetail.recordCount(); ++row) {
+        const QString refusal = billrules::quantityRefusal(sign, fdDetail.valueAt(row, field).toDouble());
+        if (refusal.isEmpty())
+            continue;
+        const QString goods = fdDetail.valueAt(row, QStringLiteral("goods_name")).toString();
+        showWarning(this, QStringLiteral("数据验证"),
+                    QStringLiteral("第%1行【%2】%3").arg(QString::number(row + 1), goods, refusal));
+        if (fdDetail.setRecNo(row))
+            cxGrid1->focusField(field);
+        return false;
+    }
+    return true;
 }
 
 void TfrmBaseBill::lockSavedHeader()
@@ -610,7 +685,16 @@ void TfrmBaseBill::cancelBill()
     opendata();
 }
 
-void TfrmBaseBill::btnCancelClick() { cancelBill(); }
+bool TfrmBaseBill::confirmCancel()
+{
+    return askYesNo(this, QStringLiteral("取消编辑"), QStringLiteral("数据已经修改过，确定要取消吗？"));
+}
+
+void TfrmBaseBill::btnCancelClick()
+{
+    if (confirmCancel())
+        cancelBill();
+}
 
 void TfrmBaseBill::discardChanges() { cancelBill(); }
 
@@ -630,8 +714,21 @@ void TfrmBaseBill::btnDelClick()
         dm().writeLog(windowTitle(), QStringLiteral("删除"));
     } catch (const DbError &e) {
         showInfo(this, QStringLiteral("错误"), e.message());
+        opendata(); // the bill as it still is
+        return;
     }
-    init();
+    showNeighbourOf(billID);
+}
+
+void TfrmBaseBill::showNeighbourOf(int deletedId)
+{
+    FisFirst = FisLast = false;
+    if (stepTo(QStringLiteral(" and id>%1 order by id asc limit 1").arg(deletedId)) ||
+        stepTo(QStringLiteral(" and id<%1 order by id desc limit 1").arg(deletedId)))
+        return;
+    // None of the kind is left: an empty editor, ready for "新增".
+    billGUID.clear();
+    billID = 0;
     opendata();
 }
 

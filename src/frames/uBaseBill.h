@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryNumberBox.h"
 #include "uBaseList.h"
 
 #include <functional>
@@ -8,7 +9,6 @@
 class ButtonEdit;
 class FieldBinding;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -48,6 +48,16 @@ public:
     // code without one. Set billGUID and billID before it is shown to open a
     // given bill.
     static TfrmBaseBill *createEditor(int sign, QWidget *owner);
+    // Where the editor of a kind already open in the main window is found
+    // (and brought to the front), so that a bill opened elsewhere shows
+    // there; the application fills it in, for as long as `owner` lives.
+    using OpenEditorLookup = std::function<TfrmBaseBill *(int sign)>;
+    static void setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup);
+    // The kind's editor open in the main window, brought to the front, or nullptr.
+    static TfrmBaseBill *openEditor(int sign);
+    // Shows another bill of the kind; unsaved work goes only after the
+    // person agrees to give it up (false: kept, nothing shown).
+    bool showBill(const QString &guid, int id);
 
     const BillKind &kind() const { return m_kind; }
 
@@ -63,7 +73,10 @@ public:
     // Runs inside the save transaction before anything is written; bills write
     // no stock figures, so it does nothing here.
     virtual void updateStore() {}
-    // The header checks of "保存" ("数据验证" warnings); false stops the save.
+    // The checks of "保存" ("数据验证" warnings): the stores the kind needs,
+    // lines, and a quantity on every line that a line may hold (lines may
+    // come from elsewhere: an older client, another user); false stops the
+    // save, the focus on what to put right.
     bool verification();
     // The stock sufficiency check of "保存": asks line by line, in order,
     // whether to go on where a line takes more than the issuing store holds;
@@ -138,7 +151,7 @@ public:
     QLineEdit *edModel = nullptr;
     QLineEdit *edSpecs = nullptr;
     QLabel *lblQuantity = nullptr;
-    QDoubleSpinBox *edQuantity = nullptr;
+    EntryNumberBox *edQuantity = nullptr;
     QPushButton *btnOK = nullptr;
 
 protected:
@@ -159,8 +172,9 @@ protected:
     // Hooks of the lines, in the style of the header's (QueryHooks).
     virtual void fdDetailNewRecord();
     virtual bool fdDetailBeforeEdit();
-    // Before a line is stored; false keeps it in its edit state (the check said why).
-    virtual bool fdDetailBeforePost() { return true; }
+    // Before a line is stored: its quantity (the counted one on a count) is
+    // one a line may hold; false keeps it in its edit state (the check said why).
+    virtual bool fdDetailBeforePost();
     // quantity × price = amount, and price from amount ÷ quantity.
     virtual void fdDetailFieldChanged(const QString &fieldName);
 
@@ -190,6 +204,9 @@ protected:
     void appendLine(const PickedRow &goods, double quantity, double price);
     // the right to change lines (false: said so);
     bool mayChangeLines();
+    // the quantity box's figure, when a line may take it (false: said so and
+    // the box has the focus);
+    bool entryQuantityAccepted();
     // stores the line being changed, or drops the change when it is refused;
     bool postLine();
     // the line of a goods, or -1;
@@ -204,6 +221,7 @@ private:
     void buildHeader();
     void buildEntryBar();
     void buildLines();
+    bool linesAccepted();
     QWidget *labelled(ButtonEdit *&box, const QString &label, void (TfrmBaseBill::*handler)(), bool singleClick);
     void setEditing(bool on);
     // Opens header and lines on billGUID.
@@ -216,6 +234,10 @@ private:
     void takeLatestBill();
     // Discards the pending changes and releases the number a new or renumbered bill reserved.
     void cancelBill();
+    // "数据已经修改过，确定要取消吗？"
+    bool confirmCancel();
+    // After a bill was deleted: the next bill of the kind, else the one before, else none.
+    void showNeighbourOf(int deletedId);
     // Inside the save transaction: a bill being changed must still exist.
     void lockSavedHeader();
     // Current stock of the bill's goods in a store, plus what the bill as last

@@ -4,6 +4,8 @@
 #include "uBaseBill.h"
 
 #include "ButtonEdit.h"
+#include "EntryNumberBox.h"
+#include "FieldLimits.h"
 #include "GridView.h"
 #include "data/BillKinds.h"
 #include "data/uFunction.h"
@@ -14,7 +16,6 @@
 #include "masterdata/uListGoods.h"
 #include "masterdata/uListStore.h"
 
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,7 +44,6 @@ void TfrmBaseBill::buildEntryBar()
     rbGoodsNo = new QRadioButton(QStringLiteral("货号录入"), pnlEntry);
     rbBarcode->setChecked(true);
     edBarcode = new QLineEdit(pnlEntry);
-    edBarcode->setMinimumWidth(160);
     edGoodsNo = new ButtonEdit(pnlEntry);
     edGoodsNo->lineEdit()->setReadOnly(false);
     edGoodsName = new QLineEdit(pnlEntry);
@@ -51,10 +51,16 @@ void TfrmBaseBill::buildEntryBar()
     edSpecs = new QLineEdit(pnlEntry);
     for (QLineEdit *echo : {edGoodsName, edModel, edSpecs})
         echo->setReadOnly(true);
-    edQuantity = new QDoubleSpinBox(pnlEntry);
-    edQuantity->setRange(-9999999999.0, 9999999999.0);
-    edQuantity->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edQuantity->setValue(1);
+    // Room for what the boxes hold, however many boxes a kind adds to the bar:
+    // a 13-digit bar code, a goods number of a dozen characters, a model or a
+    // specification of a few words.
+    const QFontMetrics metrics(pnlEntry->font());
+    const auto room = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 12; };
+    edBarcode->setMinimumWidth(room(QString(13, QLatin1Char('0'))));
+    edGoodsNo->lineEdit()->setMinimumWidth(room(QStringLiteral("G00000000000")));
+    for (QLineEdit *words : {edModel, edSpecs})
+        words->setMinimumWidth(room(QString(6, QChar(0x578B))));
+    edQuantity = new EntryNumberBox(1, pnlEntry);
     edQuantity->setMinimumWidth(90);
     lblQuantity = new QLabel(QStringLiteral("数量"), pnlEntry);
     btnOK = new QPushButton(QStringLiteral("确定"), pnlEntry);
@@ -95,10 +101,14 @@ void TfrmBaseBill::buildEntryBar()
 void TfrmBaseBill::addEntryBox(const QString &caption, QWidget *box)
 {
     const int at = m_entryLayout->indexOf(btnOK);
+    QWidget *before = m_entryLayout->itemAt(at - 1)->widget();
     auto *label = new QLabel(caption, pnlEntry);
     label->setBuddy(box);
     m_entryLayout->insertWidget(at, label);
     m_entryLayout->insertWidget(at + 1, box);
+    // Tab and Enter reach the box where it is shown, not after everything made before it.
+    QWidget::setTabOrder(before, box);
+    QWidget::setTabOrder(box, btnOK);
 }
 
 bool TfrmBaseBill::eventFilter(QObject *watched, QEvent *event)
@@ -169,9 +179,12 @@ void TfrmBaseBill::edBarcodeEnter()
     // Without the store the check put the focus where the person goes on.
     if (!entryStoreChosen())
         return;
+    const QString code = edBarcode->text();
+    // A quantity no line may take: the person puts it right, the code stays for the next Enter.
+    if (!code.isEmpty() && !entryQuantityAccepted())
+        return;
     // Whatever becomes of the code, the box is ready for the next scan or the correction.
     const auto refocus = qScopeGuard([this] { edBarcode->setFocus(); });
-    const QString code = edBarcode->text();
     if (code.isEmpty())
         return;
     foundGoods = findGoods(QStringLiteral("barcode"), code, !barcodeFindsDeletedGoods);
@@ -203,7 +216,7 @@ void TfrmBaseBill::btnOKClick()
     // An empty goods-number box is what keeps a second "确定" from adding the goods again.
     if ((confirmNeedsGoodsNumber && edGoodsNo->text().isEmpty()) || !foundGoods)
         return;
-    if (!entryStoreChosen())
+    if (!entryStoreChosen() || !entryQuantityAccepted())
         return;
     addGoods(*foundGoods);
     for (QLineEdit *box : {edGoodsNo->lineEdit(), edGoodsName, edModel, edSpecs})
@@ -213,7 +226,7 @@ void TfrmBaseBill::btnOKClick()
 
 void TfrmBaseBill::edGoodsNoPick()
 {
-    if (FDQuery1.recNo() < 0 || !mayChangeLines())
+    if (FDQuery1.recNo() < 0 || !mayChangeLines() || !entryQuantityAccepted())
         return;
     const QList<PickedRow> picked = TfrmListGoods::pickMany(this);
     // A goods already on the bill keeps its line as it is.
@@ -236,7 +249,7 @@ void TfrmBaseBill::edGoodsNoPick()
 void TfrmBaseBill::appendPicked(const QList<PickedRow> &goods)
 {
     for (const PickedRow &one : goods) {
-        appendLine(one, edQuantity->value());
+        appendLine(one, edQuantity->figure());
         if (!postLine())
             return;
     }
@@ -245,6 +258,17 @@ void TfrmBaseBill::appendPicked(const QList<PickedRow> &goods)
 // --- lines ---------------------------------------------------------------------------------
 
 bool TfrmBaseBill::mayChangeLines() { return checkRight(QStringLiteral("can_edit")); }
+
+bool TfrmBaseBill::entryQuantityAccepted()
+{
+    const QString refusal = billrules::quantityRefusal(sign, edQuantity->figure());
+    if (refusal.isEmpty())
+        return true;
+    showWarning(this, QStringLiteral("添加货品"), refusal);
+    edQuantity->setFocus();
+    edQuantity->selectAll();
+    return false;
+}
 
 int TfrmBaseBill::lineOfGoods(int goodsId) const
 {
@@ -258,7 +282,7 @@ void TfrmBaseBill::addGoods(const PickedRow &goods)
 {
     if (!mayChangeLines())
         return;
-    const double quantity = edQuantity->value();
+    const double quantity = edQuantity->figure();
     const int row = lineOfGoods(goods.id);
     if (row < 0) {
         appendLine(goods, quantity);
@@ -311,6 +335,17 @@ void TfrmBaseBill::fdDetailNewRecord()
 }
 
 bool TfrmBaseBill::fdDetailBeforeEdit() { return mayChangeLines(); }
+
+bool TfrmBaseBill::fdDetailBeforePost()
+{
+    const QString field = billrules::lineQuantityField(sign);
+    const QString refusal = billrules::quantityRefusal(sign, fdDetail.value(field).toDouble());
+    if (refusal.isEmpty())
+        return true;
+    showWarning(this, QStringLiteral("数据验证"), refusal);
+    fdDetail.markRefused(field);
+    return false;
+}
 
 void TfrmBaseBill::fdDetailFieldChanged(const QString &fieldName)
 {
@@ -375,14 +410,18 @@ void TfrmBaseBill::cxDBButtonEdit2Click()
 {
     if (FDQuery1.recNo() < 0)
         return;
+    // The employees of the bill's department; without one, every employee,
+    // and the one chosen brings the department along.
     const int depart = FDQuery1.value(QStringLiteral("depart_id")).toInt();
-    if (depart == 0) {
-        showWarning(this, QStringLiteral("提示"), QStringLiteral("请选择部门！"));
+    const auto employee = pick<TfrmListEmployee>(
+        this, {QStringLiteral("emp_name"), QStringLiteral("depart_id"), QStringLiteral("depart_name")}, {},
+        [depart](TfrmListEmployee &picker) { picker.setDepartId(depart); });
+    if (!takeIntoHeader(employee, QStringLiteral("emp_id"), QStringLiteral("经办人"), QStringLiteral("emp_name")))
         return;
+    if (depart == 0) {
+        FDQuery1.setValue(QStringLiteral("depart_id"), employee->value(QStringLiteral("depart_id")));
+        FDQuery1.setValue(QStringLiteral("部门"), employee->value(QStringLiteral("depart_name")));
     }
-    takeIntoHeader(pick<TfrmListEmployee>(this, {QStringLiteral("emp_name")}, {},
-                                          [depart](TfrmListEmployee &picker) { picker.setDepartId(depart); }),
-                   QStringLiteral("emp_id"), QStringLiteral("经办人"), QStringLiteral("emp_name"));
 }
 
 void TfrmBaseBill::cxDBButtonEdit3Click()
@@ -448,6 +487,8 @@ bool TfrmBaseBill::checkStore()
     if (store == 0)
         return true;
     const QHash<int, double> stock = stockBeforeThisBill(store);
+    // Figures with the company's quantity decimals, as the quantity box shows them.
+    const auto figure = [this](double quantity) { return QString::number(quantity, 'f', edQuantity->decimals()); };
     // Lines of one goods draw on the same stock, one after the other.
     QHash<int, double> taken;
     for (int row = 0; row < fdDetail.recordCount(); ++row) {
@@ -457,7 +498,9 @@ bool TfrmBaseBill::checkStore()
             continue;
         const QString name = fdDetail.valueAt(row, QStringLiteral("goods_name")).toString();
         if (!askYesNo(this, QStringLiteral("库存不足"),
-                      QStringLiteral("【") + name + QStringLiteral("】库存不足，是否继续执行？")))
+                      QStringLiteral("【%1】库存不足，是否继续执行？\n仓库：%2\n可用库存：%3\n本单需要：%4")
+                          .arg(name, FDQuery1.value(QStringLiteral("出仓")).toString(), figure(stock.value(goods)),
+                               figure(taken[goods]))))
             return false;
     }
     return true;

@@ -108,7 +108,9 @@ void TfrmBaseEdit::done(int result)
 
 bool TfrmBaseEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_keyPreview && isEnterForNextControl(watched, event) && static_cast<QWidget *>(watched)->window() == this)
+    if (m_keyPreview && isEnterForNextControl(watched, event) && static_cast<QWidget *>(watched)->window() == this) {
+        showFocusMark(this);
         focusNextChild(); // the key still reaches the control
+    }
     return TfrmBaseForm::eventFilter(watched, event);
 }

@@ -348,8 +348,10 @@ bool TfrmBaseList::refuseEmpty(const QString &field, const QString &message)
     const QVariant v = FDQuery1.value(field);
     const bool empty = v.isNull() || v.toString().isEmpty() ||
                        ((v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) && v.toLongLong() == 0);
-    if (empty)
+    if (empty) {
         showWarning(this, QStringLiteral("保存"), message);
+        FDQuery1.markRefused(field);
+    }
     return empty;
 }
 

@@ -188,8 +188,9 @@ protected:
     virtual void deleteCurrentRow();
     // A double-click on a grid row; in select mode it chooses the row.
     virtual void cxGrid1DblClick(int row);
-    // Before-post checks: shows the "保存" warning and returns true when the
-    // field is empty (no value, an empty text, or 0 for an id).
+    // Before-post checks: shows the "保存" warning, takes the person to the
+    // field and returns true when it is empty (no value, an empty text, or 0
+    // for an id).
     bool refuseEmpty(const QString &field, const QString &message);
     // Stores the pinyin initials of a name field in "pym".
     void updatePinyin(const QString &nameFieldName);

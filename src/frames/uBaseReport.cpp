@@ -2,6 +2,7 @@
 
 #include "ButtonEdit.h"
 #include "ClassDropDown.h"
+#include "DateParts.h"
 #include "data/LikePrefix.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
@@ -55,6 +56,7 @@ QDateEdit *dateBox(QWidget *parent)
     auto *box = new QDateEdit(QDate::currentDate(), parent);
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    typeOverDateParts(box);
     return box;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 TfrmEditCustomerClass::TfrmEditCustomerClass(QWidget *parent) : TfrmBaseEdit(parent)
 {
@@ -17,6 +18,11 @@ TfrmEditCustomerClass::TfrmEditCustomerClass(QWidget *parent) : TfrmBaseEdit(par
     form->addRow(QStringLiteral("上级分类："), cxTextEdit1);
     form->addRow(QStringLiteral("分类名称："), cxTextEdit2);
     setMinimumWidth(420);
+    // The name is all there is to fill in: Enter in it saves.
+    connectGuarded(cxTextEdit2, &QLineEdit::returnPressed, [this] {
+        if (btnsave->isEnabled())
+            btnsaveClick();
+    });
 }
 
 void TfrmEditCustomerClass::FDQuery1NewRecord()

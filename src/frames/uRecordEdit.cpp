@@ -51,6 +51,20 @@ void TfrmRecordEdit::setNameRule(const QString &field, const QString &message)
 void TfrmRecordEdit::showEvent(QShowEvent *event)
 {
     TfrmBaseEdit::showEvent(event);
+    focusFirstRow();
+}
+
+void TfrmRecordEdit::btnSaveNewClick()
+{
+    const int saved = changeCount();
+    TfrmBaseEdit::btnSaveNewClick();
+    // The next record is typed from the top, as the first one was.
+    if (changeCount() > saved)
+        focusFirstRow();
+}
+
+void TfrmRecordEdit::focusFirstRow()
+{
     const QStringList fields = cxDBVerticalGrid1->fields();
     if (!fields.isEmpty())
         cxDBVerticalGrid1->focusRow(fields.first());
@@ -88,7 +102,7 @@ bool TfrmRecordEdit::FDQuery1BeforePost()
     const QString name = FDQuery1.value(m_nameField).toString();
     if (name.isEmpty()) {
         showWarning(this, QStringLiteral("保存"), m_nameMessage);
-        cxDBVerticalGrid1->focusRow(m_nameField);
+        FDQuery1.markRefused(m_nameField);
         return false;
     }
     FDQuery1.setValue(QStringLiteral("pym"), getPinyinCode(name));

@@ -29,6 +29,8 @@ public:
     void showClassPicker();
     // The row takes this class.
     void pickClass(int classId);
+    // Saved, the new record starts with the focus on the first row again.
+    void btnSaveNewClick() override;
 
     ClassDropDown *dxDBTreeView1 = nullptr;
     PropertyGrid *cxDBVerticalGrid1 = nullptr;
@@ -47,6 +49,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void focusFirstRow();
+
     QString m_nameField;
     QString m_nameMessage;
 };

@@ -25,6 +25,8 @@ void TfrmBaseForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TfrmBaseForm::showFocusMark(QWidget *widget) { widget->window()->setAttribute(Qt::WA_KeyboardFocusChange); }
+
 bool TfrmBaseForm::isEnterForNextControl(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())

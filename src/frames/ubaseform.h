@@ -20,6 +20,9 @@ public:
     // should move the focus on: not in a grid or its cell editor, where Enter
     // commits the cell and goes to the next one.
     static bool isEnterForNextControl(QObject *watched, QEvent *event);
+    // Enter moves the focus as Tab does, so the control it reaches shows its
+    // focus mark (a button too): called before moving the focus on.
+    static void showFocusMark(QWidget *widget);
 
     // Connects a signal to a handler through runGuarded: an error in the
     // handler is shown under "错误" here instead of reaching Qt. The handler

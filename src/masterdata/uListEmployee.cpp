@@ -69,6 +69,13 @@ void TfrmListEmployee::FDQuery1NewRecord()
 {
     TfrmBaseList::FDQuery1NewRecord();
     FDQuery1.setValue(QStringLiteral("depart_id"), storeId);
+    FDQuery1.setValue(QStringLiteral("depart_no"), storeNo);
+    FDQuery1.setValue(QStringLiteral("depart_name"), storeName);
 }
 
-void TfrmListEmployee::FDQuery1AfterPost() { storeId = FDQuery1.value(QStringLiteral("depart_id")).toInt(); }
+void TfrmListEmployee::FDQuery1AfterPost()
+{
+    storeId = FDQuery1.value(QStringLiteral("depart_id")).toInt();
+    storeNo = FDQuery1.value(QStringLiteral("depart_no")).toString();
+    storeName = FDQuery1.value(QStringLiteral("depart_name")).toString();
+}

@@ -25,8 +25,11 @@ public:
         return typeReference(QStringLiteral("depart_id"), departNo).has_value();
     }
 
-    // Department of the last saved employee, given to the next new one.
+    // Department of the last saved employee, given to the next new one
+    // (with the number and name its row shows).
     int storeId = 0;
+    QString storeNo;
+    QString storeName;
 
 protected:
     void FDQuery1NewRecord() override;

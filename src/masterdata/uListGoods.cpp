@@ -89,6 +89,20 @@ ImportDefinition goodsImport()
             .existingCondition = QStringLiteral("del=0")};
 }
 
+GridColumn priceColumn(const char *field, const char *caption)
+{
+    GridColumn column = textColumn(field, caption, EditorKind::Number);
+    column.decimalsKind = 2;
+    return column;
+}
+
+// Few need it: out of sight until the person shows it with the column chooser.
+GridColumn hiddenColumn(GridColumn column)
+{
+    column.hidden = true;
+    return column;
+}
+
 ListDefinition goodsList()
 {
     const QString sql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0");
@@ -100,6 +114,8 @@ ListDefinition goodsList()
             .columns = {textColumn("select", "选择", EditorKind::Check), textColumn("goods_no", "货号"),
                         textColumn("goods_name", "品名"), pinyinColumn(EditorKind::Text), textColumn("unit", "单位"),
                         textColumn("model", "型号"), textColumn("specs", "规格"), labelColumn("class_name", "所属分类"),
+                        hiddenColumn(textColumn("barcode", "条码")), hiddenColumn(priceColumn("in_price", "入库价")),
+                        hiddenColumn(priceColumn("out_price", "出库价")),
                         createdColumn(EditorKind::ReadOnly, "创建日期"), stoppedColumn()},
             .nameField = QStringLiteral("goods_name"),
             .required = {{QStringLiteral("goods_name"), QStringLiteral("请输入货品名称!")}},

@@ -10,6 +10,15 @@
 
 namespace {
 
+const QString kInPrice = QStringLiteral("in_price");
+
+// The goods picker, handing back the purchase price a new row starts at as well.
+PickerCall goodsPickerWithPrice()
+{
+    PickerCall pick = TfrmBaseList::pickerOf<TfrmListGoods>(TfrmListGoods::pickerSize());
+    return [pick](QWidget *owner, const QStringList &fields) { return pick(owner, fields + QStringList{kInPrice}); };
+}
+
 // Rounded as a saved row is: quantity and price to the company's places, the
 // amount worked out from the rounded values.
 void completeStoreBegin(const QStringList &fields, QVariantList &values)
@@ -104,8 +113,7 @@ ListDefinition storeBeginList()
                                          TfrmBaseList::pickerOf<TfrmListStore>(),
                                          QStringLiteral("请输入正确仓库编号!")),
                        // Of several goods with one number the first is taken.
-                       numberedReference(QStringLiteral("goods"), QStringLiteral("tb_goods"),
-                                         TfrmBaseList::pickerOf<TfrmListGoods>(TfrmListGoods::pickerSize()),
+                       numberedReference(QStringLiteral("goods"), QStringLiteral("tb_goods"), goodsPickerWithPrice(),
                                          QStringLiteral("请输入正确货物编号!"),
                                          {QStringLiteral("model"), QStringLiteral("specs"), QStringLiteral("unit")})},
         .import = storeBeginImport()};
@@ -148,7 +156,13 @@ bool TfrmListStoreBegin::takeReference(const ListReference &reference, const Pic
         storeNo = chosen.text(QStringLiteral("store_no"));
         storeName = chosen.text(QStringLiteral("store_name"));
     }
-    return TfrmBaseList::takeReference(reference, chosen, typed);
+    if (!TfrmBaseList::takeReference(reference, chosen, typed))
+        return false;
+    // A row without a price of its own starts at the goods' purchase price.
+    const QVariant price = FDQuery1.value(QStringLiteral("price"));
+    if (reference.idField == QLatin1String("goods_id") && (price.isNull() || price.toDouble() == 0))
+        FDQuery1.setValue(QStringLiteral("price"), chosen.value(kInPrice));
+    return true;
 }
 
 bool TfrmListStoreBegin::isDuplicate()

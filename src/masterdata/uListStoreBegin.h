@@ -6,7 +6,8 @@
 // price and amount on hand when the system is taken into use, edited in the
 // grid. Warehouse and goods are chosen with their pickers or by typing their
 // numbers; a new row starts in the warehouse of the row saved last (or of the
-// warehouse number typed last). Deleted rows are removed from the table.
+// warehouse number typed last), its price at the goods' purchase price.
+// Deleted rows are removed from the table.
 class TfrmListStoreBegin : public TfrmBaseList
 {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
 protected:
     void FDQuery1NewRecord() override;
     bool FDQuery1BeforePost() override;
-    // A typed warehouse number becomes the warehouse of the following new rows at once.
+    // A typed warehouse number becomes the warehouse of the following new rows
+    // at once; a goods chosen or typed brings its 入库价 to a row without a price.
     bool takeReference(const ListReference &reference, const PickedRow &chosen, bool typed) override;
     void deleteCurrentRow() override;
     // Quantity × price = amount.
@@ -37,4 +39,7 @@ protected:
 
 private:
     bool isDuplicate();
+    // A goods chosen or typed into the current row; a row without a price
+    // of its own starts at the goods' purchase price ("入库价").
+    void takeGoods(const PickedRow &goods);
 };

@@ -197,12 +197,19 @@ void TfrmReportFindBill::btnViewDetailClick()
 {
     if (!FDQuery1.isActive() || FDQuery1.isEmpty())
         return;
-    const std::unique_ptr<TfrmBaseBill> editor(
-        TfrmBaseBill::createEditor(FDQuery1.value(QStringLiteral("sign")).toInt(), this));
+    const int sign = FDQuery1.value(QStringLiteral("sign")).toInt();
+    const QString guid = FDQuery1.value(QStringLiteral("guid")).toString();
+    const int id = FDQuery1.value(QStringLiteral("id")).toInt();
+    // The kind's screen open in the main window shows it, rather than a second editor over everything.
+    if (TfrmBaseBill *open = TfrmBaseBill::openEditor(sign)) {
+        open->showBill(guid, id);
+        return;
+    }
+    const std::unique_ptr<TfrmBaseBill> editor(TfrmBaseBill::createEditor(sign, this));
     if (!editor)
         return;
-    editor->billGUID = FDQuery1.value(QStringLiteral("guid")).toString();
-    editor->billID = FDQuery1.value(QStringLiteral("id")).toInt();
+    editor->billGUID = guid;
+    editor->billID = id;
     editor->setWindowState(Qt::WindowMaximized);
     interaction().runModal(editor.get());
 }

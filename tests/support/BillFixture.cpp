@@ -94,6 +94,12 @@ void newBillInStore(TestFixture &fx, TfrmBaseBill &bill, const QString &storeNam
         bill.cxDBButtonEdit3Click();
 }
 
+QString stockQuestion(const QString &goods, const QString &store, const QString &available, const QString &asked)
+{
+    return QStringLiteral("【%1】库存不足，是否继续执行？\n仓库：%2\n可用库存：%3\n本单需要：%4")
+        .arg(goods, store, available, asked);
+}
+
 QStringList savedLines(TestFixture &fx, const QString &guid)
 {
     return fx.rows(QStringLiteral("select goods_id, quantity, price, amount from tb_in_out_detail where guid=%1 "

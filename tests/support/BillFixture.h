@@ -49,6 +49,10 @@ void newBillInStore(TestFixture &fx, TfrmBaseBill &bill, const QString &storeNam
 // Book stock of a store as the stock routine gives it, "goods_id quantity amount" by goods.
 QStringList bookStock(TestFixture &fx, int store);
 
+// The stock question about a goods short in a store: what it has for the
+// bill and what the bill asks of it (as texts with the quantity decimals).
+QString stockQuestion(const QString &goods, const QString &store, const QString &available, const QString &asked);
+
 // Lines of the saved bill as "goods_id quantity price amount" rows.
 QStringList savedLines(TestFixture &fx, const QString &guid);
 
