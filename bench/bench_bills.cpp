@@ -66,8 +66,8 @@ std::unique_ptr<TfrmBill_XSCK> newIssue()
     bill->show();
     process();
     bill->btnNewClick();
-    bill->FDQuery1.setValue(QStringLiteral("out_store_id"), kStore);
-    bill->edBarcode->setFocus();
+    bill->header().setValue(QStringLiteral("out_store_id"), kStore);
+    bill->pnlEntry->edBarcode->setFocus();
     return bill;
 }
 
@@ -98,12 +98,11 @@ void measure(DbConnection &db, int repeat)
            medianMs(repeat,
                     [&] {
                         TfrmBill_XSCK bill;
-                        bill.billGUID = QStringLiteral("BENCH-200");
-                        bill.billID = bigId;
+                        bill.setBill(QStringLiteral("BENCH-200"), bigId);
                         bill.resize(1280, 800);
                         bill.show();
                         process();
-                        if (bill.fdDetail.recordCount() != kBigLines)
+                        if (bill.lines().recordCount() != kBigLines)
                             out() << "  (the bill did not open)" << Qt::endl;
                     }),
            QStringLiteral("its header and lines read"),
@@ -123,14 +122,14 @@ void measure(DbConnection &db, int repeat)
         QSqlQuery middle = db.read(QStringLiteral("SELECT MIN(id) FROM tb_in_out_main WHERE sign = 11 AND id > "
                                                   "(SELECT MAX(id) / 2 FROM tb_in_out_main)"));
         middle.next();
-        bill.billID = middle.value(0).toInt();
+        bill.setBill({}, middle.value(0).toInt());
         bill.btnNextClick();
-        QString guid = bill.billGUID;
+        QString guid = bill.document().guid();
         const double stepMs = medianMs(repeat * 5, [&] {
             bill.btnNextClick();
             process();
         });
-        int id = bill.billID;
+        int id = bill.document().id();
         const double bareMs = medianMs(repeat * 5, [&] {
             QSqlQuery q = db.read(QStringLiteral("select id,guid from tb_in_out_main  where sign=11 and id>%1 order "
                                                  "by id asc limit 1")
@@ -157,11 +156,11 @@ void measure(DbConnection &db, int repeat)
             bill->show();
             process();
             bill->btnNewClick();
-            bill->FDQuery1.setValue(QStringLiteral("in_store_id"), kStore);
+            bill->header().setValue(QStringLiteral("in_store_id"), kStore);
         }
         int goods = 1000;
         const double scanMs = medianMs(repeat * 10, [&] {
-            typeAndEnter(bill->edBarcode, barcodeOf(++goods), false);
+            typeAndEnter(bill->pnlEntry->edBarcode, barcodeOf(++goods), false);
             process();
         });
         goods = 2000;
@@ -194,11 +193,11 @@ void measure(DbConnection &db, int repeat)
             [&] {
                 bill = newIssue();
                 for (int goods = 1; goods <= kBigLines; ++goods) {
-                    bill->fdDetail.append();
-                    bill->fdDetail.setValue(QStringLiteral("goods_id"), goods);
-                    bill->fdDetail.setValue(QStringLiteral("quantity"), 1.0);
-                    bill->fdDetail.setValue(QStringLiteral("price"), 10.0);
-                    bill->fdDetail.post();
+                    bill->lines().append();
+                    bill->lines().setValue(QStringLiteral("goods_id"), goods);
+                    bill->lines().setValue(QStringLiteral("quantity"), 1.0);
+                    bill->lines().setValue(QStringLiteral("price"), 10.0);
+                    bill->lines().post();
                 }
             });
         bill.reset();
@@ -228,11 +227,11 @@ void measure(DbConnection &db, int repeat)
         QElapsedTimer t;
         t.start();
         for (int goods = 3001; goods <= 3100; ++goods)
-            typeAndEnter(bill->edBarcode, barcodeOf(goods), true);
+            typeAndEnter(bill->pnlEntry->edBarcode, barcodeOf(goods), true);
         process();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         out() << QStringLiteral("100 scans queued at once: %1 lines of 100 in %2 ms")
-                     .arg(bill->fdDetail.recordCount())
+                     .arg(bill->lines().recordCount())
                      .arg(ms, 0, 'f', 0)
               << Qt::endl;
         bill->btnCancelClick();

@@ -54,19 +54,19 @@ std::unique_ptr<TfrmBill_KCPD> newCount()
     bill->show();
     process();
     bill->btnNewClick();
-    bill->FDQuery1.setValue(QStringLiteral("in_store_id"), kStore);
+    bill->header().setValue(QStringLiteral("in_store_id"), kStore);
     return bill;
 }
 
 // Counted quantities for every line: the book quantity, one less on every third line.
 void typeCounts(TfrmBill_KCPD &bill)
 {
-    for (int row = 0; row < bill.fdDetail.recordCount(); ++row) {
-        bill.fdDetail.setRecNo(row);
-        const double book = bill.fdDetail.value(QStringLiteral("page_quantity")).toDouble();
-        bill.fdDetail.setValue(QStringLiteral("real_quantity"), row % 3 == 0 ? book - 1 : book);
-        bill.fdDetail.setValue(QStringLiteral("real_amount"), bill.fdDetail.value(QStringLiteral("page_amount")));
-        bill.fdDetail.post();
+    for (int row = 0; row < bill.lines().recordCount(); ++row) {
+        bill.lines().setRecNo(row);
+        const double book = bill.lines().value(QStringLiteral("page_quantity")).toDouble();
+        bill.lines().setValue(QStringLiteral("real_quantity"), row % 3 == 0 ? book - 1 : book);
+        bill.lines().setValue(QStringLiteral("real_amount"), bill.lines().value(QStringLiteral("page_amount")));
+        bill.lines().post();
     }
 }
 
@@ -90,8 +90,8 @@ void measure(DbConnection &db, int repeat)
         [&] {
             bill->edGoodsNoPick();
             process();
-            if (bill->fdDetail.recordCount() != goods)
-                out() << QStringLiteral("  (%1 lines entered)").arg(bill->fdDetail.recordCount()) << Qt::endl;
+            if (bill->lines().recordCount() != goods)
+                out() << QStringLiteral("  (%1 lines entered)").arg(bill->lines().recordCount()) << Qt::endl;
         },
         [&] {
             if (bill)
@@ -145,9 +145,9 @@ void measure(DbConnection &db, int repeat)
         table->viewport()->repaint();
     });
     const double bareEditMs = medianMs(repeat * 5, [&] {
-        bill->fdDetail.setRecNo(++row);
-        bill->fdDetail.setValue(QStringLiteral("real_quantity"), 1);
-        bill->fdDetail.post();
+        bill->lines().setRecNo(++row);
+        bill->lines().setValue(QStringLiteral("real_quantity"), 1);
+        bill->lines().post();
     });
     report(QStringLiteral("edit a counted quantity in the grid"), editMs,
            QStringLiteral("the same change on the lines alone"), bareEditMs, QStringLiteral("no visible pause"));

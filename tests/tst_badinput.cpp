@@ -127,7 +127,7 @@ Walked billScreen(TestFixture &fx, const BillData &, int)
     auto bill = openBill<Bill>();
     newBillInStore(fx, *bill, QStringLiteral("一号库"));
     scan(*bill, QStringLiteral("6901"));
-    Dataset &form = bill->FDQuery1;
+    Dataset &form = bill->header();
     return walked(std::move(bill), form, &Bill::btnSaveClick);
 }
 

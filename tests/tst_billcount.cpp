@@ -30,11 +30,11 @@ class TestBillCount : public BillTestCase
     static QStringList lines(const TfrmBaseBill &bill)
     {
         QStringList out;
-        for (int r = 0; r < bill.fdDetail.recordCount(); ++r) {
-            QStringList cells{bill.fdDetail.valueAt(r, QStringLiteral("goods_no")).toString()};
+        for (int r = 0; r < bill.lines().recordCount(); ++r) {
+            QStringList cells{bill.lines().valueAt(r, QStringLiteral("goods_no")).toString()};
             for (const char *f :
                  {"page_quantity", "page_amount", "real_quantity", "real_amount", "quantity", "amount"}) {
-                const QVariant v = bill.fdDetail.valueAt(r, QString::fromLatin1(f));
+                const QVariant v = bill.lines().valueAt(r, QString::fromLatin1(f));
                 cells << (v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble()));
             }
             out << cells.join(QLatin1Char(' '));
@@ -45,7 +45,7 @@ class TestBillCount : public BillTestCase
     // Counted figures in the entry boxes.
     static void counted(TfrmBill_KCPD &bill, double quantity, double amount)
     {
-        bill.edQuantity->setValue(quantity);
+        bill.pnlEntry->edQuantity->setValue(quantity);
         bill.edRealAmount->setValue(amount);
     }
 
@@ -71,11 +71,12 @@ private slots:
     {
         auto bill = openBill<TfrmBill_KCPD>();
         bill->btnNewClick();
-        QVERIFY(bill->cxDBButtonEdit3->isVisibleTo(bill.get()));
-        QCOMPARE(bill->cxDBButtonEdit3->property("caption").toString(), QStringLiteral("盘点仓："));
-        for (QWidget *hidden :
-             {static_cast<QWidget *>(bill->cxDBButtonEdit1), static_cast<QWidget *>(bill->cxDBButtonEdit2),
-              static_cast<QWidget *>(bill->cxDBButtonEdit4), static_cast<QWidget *>(bill->edCustomer)})
+        QVERIFY(bill->pnlHeader->cxDBButtonEdit3->isVisibleTo(bill.get()));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit3->property("caption").toString(), QStringLiteral("盘点仓："));
+        for (QWidget *hidden : {static_cast<QWidget *>(bill->pnlHeader->cxDBButtonEdit1),
+                                static_cast<QWidget *>(bill->pnlHeader->cxDBButtonEdit2),
+                                static_cast<QWidget *>(bill->pnlHeader->cxDBButtonEdit4),
+                                static_cast<QWidget *>(bill->pnlHeader->edCustomer)})
             QVERIFY(!hidden->isVisibleTo(bill.get()));
         QStringList shown, hidden;
         const QTableView *table = bill->cxGrid1->table();
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(shown, QStringList({"货号", "品名", "规格", "型号", "单位", "帐面数量", "帐面金额", "实际数量",
                                      "实际金额", "备注", "删除"}));
         QCOMPARE(hidden, QStringList({"盈亏数量", "盈亏金额", "单价"}));
-        QCOMPARE(bill->lblQuantity->text(), QStringLiteral("实际数量"));
+        QCOMPARE(bill->pnlEntry->lblQuantity->text(), QStringLiteral("实际数量"));
         QCOMPARE(bill->edRealAmount->value(), 1.0);
 
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("real_quantity")), QStringLiteral("11.00"));
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("real_amount")), QStringLiteral("41.50"));
         // Both boxes keep their values for the next goods.
-        QCOMPARE(bill->edQuantity->value(), 3.0);
+        QCOMPARE(bill->pnlEntry->edQuantity->value(), 3.0);
         QCOMPARE(bill->edRealAmount->value(), 1.5);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
@@ -113,9 +114,9 @@ private slots:
         counted(*bill, 8, 40);
         scan(*bill, QStringLiteral("6901"));
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 10 50 8 40 -2 -10")));
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("in_reason")).toString(), QStringLiteral("库存盘点"));
-        QVERIFY(bill->edBarcode->text().isEmpty());
-        QCOMPARE(bill->focusWidget(), bill->edBarcode);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("in_reason")).toString(), QStringLiteral("库存盘点"));
+        QVERIFY(bill->pnlEntry->edBarcode->text().isEmpty());
+        QCOMPARE(bill->focusWidget(), bill->pnlEntry->edBarcode);
 
         // Two more come in meanwhile; counted again as 9: the count replaces the
         // first one, against the book figures of now.
@@ -143,10 +144,10 @@ private slots:
         counted(*bill, 8, 40);
         scan(*bill, QStringLiteral("6901"));
         addOpeningStock(*fx, data.storeA, data.screw, 100, 5);
-        QVERIFY(bill->fdDetail.setRecNo(0));
-        bill->fdDetail.setValue(QStringLiteral("real_quantity"), 7.456);
-        bill->fdDetail.setValue(QStringLiteral("real_amount"), QVariant()); // emptied: counts as 0
-        QVERIFY(bill->fdDetail.post());
+        QVERIFY(bill->lines().setRecNo(0));
+        bill->lines().setValue(QStringLiteral("real_quantity"), 7.456);
+        bill->lines().setValue(QStringLiteral("real_amount"), QVariant()); // emptied: counts as 0
+        QVERIFY(bill->lines().post());
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 10 50 7.456 - -2.54 -50")));
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
@@ -156,30 +157,30 @@ private slots:
     {
         auto bill = openBill<TfrmBill_KCPD>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->rbGoodsNo->click();
+        bill->pnlEntry->rbGoodsNo->click();
         // No lookup yet: "确定" does nothing.
         bill->btnOKClick();
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->lines().recordCount(), 0);
 
-        QLineEdit *number = bill->edGoodsNo->lineEdit();
+        QLineEdit *number = bill->pnlEntry->edGoodsNo->lineEdit();
         number->setFocus();
         TestFixture::typeText(number, QStringLiteral("G03"));
         QTest::keyClick(number, Qt::Key_Return);
-        QCOMPARE(bill->focusWidget(), bill->edQuantity);
-        bill->edQuantity->setValue(5);
+        QCOMPARE(bill->focusWidget(), bill->pnlEntry->edQuantity);
+        bill->pnlEntry->edQuantity->setValue(5);
         // Enter in "实际数量" counts nothing yet.
-        QTest::keyClick(bill->edQuantity, Qt::Key_Return);
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QTest::keyClick(bill->pnlEntry->edQuantity, Qt::Key_Return);
+        QCOMPARE(bill->lines().recordCount(), 0);
         // An emptied goods-number box does not stop "确定", nor Enter in "实际金额".
         number->clear();
         bill->edRealAmount->setValue(11.25);
         QTest::keyClick(bill->edRealAmount, Qt::Key_Return);
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 4 9 5 11.25 1 2.25")));
-        for (QLineEdit *box : {number, bill->edGoodsName, bill->edModel, bill->edSpecs})
+        for (QLineEdit *box : {number, bill->pnlEntry->edGoodsName, bill->pnlEntry->edModel, bill->pnlEntry->edSpecs})
             QVERIFY(box->text().isEmpty());
         QCOMPARE(bill->focusWidget(), number);
         // "确定" again counts the same goods again: its line is replaced, not added to.
-        bill->edQuantity->setValue(6);
+        bill->pnlEntry->edQuantity->setValue(6);
         bill->btnOKClick();
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 4 9 6 11.25 2 2.25")));
         QVERIFY(fx->ui().messages.isEmpty());
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G99 0 0 1 0 1 0")));
         scan(*bill, QStringLiteral("6901' or '1'='1"));
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请输入正确的条码号!")));
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->lines().recordCount(), 1);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
@@ -218,16 +219,16 @@ private slots:
         if (path == QLatin1String("barcode")) {
             scan(*bill, QStringLiteral("6901"));
         } else if (path == QLatin1String("confirm")) {
-            bill->rbGoodsNo->click();
-            bill->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+            bill->pnlEntry->rbGoodsNo->click();
+            bill->pnlEntry->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
             bill->edGoodsNoEnter();
             bill->btnOKClick();
         } else {
             bill->edGoodsNoPick(); // no picker opens: an unscripted one would be recorded
         }
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请录入要盘点的仓库!")));
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
-        QCOMPARE(bill->focusWidget(), bill->cxDBButtonEdit3->lineEdit());
+        QCOMPARE(bill->lines().recordCount(), 0);
+        QCOMPARE(bill->focusWidget(), bill->pnlHeader->cxDBButtonEdit3->lineEdit());
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
@@ -246,11 +247,11 @@ private slots:
         scan(*bill, QStringLiteral("6902"));
         pickGoods(*bill, {QStringLiteral("螺丝"), QStringLiteral("螺栓")});
         QCOMPARE(lines(*bill), QStringList({"G01 10 50 8 40 -2 -10", "G02 0 0 3 2.4 3 2.4", "G03 4 9 - - -4 -9"}));
-        QCOMPARE(bill->fdDetail.valueAt(2, QStringLiteral("price")).toDouble(), 2.25);
-        QVERIFY(bill->fdDetail.setRecNo(2));
-        bill->fdDetail.setValue(QStringLiteral("real_quantity"), 4); // unchanged
-        bill->fdDetail.setValue(QStringLiteral("real_amount"), 9);
-        QVERIFY(bill->fdDetail.post());
+        QCOMPARE(bill->lines().valueAt(2, QStringLiteral("price")).toDouble(), 2.25);
+        QVERIFY(bill->lines().setRecNo(2));
+        bill->lines().setValue(QStringLiteral("real_quantity"), 4); // unchanged
+        bill->lines().setValue(QStringLiteral("real_amount"), 9);
+        QVERIFY(bill->lines().post());
         QCOMPARE(lines(*bill).last(), QStringLiteral("G03 4 9 4 9 0 0"));
 
         bill->btnSaveClick();

@@ -82,9 +82,9 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         QVERIFY(bill->isEmpty());
         QCOMPARE(toolBar(*bill), kEmpty);
-        QVERIFY(bill->edBillNo->text().isEmpty());
+        QVERIFY(bill->pnlHeader->edBillNo->text().isEmpty());
         QVERIFY(!bill->pnlHeader->isEnabled());
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->lines().recordCount(), 0);
     }
 
     void opensTheLatestBillOfItsKind()
@@ -93,12 +93,12 @@ private slots:
         addBill(0, QStringLiteral("CGYK2"), 3);
         addBill(10, QStringLiteral("CGTK1"));
         auto bill = openBill<TfrmBill_CGYK>();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("CGYK2"));
-        QCOMPARE(bill->fdDetail.recordCount(), 3);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("CGYK2"));
+        QCOMPARE(bill->lines().recordCount(), 3);
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("goods_no")), QStringLiteral("总共3笔"));
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("quantity")), QStringLiteral("3.00"));
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("amount")), QStringLiteral("6.00"));
-        QCOMPARE(bill->cxDBButtonEdit3->text(), QStringLiteral("一号库"));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit3->text(), QStringLiteral("一号库"));
         QCOMPARE(toolBar(*bill), kBrowse);
         QVERIFY(!bill->cxGrid1->findEdit()->isVisible());
     }
@@ -108,17 +108,17 @@ private slots:
         addBill(11, QStringLiteral("XSCK-OLD"));
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnNewClick();
-        const QString number = bill->edBillNo->text();
+        const QString number = bill->pnlHeader->edBillNo->text();
         QCOMPARE(number, QStringLiteral("XSCK") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                              QStringLiteral("0001"));
         QCOMPARE(reservations(number), 1);
         QCOMPARE(logRows(QStringLiteral("销售出库"), QStringLiteral("新增")), 1);
         QVERIFY(bill->editing());
         QCOMPARE(toolBar(*bill), kEditing);
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
-        QCOMPARE(bill->edMaker->text(), QStringLiteral("管理员"));
-        QCOMPARE(bill->billGUID.size(), 32);
-        QVERIFY(bill->FDQuery1.value(QStringLiteral("create_date")).toDateTime().time() != QTime(0, 0));
+        QCOMPARE(bill->lines().recordCount(), 0);
+        QCOMPARE(bill->pnlHeader->edMaker->text(), QStringLiteral("管理员"));
+        QCOMPARE(bill->document().guid().size(), 32);
+        QVERIFY(bill->header().value(QStringLiteral("create_date")).toDateTime().time() != QTime(0, 0));
         scan(*bill, QStringLiteral("6901")); // refused: no store yet
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|请输入仓库")));
 
@@ -127,14 +127,14 @@ private slots:
         bill->btnCancelClick();
         QCOMPARE(reservations(number), 0);
         QVERIFY(!bill->editing());
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-OLD"));
-        QCOMPARE(bill->billGUID, QStringLiteral("G-XSCK-OLD"));
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-OLD"));
+        QCOMPARE(bill->document().guid(), QStringLiteral("G-XSCK-OLD"));
+        QCOMPARE(bill->lines().recordCount(), 1);
         QCOMPARE(toolBar(*bill), kBrowse);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 1);
         // The number released is handed out again.
         bill->btnNewClick();
-        QCOMPARE(bill->edBillNo->text(), number);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), number);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
@@ -150,25 +150,25 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("取消编辑|数据已经修改过，确定要取消吗？")));
         QVERIFY(bill->editing());
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
-        QCOMPARE(bill->cxDBButtonEdit3->text(), QStringLiteral("一号库"));
+        QCOMPARE(bill->lines().recordCount(), 1);
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit3->text(), QStringLiteral("一号库"));
 
         fx->ui().answers << true;
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!bill->editing());
         QVERIFY(bill->isEmpty());
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->lines().recordCount(), 0);
     }
 
     void aNewBillDateRenumbersTheBill()
     {
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        const QString today = bill->edBillNo->text();
+        const QString today = bill->pnlHeader->edBillNo->text();
         const QDate day(2024, 2, 29);
-        bill->cxDBDateEdit1->setDate(day);
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("CGYK202402290001"));
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("create_date")).toDateTime(), day.startOfDay());
+        bill->pnlHeader->cxDBDateEdit1->setDate(day);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("CGYK202402290001"));
+        QCOMPARE(bill->header().value(QStringLiteral("create_date")).toDateTime(), day.startOfDay());
         scan(*bill, QStringLiteral("6901"));
         bill->btnSaveClick();
         QCOMPARE(
@@ -179,43 +179,44 @@ private slots:
         QCOMPARE(reservations(QStringLiteral("CGYK202402290001")), 1);
 
         // A saved bill given another date and cancelled: the new number goes, the old one shows again.
-        bill->cxDBDateEdit1->setDate(day.addDays(1));
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("CGYK202403010001"));
+        bill->pnlHeader->cxDBDateEdit1->setDate(day.addDays(1));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("CGYK202403010001"));
         QVERIFY(bill->editing());
         QCOMPARE(logRows(QStringLiteral("采购入库"), QStringLiteral("修改")), 1);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QCOMPARE(reservations(QStringLiteral("CGYK202403010001")), 0);
         QCOMPARE(reservations(QStringLiteral("CGYK202402290001")), 1);
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("CGYK202402290001"));
-        QCOMPARE(bill->cxDBDateEdit1->date(), day);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("CGYK202402290001"));
+        QCOMPARE(bill->pnlHeader->cxDBDateEdit1->date(), day);
     }
 
     void saveWritesHeaderAndLinesInOneGo()
     {
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edOriginalBillNo->setFocus();
-        TestFixture::typeText(bill->edOriginalBillNo, QStringLiteral("PO-'7'"));
+        bill->pnlHeader->edOriginalBillNo->setFocus();
+        TestFixture::typeText(bill->pnlHeader->edOriginalBillNo, QStringLiteral("PO-'7'"));
         scan(*bill, QStringLiteral("6901"));
         scan(*bill, QStringLiteral("6902"));
-        const QString number = bill->edBillNo->text();
+        const QString number = bill->pnlHeader->edBillNo->text();
         bill->btnSaveClick();
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|采购入库\n【%1】\n保存成功!").arg(number)));
         QVERIFY(!bill->editing());
         QVERIFY(!bill->isEmpty());
         QCOMPARE(toolBar(*bill), kBrowse);
-        const QString guid = bill->billGUID;
+        const QString guid = bill->document().guid();
         QCOMPARE(fx->rows(QStringLiteral("select id, sign, bill_no, in_store_id, crater_id, original_bill_no, is_stop "
                                          "from tb_in_out_main where guid=%1")
                               .arg(fx->db().quote(guid))),
-                 QStringList(QStringLiteral("%1 0 %2 %3 1 PO-'7' 0").arg(bill->billID).arg(number).arg(data.storeA)));
+                 QStringList(
+                     QStringLiteral("%1 0 %2 %3 1 PO-'7' 0").arg(bill->document().id()).arg(number).arg(data.storeA)));
         QCOMPARE(savedLines(*fx, guid), QStringList({QStringLiteral("%1 1 1.5 1.5").arg(data.screw),
                                                      QStringLiteral("%1 1 0.8 0.8").arg(data.nut)}));
         // The lines know their ids now: a change of one is written to that line.
-        QVERIFY(bill->fdDetail.value(QStringLiteral("id")).toInt() > 0);
-        bill->fdDetail.first();
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 4.0);
+        QVERIFY(bill->lines().value(QStringLiteral("id")).toInt() > 0);
+        bill->lines().first();
+        bill->lines().setValue(QStringLiteral("quantity"), 4.0);
         bill->btnSaveClick();
         QCOMPARE(savedLines(*fx, guid).first(), QStringLiteral("%1 4 1.5 6").arg(data.screw));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 2);
@@ -235,7 +236,7 @@ private slots:
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6901"));
         scan(*bill, QStringLiteral("6902"));
-        bill->fdDetail.setValue(QStringLiteral("memo"), QStringLiteral("refuse"));
+        bill->lines().setValue(QStringLiteral("memo"), QStringLiteral("refuse"));
         bill->btnSaveClick();
         TestFixture::adminExec(QStringLiteral("DROP TRIGGER tst_refuse_line"));
         QCOMPARE(fx->ui().ofKind(Kind::Warning).size(), 1);
@@ -246,11 +247,11 @@ private slots:
         // Nothing of the work is lost: it can be put right and saved.
         QVERIFY(bill->editing());
         QCOMPARE(toolBar(*bill), kEditing);
-        QCOMPARE(bill->fdDetail.recordCount(), 2);
-        bill->fdDetail.setValue(QStringLiteral("memo"), QStringLiteral("ok"));
+        QCOMPARE(bill->lines().recordCount(), 2);
+        bill->lines().setValue(QStringLiteral("memo"), QStringLiteral("ok"));
         bill->btnSaveClick();
         QCOMPARE(fx->ui().messages.last().kind, Kind::Notice);
-        QCOMPARE(savedLines(*fx, bill->billGUID).size(), 2);
+        QCOMPARE(savedLines(*fx, bill->document().guid()).size(), 2);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 1);
     }
 
@@ -295,31 +296,31 @@ private slots:
         addBill(11, QStringLiteral("X2"));
         addBill(11, QStringLiteral("X3"));
         auto bill = openBill<TfrmBill_XSCK>();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X3"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X3"));
         QCOMPARE(toolBar(*bill), kBrowse);
         // Beyond the last bill: next and last go off, the bill stays.
         bill->btnNextClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X3"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X3"));
         QCOMPARE(toolBar(*bill), QStringLiteral("first prior 新增 修改 删除 打印 导出 关闭 刷新"));
         bill->btnPriorClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X2"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X2"));
         QCOMPARE(toolBar(*bill), kBrowse);
         bill->btnPriorClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X1")); // the purchase receipt between is skipped
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X1")); // the purchase receipt between is skipped
         bill->btnPriorClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X1"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X1"));
         QVERIFY(bill->isFirst());
         QCOMPARE(toolBar(*bill), QStringLiteral("next last 新增 修改 删除 打印 导出 关闭 刷新"));
         bill->btnLastClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X3"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X3"));
         QVERIFY(bill->isLast() && !bill->isFirst());
         bill->btnFirstClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X1"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X1"));
         QVERIFY(bill->isFirst() && !bill->isLast());
         bill->btnNextClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X2"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X2"));
         QCOMPARE(toolBar(*bill), kBrowse);
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->lines().recordCount(), 1);
     }
 
     void changingABillMakesItEditing()
@@ -334,20 +335,20 @@ private slots:
         bill->btnCancelClick();
         QCOMPARE(toolBar(*bill), kBrowse);
         // Typing in the header starts editing by itself, with the right check and log row.
-        bill->edMemo->setFocus();
-        TestFixture::typeText(bill->edMemo, QStringLiteral("急"));
+        bill->pnlHeader->edMemo->setFocus();
+        TestFixture::typeText(bill->pnlHeader->edMemo, QStringLiteral("急"));
         QVERIFY(bill->editing());
         QCOMPARE(logRows(QStringLiteral("销售出库"), QStringLiteral("修改")), 2);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
-        QCOMPARE(bill->edMemo->text(), QString());
+        QCOMPARE(bill->pnlHeader->edMemo->text(), QString());
         // So does a line.
-        bill->fdDetail.setValue(QStringLiteral("memo"), QStringLiteral("x"));
+        bill->lines().setValue(QStringLiteral("memo"), QStringLiteral("x"));
         QVERIFY(bill->editing());
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
         QVERIFY(fx->scalar(QStringLiteral("select memo from tb_in_out_detail")).isNull());
-        QVERIFY(bill->fdDetail.value(QStringLiteral("memo")).isNull());
+        QVERIFY(bill->lines().value(QStringLiteral("memo")).isNull());
     }
 
     void withoutTheEditRightNothingChanges()
@@ -357,10 +358,10 @@ private slots:
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnNewClick();
         bill->btnEditClick();
-        bill->fdDetail.setValue(QStringLiteral("memo"), QStringLiteral("x"));
+        bill->lines().setValue(QStringLiteral("memo"), QStringLiteral("x"));
         QCOMPARE(fx->ui().texts(), QStringList(3, QStringLiteral("权限验证失败|您没有操作此项目的权限！")));
         QVERIFY(!bill->editing());
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("X1"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("X1"));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), 0);
         fx->ui().clear();
         bill->btnDelClick();
@@ -399,7 +400,7 @@ private slots:
         bill->show();
         for (int n = bills; n > doomed; --n)
             bill->btnPriorClick();
-        QCOMPARE(bill->billGUID, doomedGuid);
+        QCOMPARE(bill->document().guid(), doomedGuid);
         fx->ui().answers << false;
         bill->btnDelClick();
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), bills);
@@ -414,15 +415,15 @@ private slots:
         QCOMPARE(savedLines(*fx, doomedGuid), QStringList());
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt(), 2 * (bills - 1));
         QCOMPARE(logRows(bill->windowTitle(), QStringLiteral("删除")), 1); // the deletion, not the question
-        QCOMPARE(bill->edBillNo->text(), shownAfter);
-        QCOMPARE(bill->fdDetail.recordCount(), shownAfter.isEmpty() ? 0 : 2);
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), shownAfter);
+        QCOMPARE(bill->lines().recordCount(), shownAfter.isEmpty() ? 0 : 2);
         QCOMPARE(bill->isEmpty(), shownAfter.isEmpty());
         QCOMPARE(toolBar(*bill), shownAfter.isEmpty() ? kEmpty : kBrowse);
         if (!shownAfter.isEmpty())
             return;
         addBill(sign, QStringLiteral("B9"));
         bill->btnRefreshClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("B9"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("B9"));
         QCOMPARE(toolBar(*bill), kBrowse);
     }
 
@@ -440,10 +441,10 @@ private slots:
             return int(QDialog::Rejected);
         });
         bill->btnPrintClick();
-        QCOMPARE(master, &bill->FDQuery1);
-        QCOMPARE(detail, &bill->fdDetail);
+        QCOMPARE(master, &bill->header());
+        QCOMPARE(detail, &bill->lines());
         QCOMPARE(module, QStringLiteral("销售出库"));
-        QCOMPARE(bill->FDQuery1.displayText(0, QStringLiteral("status")), QStringLiteral("Unmodified"));
+        QCOMPARE(bill->header().displayText(0, QStringLiteral("status")), QStringLiteral("Unmodified"));
         // The delete buttons are left out of a generated template.
         QCOMPARE(bill->cxGrid1->printColumns().last().tag, 999);
     }
@@ -454,20 +455,20 @@ private slots:
         addBill(1, QStringLiteral("S1"));
         {
             auto purchase = openBill<TfrmBill_CGYK>();
-            QVERIFY(purchase->rbBarcode->isChecked());
-            QVERIFY(purchase->edBarcode->isEnabled() && !purchase->edGoodsNo->isEnabled());
-            purchase->rbGoodsNo->click();
-            QVERIFY(!purchase->edBarcode->isEnabled() && purchase->edGoodsNo->isEnabled());
-            QVERIFY(purchase->edGoodsName->isEnabled() && purchase->edQuantity->isEnabled() &&
-                    purchase->btnOK->isEnabled());
+            QVERIFY(purchase->pnlEntry->rbBarcode->isChecked());
+            QVERIFY(purchase->pnlEntry->edBarcode->isEnabled() && !purchase->pnlEntry->edGoodsNo->isEnabled());
+            purchase->pnlEntry->rbGoodsNo->click();
+            QVERIFY(!purchase->pnlEntry->edBarcode->isEnabled() && purchase->pnlEntry->edGoodsNo->isEnabled());
+            QVERIFY(purchase->pnlEntry->edGoodsName->isEnabled() && purchase->pnlEntry->edQuantity->isEnabled() &&
+                    purchase->pnlEntry->btnOK->isEnabled());
             auto salesReturn = openBill<TfrmBill_XSYK>();
-            salesReturn->rbGoodsNo->click();
+            salesReturn->pnlEntry->rbGoodsNo->click();
         }
         auto purchase = openBill<TfrmBill_CGYK>();
-        QVERIFY(purchase->rbGoodsNo->isChecked());
-        QVERIFY(purchase->edGoodsNo->isEnabled());
+        QVERIFY(purchase->pnlEntry->rbGoodsNo->isChecked());
+        QVERIFY(purchase->pnlEntry->edGoodsNo->isEnabled());
         auto salesReturn = openBill<TfrmBill_XSYK>();
-        QVERIFY(salesReturn->rbBarcode->isChecked());
+        QVERIFY(salesReturn->pnlEntry->rbBarcode->isChecked());
     }
 };
 

@@ -26,12 +26,12 @@ class TestBillEntry : public BillTestCase
     static QStringList lines(const TfrmBaseBill &bill)
     {
         QStringList out;
-        for (int r = 0; r < bill.fdDetail.recordCount(); ++r)
+        for (int r = 0; r < bill.lines().recordCount(); ++r)
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("goods_no")).toString())
-                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("quantity")).toDouble())
-                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("price")).toDouble())
-                       .arg(bill.fdDetail.valueAt(r, QStringLiteral("amount")).toDouble());
+                       .arg(bill.lines().valueAt(r, QStringLiteral("goods_no")).toString())
+                       .arg(bill.lines().valueAt(r, QStringLiteral("quantity")).toDouble())
+                       .arg(bill.lines().valueAt(r, QStringLiteral("price")).toDouble())
+                       .arg(bill.lines().valueAt(r, QStringLiteral("amount")).toDouble());
         return out;
     }
 
@@ -44,17 +44,17 @@ private slots:
         scan(*bill, QStringLiteral("6901"));
         scan(*bill, QStringLiteral("6901"));
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 2 1.5 3")));
-        QVERIFY(bill->edBarcode->text().isEmpty());
-        QCOMPARE(bill->focusWidget(), bill->edBarcode);
+        QVERIFY(bill->pnlEntry->edBarcode->text().isEmpty());
+        QCOMPARE(bill->focusWidget(), bill->pnlEntry->edBarcode);
         // The quantity box keeps its value from one scan to the next.
-        bill->edQuantity->setValue(3);
+        bill->pnlEntry->edQuantity->setValue(3);
         scan(*bill, QStringLiteral("6902"));
         scan(*bill, QStringLiteral("6901"));
         QCOMPARE(lines(*bill), QStringList({QStringLiteral("G01 5 1.5 7.5"), QStringLiteral("G02 3 0.8 2.4")}));
-        QCOMPARE(bill->edQuantity->value(), 3.0);
-        const QString reason = bill->fdDetail.valueAt(0, QStringLiteral("in_reason")).toString();
+        QCOMPARE(bill->pnlEntry->edQuantity->value(), 3.0);
+        const QString reason = bill->lines().valueAt(0, QStringLiteral("in_reason")).toString();
         QCOMPARE(reason, QStringLiteral("采购入库"));
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("guid")).toString(), bill->billGUID);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("guid")).toString(), bill->document().guid());
         QVERIFY(fx->ui().messages.isEmpty());
     }
 
@@ -76,8 +76,8 @@ private slots:
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, code);
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("添加货品|请输入正确的条码号!")));
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
-        QCOMPARE(bill->edBarcode->text(), code); // left for the person to correct
+        QCOMPARE(bill->lines().recordCount(), 0);
+        QCOMPARE(bill->pnlEntry->edBarcode->text(), code); // left for the person to correct
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_goods")).toInt(), 4);
     }
 
@@ -86,7 +86,7 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QString());
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->lines().recordCount(), 0);
         QVERIFY(fx->ui().messages.isEmpty());
     }
 
@@ -97,47 +97,47 @@ private slots:
         auto bill = openBill<TfrmBill_XSCK>();
         addOpeningStock(*fx, data.storeA, data.screw, 500, 1);
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edBarcode->setFocus();
+        bill->pnlEntry->edBarcode->setFocus();
         const QStringList codes{QStringLiteral("6901"), QStringLiteral("6902"), QStringLiteral("6903")};
         for (int i = 0; i < 100; ++i) {
             for (QChar c : codes[i % 3])
-                QCoreApplication::postEvent(bill->edBarcode,
+                QCoreApplication::postEvent(bill->pnlEntry->edBarcode,
                                             new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c));
-            QCoreApplication::postEvent(bill->edBarcode,
+            QCoreApplication::postEvent(bill->pnlEntry->edBarcode,
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         }
         QCoreApplication::processEvents();
         QCOMPARE(lines(*bill).size(), 3);
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("quantity")).toDouble(), 34.0);
-        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("quantity")).toDouble(), 33.0);
-        QCOMPARE(bill->fdDetail.valueAt(2, QStringLiteral("quantity")).toDouble(), 33.0);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("quantity")).toDouble(), 34.0);
+        QCOMPARE(bill->lines().valueAt(1, QStringLiteral("quantity")).toDouble(), 33.0);
+        QCOMPARE(bill->lines().valueAt(2, QStringLiteral("quantity")).toDouble(), 33.0);
         QCOMPARE(bill->cxGrid1->footerText(QStringLiteral("quantity")), QStringLiteral("100.00"));
-        QVERIFY(bill->edBarcode->text().isEmpty());
+        QVERIFY(bill->pnlEntry->edBarcode->text().isEmpty());
     }
 
     void goodsNumberAndConfirm()
     {
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->rbGoodsNo->click();
-        QLineEdit *number = bill->edGoodsNo->lineEdit();
+        bill->pnlEntry->rbGoodsNo->click();
+        QLineEdit *number = bill->pnlEntry->edGoodsNo->lineEdit();
         number->setFocus();
         TestFixture::typeText(number, QStringLiteral("G02"));
         QTest::keyClick(number, Qt::Key_Return);
-        QCOMPARE(bill->edGoodsName->text(), QStringLiteral("螺母"));
-        QCOMPARE(bill->edModel->text(), QStringLiteral("M-G02"));
-        QCOMPARE(bill->edSpecs->text(), QStringLiteral("S-G02"));
-        QCOMPARE(bill->focusWidget(), bill->edQuantity);
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
-        bill->edQuantity->setValue(4);
-        QTest::keyClick(bill->edQuantity, Qt::Key_Return);
+        QCOMPARE(bill->pnlEntry->edGoodsName->text(), QStringLiteral("螺母"));
+        QCOMPARE(bill->pnlEntry->edModel->text(), QStringLiteral("M-G02"));
+        QCOMPARE(bill->pnlEntry->edSpecs->text(), QStringLiteral("S-G02"));
+        QCOMPARE(bill->focusWidget(), bill->pnlEntry->edQuantity);
+        QCOMPARE(bill->lines().recordCount(), 0);
+        bill->pnlEntry->edQuantity->setValue(4);
+        QTest::keyClick(bill->pnlEntry->edQuantity, Qt::Key_Return);
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G02 4 0.8 3.2")));
-        for (QLineEdit *box : {number, bill->edGoodsName, bill->edModel, bill->edSpecs})
+        for (QLineEdit *box : {number, bill->pnlEntry->edGoodsName, bill->pnlEntry->edModel, bill->pnlEntry->edSpecs})
             QVERIFY(box->text().isEmpty());
         QCOMPARE(bill->focusWidget(), number);
         // With the number box empty, "确定" does not add the goods again.
         bill->btnOKClick();
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->lines().recordCount(), 1);
 
         // A number that names no goods, whatever it holds.
         for (const QString &typed : {QStringLiteral("G09"), QStringLiteral("G01' or '1'='1")}) {
@@ -146,22 +146,22 @@ private slots:
             bill->btnOKClick();
         }
         QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("添加货品|请输入正确的货号!")));
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
+        QCOMPARE(bill->lines().recordCount(), 1);
     }
 
     void entryNeedsAStore()
     {
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnNewClick();
-        bill->edBarcode->setText(QStringLiteral("6901"));
-        QTest::keyClick(bill->edBarcode, Qt::Key_Return);
-        bill->rbGoodsNo->click();
-        bill->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
-        QTest::keyClick(bill->edGoodsNo->lineEdit(), Qt::Key_Return);
+        bill->pnlEntry->edBarcode->setText(QStringLiteral("6901"));
+        QTest::keyClick(bill->pnlEntry->edBarcode, Qt::Key_Return);
+        bill->pnlEntry->rbGoodsNo->click();
+        bill->pnlEntry->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+        QTest::keyClick(bill->pnlEntry->edGoodsNo->lineEdit(), Qt::Key_Return);
         bill->btnOKClick();
         QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("提示|请输入仓库")));
-        QVERIFY(bill->edBarcode->text().isEmpty());
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QVERIFY(bill->pnlEntry->edBarcode->text().isEmpty());
+        QCOMPARE(bill->lines().recordCount(), 0);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
@@ -171,7 +171,7 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6901"));
-        bill->edQuantity->setValue(5);
+        bill->pnlEntry->edQuantity->setValue(5);
         QSize size;
         fx->ui().dialogs.enqueue([&](QDialog *d) {
             auto *picker = qobject_cast<TfrmListGoods *>(d);
@@ -187,8 +187,8 @@ private slots:
         bill->edGoodsNoPick();
         QCOMPARE(size, QSize(1200, 800));
         QCOMPARE(lines(*bill), QStringList({QStringLiteral("G01 1 1.5 1.5"), QStringLiteral("G03 5 2.25 11.25")}));
-        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("goods_name")).toString(), QStringLiteral("螺栓"));
-        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("unit")).toString(), QStringLiteral("个"));
+        QCOMPARE(bill->lines().valueAt(1, QStringLiteral("goods_name")).toString(), QStringLiteral("螺栓"));
+        QCOMPARE(bill->lines().valueAt(1, QStringLiteral("unit")).toString(), QStringLiteral("个"));
     }
 
     // A line moves a quantity above 0 (the other direction is a return, a kind
@@ -245,15 +245,15 @@ private slots:
                 chooseRow(QStringLiteral("store_name"), issues ? QStringLiteral("二号库") : QStringLiteral("一号库")));
             bill->cxDBButtonEdit3Click();
         }
-        auto *box = bill->edQuantity->findChild<QLineEdit *>();
+        auto *box = bill->pnlEntry->edQuantity->findChild<QLineEdit *>();
         box->selectAll();
         TestFixture::typeText(box, typed);
         if (way == QLatin1String("scan")) {
             scan(*bill, QStringLiteral("6901"));
         } else if (way == QLatin1String("number")) {
-            bill->rbGoodsNo->click();
-            bill->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
-            QTest::keyClick(bill->edGoodsNo->lineEdit(), Qt::Key_Return);
+            bill->pnlEntry->rbGoodsNo->click();
+            bill->pnlEntry->edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+            QTest::keyClick(bill->pnlEntry->edGoodsNo->lineEdit(), Qt::Key_Return);
             bill->btnOKClick();
         } else {
             fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
@@ -262,9 +262,9 @@ private slots:
             fx->ui().dialogs.clear();
         }
         QCOMPARE(fx->ui().texts(), refusal.isEmpty() ? QStringList() : QStringList(refusal));
-        QCOMPARE(bill->fdDetail.recordCount(), refusal.isEmpty() && way != QLatin1String("picker") ? 1 : 0);
+        QCOMPARE(bill->lines().recordCount(), refusal.isEmpty() && way != QLatin1String("picker") ? 1 : 0);
         if (!refusal.isEmpty())
-            QCOMPARE(bill->focusWidget(), bill->edQuantity);
+            QCOMPARE(bill->focusWidget(), bill->pnlEntry->edQuantity);
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
     }
@@ -287,12 +287,12 @@ private slots:
         addOpeningStock(*fx, data.storeB, data.screw, 3, 10.0 / 3);
         auto sale = openBill<TfrmBill_XSCK>();
         newBillInStore(*fx, *sale, QStringLiteral("二号库"));
-        sale->edQuantity->setValue(2);
+        sale->pnlEntry->edQuantity->setValue(2);
         scan(*sale, QStringLiteral("6901"));
         scan(*sale, QStringLiteral("6903"));
         QCOMPARE(lines(*sale), QStringList({QStringLiteral("G01 2 3.33 6.66"), QStringLiteral("G03 2 0 0")}));
-        QCOMPARE(sale->fdDetail.valueAt(0, QStringLiteral("out_reason")).toString(), QStringLiteral("销售出库"));
-        QVERIFY(sale->fdDetail.valueAt(0, QStringLiteral("in_reason")).isNull());
+        QCOMPARE(sale->lines().valueAt(0, QStringLiteral("out_reason")).toString(), QStringLiteral("销售出库"));
+        QVERIFY(sale->lines().valueAt(0, QStringLiteral("in_reason")).isNull());
     }
 
     void lineArithmetic_data()
@@ -313,7 +313,7 @@ private slots:
         QFETCH(QString, line);
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edQuantity->setValue(3);
+        bill->pnlEntry->edQuantity->setValue(3);
         scan(*bill, QStringLiteral("6903"));
         // Typed into the grid cell, as the person does.
         QAbstractItemModel *model = bill->cxGrid1->table()->model();
@@ -328,8 +328,8 @@ private slots:
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6903"));
         // A line is stored only with a quantity above 0; while it is being changed it may hold 0.
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 0.0);
-        bill->fdDetail.setValue(QStringLiteral("amount"), 10.0);
+        bill->lines().setValue(QStringLiteral("quantity"), 0.0);
+        bill->lines().setValue(QStringLiteral("amount"), 10.0);
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G03 0 2.25 10")));
     }
 
@@ -344,18 +344,18 @@ private slots:
         const GridColumn &button = bill->cxGrid1->columns().last();
         QCOMPARE(button.caption, QStringLiteral("删除"));
         QCOMPARE(button.buttonText, QStringLiteral("删除"));
-        bill->fdDetail.setRecNo(1);
+        bill->lines().setRecNo(1);
         fx->ui().answers << false << true;
         button.onButton(1);
-        QCOMPARE(bill->fdDetail.recordCount(), 2);
+        QCOMPARE(bill->lines().recordCount(), 2);
         QVERIFY(!bill->editing());
         button.onButton(1);
         QCOMPARE(fx->ui().texts(), QStringList(2, QStringLiteral("删除|确定要删除【螺母】吗？")));
         QCOMPARE(lines(*bill), QStringList(QStringLiteral("G01 1 1.5 1.5")));
         QVERIFY(bill->editing());
-        QCOMPARE(savedLines(*fx, bill->billGUID).size(), 2); // until saved
+        QCOMPARE(savedLines(*fx, bill->document().guid()).size(), 2); // until saved
         bill->btnSaveClick();
-        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList(QStringLiteral("%1 1 1.5 1.5").arg(data.screw)));
+        QCOMPARE(savedLines(*fx, bill->document().guid()), QStringList(QStringLiteral("%1 1 1.5 1.5").arg(data.screw)));
     }
 
     void headerPickers()
@@ -380,29 +380,29 @@ private slots:
         bill->cxDBButtonEdit2Click();
         QVERIFY2(offered.contains(QStringLiteral("张三")) && offered.contains(QStringLiteral("李四")),
                  qPrintable(offered.join(QLatin1Char(' '))));
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.buyer);
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("depart_id")).toInt(), data.purchase);
-        QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
-        QCOMPARE(bill->cxDBButtonEdit2->text(), QStringLiteral("李四"));
+        QCOMPARE(bill->header().value(QStringLiteral("emp_id")).toInt(), data.buyer);
+        QCOMPARE(bill->header().value(QStringLiteral("depart_id")).toInt(), data.purchase);
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit1->text(), QStringLiteral("采购部"));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit2->text(), QStringLiteral("李四"));
 
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
         bill->cxDBButtonEdit1Click();
         fx->ui().dialogs.enqueue(chooseEmployee(QStringLiteral("张三")));
         bill->cxDBButtonEdit2Click();
         QCOMPARE(offered, QStringList(QStringLiteral("张三")));
-        QCOMPARE(bill->cxDBButtonEdit1->text(), QStringLiteral("销售部"));
-        QCOMPARE(bill->cxDBButtonEdit2->text(), QStringLiteral("张三"));
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.salesman);
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit1->text(), QStringLiteral("销售部"));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit2->text(), QStringLiteral("张三"));
+        QCOMPARE(bill->header().value(QStringLiteral("emp_id")).toInt(), data.salesman);
 
         // The same department again keeps the employee; another one clears it.
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部")));
         bill->cxDBButtonEdit1Click();
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), data.salesman);
+        QCOMPARE(bill->header().value(QStringLiteral("emp_id")).toInt(), data.salesman);
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("depart_name"), QStringLiteral("采购部")));
         bill->cxDBButtonEdit1Click();
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("depart_id")).toInt(), data.purchase);
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("emp_id")).toInt(), 0);
-        QVERIFY(bill->cxDBButtonEdit2->text().isEmpty());
+        QCOMPARE(bill->header().value(QStringLiteral("depart_id")).toInt(), data.purchase);
+        QCOMPARE(bill->header().value(QStringLiteral("emp_id")).toInt(), 0);
+        QVERIFY(bill->pnlHeader->cxDBButtonEdit2->text().isEmpty());
 
         QSize size;
         fx->ui().dialogs.enqueue([&size](QDialog *d) {
@@ -411,14 +411,14 @@ private slots:
         });
         bill->edCustomerClick();
         QCOMPARE(size, QSize(1200, 800));
-        QCOMPARE(bill->edCustomer->text(), QStringLiteral("华东商贸"));
+        QCOMPARE(bill->pnlHeader->edCustomer->text(), QStringLiteral("华东商贸"));
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("二号库")));
         bill->cxDBButtonEdit4Click();
-        QCOMPARE(bill->cxDBButtonEdit4->text(), QStringLiteral("二号库"));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit4->text(), QStringLiteral("二号库"));
         // A picker closed without choosing changes nothing.
         fx->ui().dialogs.enqueue([](QDialog *) { return int(QDialog::Rejected); });
         bill->cxDBButtonEdit4Click();
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("out_store_id")).toInt(), data.storeB);
+        QCOMPARE(bill->header().value(QStringLiteral("out_store_id")).toInt(), data.storeB);
 
         addOpeningStock(*fx, data.storeB, data.screw, 5, 1);
         scan(*bill, QStringLiteral("6901"));
@@ -452,15 +452,16 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6901"));
-        Dataset &ds = line ? bill->fdDetail : bill->FDQuery1;
+        Dataset &ds = line ? bill->lines() : bill->header();
         ds.setValue(field, value);
         bill->btnSaveClick();
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|") + message));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
         QVERIFY(bill->editing());
         // A refused header value takes the person to its box.
-        const QMap<QString, QWidget *> headerBoxes{{QStringLiteral("memo"), bill->edMemo},
-                                                   {QStringLiteral("original_bill_no"), bill->edOriginalBillNo}};
+        const QMap<QString, QWidget *> headerBoxes{
+            {QStringLiteral("memo"), bill->pnlHeader->edMemo},
+            {QStringLiteral("original_bill_no"), bill->pnlHeader->edOriginalBillNo}};
         if (!line)
             QCOMPARE(bill->focusWidget(), headerBoxes.value(field));
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
@@ -471,14 +472,14 @@ private slots:
     {
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edQuantity->setValue(9999999999.0);
+        bill->pnlEntry->edQuantity->setValue(9999999999.0);
         scan(*bill, QStringLiteral("6901"));
         QCOMPARE(fx->ui().ofKind(Kind::Warning).size(), 1);
         QVERIFY(fx->ui().messages.first().text.startsWith(QStringLiteral("金额超出范围")));
-        QCOMPARE(bill->fdDetail.recordCount(), 0);
+        QCOMPARE(bill->lines().recordCount(), 0);
         // The header text boxes take no more than their columns hold.
-        QCOMPARE(TestFixture::longestAccepted(bill->edMemo), 255);
-        QCOMPARE(TestFixture::longestAccepted(bill->edOriginalBillNo), 30);
+        QCOMPARE(TestFixture::longestAccepted(bill->pnlHeader->edMemo), 255);
+        QCOMPARE(TestFixture::longestAccepted(bill->pnlHeader->edOriginalBillNo), 30);
     }
 };
 

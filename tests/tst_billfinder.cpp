@@ -298,8 +298,8 @@ private slots:
                 maximized = d->windowState().testFlag(Qt::WindowMaximized);
                 d->show();
                 auto *bill = qobject_cast<TfrmBaseBill *>(d);
-                shownNo = bill->FDQuery1.value(QStringLiteral("bill_no")).toString();
-                shownLines = QString::number(bill->fdDetail.recordCount());
+                shownNo = bill->header().value(QStringLiteral("bill_no")).toString();
+                shownLines = QString::number(bill->lines().recordCount());
                 return int(QDialog::Rejected);
             });
             // The odd kinds by a double-click on the row, the others by "查看详情".

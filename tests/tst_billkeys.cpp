@@ -91,11 +91,11 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         QVERIFY(activate(bill.get()));
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edMemo->setFocus();
+        bill->pnlHeader->edMemo->setFocus();
         typeKeys(bill.get(), QStringLiteral("head"));
         pickAllGoods(*bill);
         QVERIFY(activate(bill.get()));
-        QCOMPARE(bill->fdDetail.recordCount(), 3);
+        QCOMPARE(bill->lines().recordCount(), 3);
 
         QTableView *table = bill->cxGrid1->table();
         doubleClickCell(table, 0, bill->cxGrid1->columnOf(QStringLiteral("memo")));
@@ -111,9 +111,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), editor.data());
         pressKey(bill.get(), Qt::Key_Return);
 
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("memo")).toString(), QStringLiteral("abcd"));
-        QCOMPARE(bill->edMemo->text(), QStringLiteral("head"));
-        QCOMPARE(bill->FDQuery1.value(QStringLiteral("memo")).toString(), QStringLiteral("head"));
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("memo")).toString(), QStringLiteral("abcd"));
+        QCOMPARE(bill->pnlHeader->edMemo->text(), QStringLiteral("head"));
+        QCOMPARE(bill->header().value(QStringLiteral("memo")).toString(), QStringLiteral("head"));
         fx->ui().answers.enqueue(true);
         bill->btnCancelClick();
     }
@@ -147,19 +147,19 @@ private slots:
         auto bill = openBill<TfrmBill_CGYK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         QVERIFY(activate(bill.get()));
-        QCOMPARE(bill->edQuantity->toolTip(), QStringLiteral("只能输入数字；留空按 1 计"));
-        bill->edQuantity->setValue(3); // the last goods' quantity
-        bill->edQuantity->setFocus();
+        QCOMPARE(bill->pnlEntry->edQuantity->toolTip(), QStringLiteral("只能输入数字；留空按 1 计"));
+        bill->pnlEntry->edQuantity->setValue(3); // the last goods' quantity
+        bill->pnlEntry->edQuantity->setFocus();
         QTest::keyClick(bill->windowHandle(), Qt::Key_A, Qt::ControlModifier);
         pressKey(bill.get(), Qt::Key_Backspace);
         typeKeys(bill.get(), typed);
-        auto *shownNote = bill->edQuantity->findChild<QLabel *>(QLatin1String(kRejectionNoteName));
+        auto *shownNote = bill->pnlEntry->edQuantity->findChild<QLabel *>(QLatin1String(kRejectionNoteName));
         QCOMPARE(shownNote && shownNote->isVisible() ? shownNote->text() : QString(), note);
-        bill->edBarcode->setFocus();
-        QCOMPARE(bill->edQuantity->text(), shown);
+        bill->pnlEntry->edBarcode->setFocus();
+        QCOMPARE(bill->pnlEntry->edQuantity->text(), shown);
         typeKeys(bill.get(), QStringLiteral("6901"));
         pressKey(bill.get(), Qt::Key_Return);
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("quantity")).toDouble(), added);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("quantity")).toDouble(), added);
         fx->ui().answers.enqueue(true);
         bill->btnCancelClick();
     }
@@ -183,8 +183,8 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|数量必须大于 0")));
-        QCOMPARE(bill->fdDetail.recNo(), 0);
-        QVERIFY(bill->fdDetail.isEditing());
+        QCOMPARE(bill->lines().recNo(), 0);
+        QVERIFY(bill->lines().isEditing());
         QCOMPARE(table->currentIndex().row(), 0);
         QCOMPARE(table->currentIndex().column(), quantity);
         QCOMPARE(QApplication::focusWidget(), table);
@@ -202,11 +202,11 @@ private slots:
         auto *bill = openInTab<TfrmBill_KCPD>(window);
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         QVERIFY(activate(&window)); // back from the store picker
-        bill->rbGoodsNo->click();
-        bill->edGoodsNo->setFocus();
+        bill->pnlEntry->rbGoodsNo->click();
+        bill->pnlEntry->edGoodsNo->setFocus();
         typeKeys(&window, QStringLiteral("G01"));
         pressKey(&window, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), bill->edQuantity);
+        QCOMPARE(QApplication::focusWidget(), bill->pnlEntry->edQuantity);
         typeKeys(&window, QStringLiteral("147"));
         pressKey(&window, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), bill->edRealAmount);
@@ -214,10 +214,10 @@ private slots:
         typeKeys(&window, QStringLiteral("735"));
         pressKey(&window, Qt::Key_Return);
 
-        QCOMPARE(bill->fdDetail.recordCount(), 1);
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("real_quantity")).toDouble(), 147.0);
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("real_amount")).toDouble(), 735.0);
-        QCOMPARE(QApplication::focusWidget(), bill->edGoodsNo->lineEdit());
+        QCOMPARE(bill->lines().recordCount(), 1);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("real_quantity")).toDouble(), 147.0);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("real_amount")).toDouble(), 735.0);
+        QCOMPARE(QApplication::focusWidget(), bill->pnlEntry->edGoodsNo->lineEdit());
         fx->ui().answers.enqueue(true);
         bill->btnCancelClick();
     }
@@ -235,11 +235,12 @@ private slots:
         auto *bill = openInTab<TfrmBill_KCPD>(window);
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         QVERIFY(activate(&window));
-        bill->rbGoodsNo->click();
-        bill->edGoodsNo->setFocus();
+        bill->pnlEntry->rbGoodsNo->click();
+        bill->pnlEntry->edGoodsNo->setFocus();
         typeKeys(&window, QStringLiteral("G20240000012"));
         pressKey(&window, Qt::Key_Return);
-        for (QLineEdit *box : {bill->edGoodsNo->lineEdit(), bill->edModel, bill->edSpecs}) {
+        for (QLineEdit *box :
+             {bill->pnlEntry->edGoodsNo->lineEdit(), bill->pnlEntry->edModel, bill->pnlEntry->edSpecs}) {
             QVERIFY(!box->text().isEmpty());
             QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) < box->width() - 8, qPrintable(box->text()));
         }
@@ -256,13 +257,13 @@ private slots:
         auto *bill = openInTab<TfrmBill_CGYK>(window);
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         QVERIFY(activate(&window)); // back from the store picker
-        bill->rbGoodsNo->click();
-        bill->edQuantity->setFocus();
+        bill->pnlEntry->rbGoodsNo->click();
+        bill->pnlEntry->edQuantity->setFocus();
         pressKey(&window, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), bill->btnOK);
-        const QImage focused = looks(bill->btnOK);
-        bill->edQuantity->setFocus();
-        QVERIFY(looks(bill->btnOK) != focused);
+        QCOMPARE(QApplication::focusWidget(), bill->pnlEntry->btnOK);
+        const QImage focused = looks(bill->pnlEntry->btnOK);
+        bill->pnlEntry->edQuantity->setFocus();
+        QVERIFY(looks(bill->pnlEntry->btnOK) != focused);
         fx->ui().answers.enqueue(true);
         bill->btnCancelClick();
     }

@@ -159,18 +159,18 @@ private slots:
         QCOMPARE(w.cxPageControl1->tabText(w.cxPageControl1->currentIndex()), kind.title);
         QCOMPARE(bill->windowTitle(), kind.title);
         QCOMPARE(bill->lblTitle->text(), kind.title);
-        QCOMPARE(bill->sign, sign);
+        QCOMPARE(bill->document().sign(), sign);
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user_log where module=%1 and action='浏览'")
                                 .arg(fx->db().quote(kind.title)))
                      .toInt(),
                  1);
 
         // Header fields: shown with the kind's label, or hidden.
-        const QList<QPair<ButtonEdit *, QString>> pickers{{bill->cxDBButtonEdit1, kind.departLabel},
-                                                          {bill->cxDBButtonEdit2, kind.employeeLabel},
-                                                          {bill->cxDBButtonEdit3, kind.inStoreLabel},
-                                                          {bill->cxDBButtonEdit4, kind.outStoreLabel},
-                                                          {bill->edCustomer, kind.partnerLabel}};
+        const QList<QPair<ButtonEdit *, QString>> pickers{{bill->pnlHeader->cxDBButtonEdit1, kind.departLabel},
+                                                          {bill->pnlHeader->cxDBButtonEdit2, kind.employeeLabel},
+                                                          {bill->pnlHeader->cxDBButtonEdit3, kind.inStoreLabel},
+                                                          {bill->pnlHeader->cxDBButtonEdit4, kind.outStoreLabel},
+                                                          {bill->pnlHeader->edCustomer, kind.partnerLabel}};
         for (const auto &[box, label] : pickers) {
             QCOMPARE(box->isVisibleTo(bill), !label.isEmpty());
             if (!label.isEmpty()) {
@@ -193,7 +193,7 @@ private slots:
         scan(*bill, QStringLiteral("6901"));
         bill->btnSaveClick();
         QCOMPARE(fx->ui().ofKind(ScriptedInteraction::Kind::Notice).size(), 1);
-        const QString guid = bill->billGUID;
+        const QString guid = bill->document().guid();
         QCOMPARE(
             fx->rows(QStringLiteral("select sign, in_store_id, out_store_id, customer_id, left(bill_no, 4) "
                                     "from tb_in_out_main where guid=%1")
@@ -220,16 +220,15 @@ private slots:
         const int first = fx->scalar(QStringLiteral("select id from tb_in_out_main where guid='GA'")).toInt();
         std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(11, nullptr));
         QVERIFY(qobject_cast<TfrmBill_XSCK *>(bill.get()));
-        QCOMPARE(bill->billGUID, QStringLiteral("GB")); // the latest, until told otherwise
-        bill->billGUID = QStringLiteral("GA");
-        bill->billID = first;
+        QCOMPARE(bill->document().guid(), QStringLiteral("GB")); // the latest, until told otherwise
+        bill->setBill(QStringLiteral("GA"), first);
         bill->show();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-A"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-A"));
         // Stepping goes on from the given bill within the kind.
         bill->btnNextClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-B"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-B"));
         bill->btnNextClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-B"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-B"));
         QVERIFY(bill->isLast());
     }
 };

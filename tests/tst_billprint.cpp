@@ -76,8 +76,8 @@ class TestBillPrint : public BillTestCase
     std::unique_ptr<TfrmBaseBill> openBill(int sign, const QString &guid)
     {
         std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(sign, nullptr));
-        bill->billGUID = guid;
-        bill->billID = fx->scalar(QStringLiteral("select id from tb_in_out_main where guid='%1'").arg(guid)).toInt();
+        bill->setBill(guid,
+                      fx->scalar(QStringLiteral("select id from tb_in_out_main where guid='%1'").arg(guid)).toInt());
         bill->resize(1200, 760);
         bill->show();
         return bill;
@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, sign);
         const BillKind &kind = *findBillKind(sign);
         std::unique_ptr<TfrmBaseBill> bill = openBill(sign, addBill(sign));
-        QCOMPARE(bill->edBillNo->text(), kind.prefix + QStringLiteral("202403050001"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), kind.prefix + QStringLiteral("202403050001"));
         int pages = 0;
         QString pdf;
         print(*bill, [&](TfrmPrint *screen) {
@@ -189,7 +189,7 @@ private slots:
                                 "(select 1 from information_schema.columns limit 60) n where guid='%1'")
                      .arg(guid));
         std::unique_ptr<TfrmBaseBill> bill = openBill(11, guid);
-        QCOMPARE(bill->fdDetail.recordCount(), 122);
+        QCOMPARE(bill->lines().recordCount(), 122);
         QString pdf;
         print(*bill, [&](TfrmPrint *screen) {
             addGenerated(screen, QStringLiteral("销售单"));

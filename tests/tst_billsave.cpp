@@ -57,7 +57,7 @@ class TestBillSave : public BillTestCase
     {
         auto bill = openBill<TfrmBill_XSCK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
-        bill->edQuantity->setValue(quantity);
+        bill->pnlEntry->edQuantity->setValue(quantity);
         for (const QString &code : codes)
             scan(*bill, code);
         return bill;
@@ -125,11 +125,11 @@ private slots:
     void linesOfOneGoodsAddUp()
     {
         auto bill = salesIssue({QStringLiteral("6901")}, 3);
-        bill->fdDetail.append();
-        bill->fdDetail.setValue(QStringLiteral("goods_id"), data.screw);
-        bill->fdDetail.setValue(QStringLiteral("goods_name"), QStringLiteral("螺丝"));
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 3.0);
-        bill->fdDetail.post();
+        bill->lines().append();
+        bill->lines().setValue(QStringLiteral("goods_id"), data.screw);
+        bill->lines().setValue(QStringLiteral("goods_name"), QStringLiteral("螺丝"));
+        bill->lines().setValue(QStringLiteral("quantity"), 3.0);
+        bill->lines().post();
         fx->ui().answers << false;
         bill->btnSaveClick();
         QCOMPARE(questions(),
@@ -145,20 +145,20 @@ private slots:
         // The stock of store A is now 0, all of it taken by this bill: saving it
         // again unchanged, or with a new remark, asks nothing.
         bill->btnEditClick();
-        bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("再次保存"));
+        bill->header().setValue(QStringLiteral("memo"), QStringLiteral("再次保存"));
         bill->btnSaveClick();
         QVERIFY(questions().isEmpty());
         QCOMPARE(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("再次保存"));
         // One more than the store had before the bill is short.
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 6.0);
+        bill->lines().setValue(QStringLiteral("quantity"), 6.0);
         fx->ui().answers << false;
         bill->btnSaveClick();
         QCOMPARE(questions(),
                  QStringList(stockQuestion(QStringLiteral("螺丝"), QStringLiteral("一号库"), "5.00", "6.00")));
-        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList(QStringLiteral("%1 5 2 10").arg(data.screw)));
+        QCOMPARE(savedLines(*fx, bill->document().guid()), QStringList(QStringLiteral("%1 5 2 10").arg(data.screw)));
         // Moved to the other store, the bill's own quantities in store A do not help.
         fx->ui().clear();
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 5.0);
+        bill->lines().setValue(QStringLiteral("quantity"), 5.0);
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("二号库")));
         bill->cxDBButtonEdit4Click();
         fx->ui().answers << false;
@@ -183,16 +183,16 @@ private slots:
                      .arg(data.nut));
         auto bill = openBill<TfrmBill_XSCK>();
         bill->btnEditClick();
-        bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("改过"));
+        bill->header().setValue(QStringLiteral("memo"), QStringLiteral("改过"));
         bill->btnSaveClick();
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("数据验证|第2行【螺母】数量必须大于 0")));
         QVERIFY(bill->editing());
-        QCOMPARE(bill->fdDetail.recNo(), 1);
+        QCOMPARE(bill->lines().recNo(), 1);
         QCOMPARE(bill->cxGrid1->table()->currentIndex().column(), bill->cxGrid1->columnOf(QStringLiteral("quantity")));
         QVERIFY(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).isNull());
 
         fx->ui().clear();
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 5.0);
+        bill->lines().setValue(QStringLiteral("quantity"), 5.0);
         fx->ui().answers << true; // the store has no nuts
         bill->btnSaveClick();
         QCOMPARE(fx->scalar(QStringLiteral("select memo from tb_in_out_main")).toString(), QStringLiteral("改过"));
@@ -224,7 +224,7 @@ private slots:
         bill->btnSaveClick();
         fx->ui().clear();
 
-        RivalClient rival(bill->billGUID);
+        RivalClient rival(bill->document().guid());
         if (rivalOnHeader)
             rival.header.setValue(QStringLiteral("memo"), QStringLiteral("对方"));
         else
@@ -233,10 +233,10 @@ private slots:
 
         bill->btnEditClick();
         if (oursOnHeader) {
-            bill->FDQuery1.setValue(QStringLiteral("memo"), QStringLiteral("我方"));
+            bill->header().setValue(QStringLiteral("memo"), QStringLiteral("我方"));
         } else {
-            bill->fdDetail.first();
-            bill->fdDetail.setValue(QStringLiteral("quantity"), 9.0);
+            bill->lines().first();
+            bill->lines().setValue(QStringLiteral("quantity"), 9.0);
         }
         bill->btnSaveClick();
         const QString screw =
@@ -247,8 +247,8 @@ private slots:
             QCOMPARE(fx->ui().texts(),
                      QStringList(QStringLiteral("保存失败|这条记录已被其他用户修改或删除，请刷新后重新操作!")));
             QVERIFY(bill->editing());
-            QCOMPARE(oursOnHeader ? bill->FDQuery1.value(QStringLiteral("memo")).toString()
-                                  : bill->fdDetail.value(QStringLiteral("quantity")).toString(),
+            QCOMPARE(oursOnHeader ? bill->header().value(QStringLiteral("memo")).toString()
+                                  : bill->lines().value(QStringLiteral("quantity")).toString(),
                      oursOnHeader ? QStringLiteral("我方") : QStringLiteral("9"));
             QCOMPARE(memo, rivalOnHeader ? QStringLiteral("对方") : QString());
             QCOMPARE(screw.toDouble(), rivalOnHeader ? 1.0 : 7.0);
@@ -267,9 +267,9 @@ private slots:
         bill->btnSaveClick();
         fx->ui().clear();
         {
-            RivalClient rival(bill->billGUID);
+            RivalClient rival(bill->document().guid());
             rival.db.exec(QStringLiteral("delete from tb_in_out_detail where guid=?"), DbConnection::Kind::Write,
-                          {bill->billGUID});
+                          {bill->document().guid()});
             rival.header.deleteRecord();
             rival.save();
         }
@@ -295,8 +295,8 @@ private slots:
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6901"));
         bill->btnSaveClick();
-        const QString billNo = bill->edBillNo->text();
-        const int billId = bill->billID;
+        const QString billNo = bill->pnlHeader->edBillNo->text();
+        const int billId = bill->document().id();
         scan(*bill, QStringLiteral("6902"));
         const int reserved = fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt();
         const auto deadlocks = [] {
@@ -343,8 +343,8 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_bill_no")).toInt(), reserved);
         QCOMPARE(fx->rows(QStringLiteral("select bill_no, memo from tb_in_out_main where guid <> 'RIVAL'")),
                  QStringList(billNo + QStringLiteral(" 对方")));
-        QCOMPARE(savedLines(*fx, bill->billGUID), QStringList({QStringLiteral("%1 1 1.5 1.5").arg(data.screw),
-                                                               QStringLiteral("%1 1 0.8 0.8").arg(data.nut)}));
+        QCOMPARE(savedLines(*fx, bill->document().guid()), QStringList({QStringLiteral("%1 1 1.5 1.5").arg(data.screw),
+                                                                        QStringLiteral("%1 1 0.8 0.8").arg(data.nut)}));
         const QStringList balances = fx->rows(kBalanceRows) + fx->rows(kMonthRows);
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(fx->rows(kBalanceRows) + fx->rows(kMonthRows), balances);
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(bill);
         QCOMPARE(w.cxPageControl1->tabText(w.cxPageControl1->currentIndex()), QStringLiteral("销售出库"));
         bill->btnNewClick();
-        QVERIFY(bill->edBillNo->text().startsWith(QStringLiteral("XSCK")));
+        QVERIFY(bill->pnlHeader->edBillNo->text().startsWith(QStringLiteral("XSCK")));
         fx->ui().dialogs << chooseRow(QStringLiteral("store_name"), QStringLiteral("一号库"))
                          << chooseRow(QStringLiteral("customer_name"), QStringLiteral("华东商贸"))
                          << chooseRow(QStringLiteral("depart_name"), QStringLiteral("销售部"))
@@ -370,10 +370,11 @@ private slots:
         bill->cxDBButtonEdit2Click();
         scan(*bill, QStringLiteral("6901"));
         scan(*bill, QStringLiteral("6901"));
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("price")).toDouble(), 2.0); // the average cost
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("price")).toDouble(), 2.0); // the average cost
         bill->btnSaveClick();
-        QCOMPARE(fx->ui().texts(),
-                 QStringList(QStringLiteral("提示|销售出库\n【%1】\n保存成功!").arg(bill->edBillNo->text())));
+        QCOMPARE(
+            fx->ui().texts(),
+            QStringList(QStringLiteral("提示|销售出库\n【%1】\n保存成功!").arg(bill->pnlHeader->edBillNo->text())));
         QCOMPARE(fx->rows(QStringLiteral("select customer_id, depart_id, emp_id from tb_in_out_main")),
                  QStringList(QStringLiteral("%1 %2 %3").arg(data.customer).arg(data.sales).arg(data.salesman)));
         QCOMPARE(fx->rows(QStringLiteral("select module, action from tb_user_log where module='销售出库' order by id")),

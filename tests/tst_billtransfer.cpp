@@ -23,7 +23,7 @@ class TestBillTransfer : public BillTestCase
         fx->ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), QStringLiteral("二号库")));
         bill->cxDBButtonEdit3Click();
         for (const auto &[barcode, quantity] : scans) {
-            bill->edQuantity->setValue(quantity);
+            bill->pnlEntry->edQuantity->setValue(quantity);
             scan(*bill, barcode);
         }
         return bill;
@@ -35,14 +35,15 @@ private slots:
     {
         auto bill = openBill<TfrmBill_CKDB>();
         bill->btnNewClick();
-        QCOMPARE(bill->cxDBButtonEdit4->property("caption").toString(), QStringLiteral("调出仓："));
-        QCOMPARE(bill->cxDBButtonEdit3->property("caption").toString(), QStringLiteral("调入仓："));
-        QVERIFY(bill->cxDBButtonEdit4->isVisibleTo(bill.get()) && bill->cxDBButtonEdit3->isVisibleTo(bill.get()));
-        QVERIFY(bill->cxDBButtonEdit4->y() == bill->cxDBButtonEdit3->y() &&
-                bill->cxDBButtonEdit4->x() < bill->cxDBButtonEdit3->x());
-        for (QWidget *hidden :
-             {static_cast<QWidget *>(bill->cxDBButtonEdit1), static_cast<QWidget *>(bill->cxDBButtonEdit2),
-              static_cast<QWidget *>(bill->edCustomer)})
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit4->property("caption").toString(), QStringLiteral("调出仓："));
+        QCOMPARE(bill->pnlHeader->cxDBButtonEdit3->property("caption").toString(), QStringLiteral("调入仓："));
+        QVERIFY(bill->pnlHeader->cxDBButtonEdit4->isVisibleTo(bill.get()) &&
+                bill->pnlHeader->cxDBButtonEdit3->isVisibleTo(bill.get()));
+        QVERIFY(bill->pnlHeader->cxDBButtonEdit4->y() == bill->pnlHeader->cxDBButtonEdit3->y() &&
+                bill->pnlHeader->cxDBButtonEdit4->x() < bill->pnlHeader->cxDBButtonEdit3->x());
+        for (QWidget *hidden : {static_cast<QWidget *>(bill->pnlHeader->cxDBButtonEdit1),
+                                static_cast<QWidget *>(bill->pnlHeader->cxDBButtonEdit2),
+                                static_cast<QWidget *>(bill->pnlHeader->edCustomer)})
             QVERIFY(!hidden->isVisibleTo(bill.get()));
         fx->ui().answers.enqueue(true); // "确定要取消吗？"
         bill->btnCancelClick();
@@ -96,8 +97,8 @@ private slots:
     {
         auto bill = newTransfer({{QStringLiteral("6901"), 4}, {QStringLiteral("6902"), 1}});
         // Priced at the issuing store's average cost; nothing there: 0.
-        QCOMPARE(bill->fdDetail.valueAt(0, QStringLiteral("price")).toDouble(), 2.0);
-        QCOMPARE(bill->fdDetail.valueAt(1, QStringLiteral("price")).toDouble(), 0.0);
+        QCOMPARE(bill->lines().valueAt(0, QStringLiteral("price")).toDouble(), 2.0);
+        QCOMPARE(bill->lines().valueAt(1, QStringLiteral("price")).toDouble(), 0.0);
         // No nuts in the issuing store: asked, and Yes goes on.
         fx->ui().answers.enqueue(true);
         bill->btnSaveClick();
@@ -129,9 +130,9 @@ private slots:
         QVERIFY(bill->btnSave->isEnabled());
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main")).toInt(), 0);
         // Ten are there to move.
-        QVERIFY(bill->fdDetail.setRecNo(0));
-        bill->fdDetail.setValue(QStringLiteral("quantity"), 10);
-        QVERIFY(bill->fdDetail.post());
+        QVERIFY(bill->lines().setRecNo(0));
+        bill->lines().setValue(QStringLiteral("quantity"), 10);
+        QVERIFY(bill->lines().post());
         bill->btnSaveClick();
         QVERIFY(!bill->editing());
         QCOMPARE(bookStock(*fx, data.storeA), QStringList(QStringLiteral("%1 0 0").arg(data.screw)));

@@ -538,7 +538,7 @@ private slots:
             screen.reset(bill);
             QVERIFY(activate(bill)); // a bill screen shows the kind's latest bill when shown
             bill->btnNewClick();
-            date = bill->cxDBDateEdit1;
+            date = bill->pnlHeader->cxDBDateEdit1;
         } else if (box == QLatin1String("report")) {
             auto *report = new TfrmReportLog;
             screen.reset(report);

@@ -8,7 +8,7 @@
 #include "app/uFrmAbout.h"
 #include "app/uLogin.h"
 #include "app/uMain.h"
-#include "frames/uBaseBill.h"
+#include "bills/uBaseBill.h"
 #include "reports/uReporFindBill.h"
 
 #include <QAction>
@@ -356,7 +356,7 @@ private slots:
             w->runAction(QString::fromUtf8(action));
         auto *bill = w->actionTab(QStringLiteral("actXSCK"))->findChild<TfrmBaseBill *>();
         bill->btnNewClick(); // unsaved work
-        const QString number = bill->edBillNo->text();
+        const QString number = bill->pnlHeader->edBillNo->text();
         QCOMPARE(w->cxPageControl1->count(), 5);
 
         fx->ui().answers << false;
@@ -431,7 +431,7 @@ private slots:
         showAsAdministrator();
         w->runAction(QStringLiteral("actXSCK"));
         auto *bill = w->actionTab(QStringLiteral("actXSCK"))->findChild<TfrmBaseBill *>();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-NEW"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-NEW"));
         bill->btnEditClick(); // unsaved work
         w->runAction(QStringLiteral("act查找单据"));
         auto *finder = w->actionTab(QStringLiteral("act查找单据"))->findChild<TfrmReportFindBill *>();
@@ -444,12 +444,12 @@ private slots:
         finder->btnViewDetailClick();
         QCOMPARE(fx->ui().texts(), QStringList({"取消编辑|数据已经修改过，确定要取消吗？"}));
         QCOMPARE(w->cxPageControl1->currentWidget(), w->actionTab(QStringLiteral("actXSCK")));
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-NEW"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-NEW"));
         QVERIFY(bill->editing());
 
         fx->ui().answers << true;
         finder->btnViewDetailClick();
-        QCOMPARE(bill->edBillNo->text(), QStringLiteral("XSCK-OLD"));
+        QCOMPARE(bill->pnlHeader->edBillNo->text(), QStringLiteral("XSCK-OLD"));
         QVERIFY(!bill->editing());
         QCOMPARE(w->cxPageControl1->currentWidget(), w->actionTab(QStringLiteral("actXSCK")));
         QVERIFY(fx->ui().unexpected.isEmpty()); // no second editor was run

@@ -4,8 +4,8 @@
 // The window's menu, tool bars and navigation built from it: tst_mainwindow.
 #include "TestFixture.h"
 #include "app/ScreenTable.h"
+#include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
-#include "frames/uBaseBill.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -160,7 +160,7 @@ private slots:
             std::unique_ptr<TfrmBaseBill> editor(TfrmBaseBill::createEditor(kind.sign, nullptr));
             QVERIFY2(editor, qPrintable(kind.title));
             QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), kind.screenClass);
-            QCOMPARE(editor->sign, kind.sign);
+            QCOMPARE(editor->document().sign(), kind.sign);
         }
         const int billRows = std::count_if(screenTable().cbegin(), screenTable().cend(),
                                            [](const ScreenRow &row) { return row.billSign >= 0; });

@@ -100,14 +100,14 @@ class TestServerKill : public QObject
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         const int goods[] = {data.screw, data.nut, data.bolt};
         for (int i = 0; i < 200; ++i) {
-            bill->fdDetail.append();
-            bill->fdDetail.setValue(QStringLiteral("goods_id"), goods[i % 3]);
-            bill->fdDetail.setValue(QStringLiteral("quantity"), 1.0);
-            bill->fdDetail.setValue(QStringLiteral("price"), 2.0);
-            bill->fdDetail.setValue(QStringLiteral("amount"), 2.0);
-            QVERIFY(bill->fdDetail.post());
+            bill->lines().append();
+            bill->lines().setValue(QStringLiteral("goods_id"), goods[i % 3]);
+            bill->lines().setValue(QStringLiteral("quantity"), 1.0);
+            bill->lines().setValue(QStringLiteral("price"), 2.0);
+            bill->lines().setValue(QStringLiteral("amount"), 2.0);
+            QVERIFY(bill->lines().post());
         }
-        const QString billNo = bill->edBillNo->text();
+        const QString billNo = bill->pnlHeader->edBillNo->text();
 
         // Another session holds the stock row of 螺栓, so the save stops inside
         // its transaction, header and some lines written; then the server dies.
@@ -137,11 +137,11 @@ class TestServerKill : public QObject
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().startsWith(QStringLiteral("保存失败|与数据库服务器的连接")), qPrintable(said.first()));
         QVERIFY(bill->editing());
-        QCOMPARE(bill->fdDetail.recordCount(), 200);
-        QVERIFY(bill->fdDetail.hasPendingUpdates());
+        QCOMPARE(bill->lines().recordCount(), 200);
+        QVERIFY(bill->lines().hasPendingUpdates());
 
         QVERIFY(server.run(QStringLiteral("start")));
-        const QString after = billRows(bill->billGUID);
+        const QString after = billRows(bill->document().guid());
         QVERIFY2(after == QLatin1String("0 0") || after == QLatin1String("1 200"), qPrintable(after));
         auto [kept, rebuilt] = keptAndRebuilt();
         QCOMPARE(kept, rebuilt);
@@ -149,7 +149,7 @@ class TestServerKill : public QObject
         fx->ui().clear();
         bill->btnSaveClick();
         QCOMPARE(fx->ui().texts(), QStringList(QStringLiteral("提示|采购入库\n【%1】\n保存成功!").arg(billNo)));
-        QCOMPARE(billRows(bill->billGUID), QStringLiteral("1 200"));
+        QCOMPARE(billRows(bill->document().guid()), QStringLiteral("1 200"));
         std::tie(kept, rebuilt) = keptAndRebuilt();
         QCOMPARE(kept, rebuilt);
         // The connection's temporary tables are there again.

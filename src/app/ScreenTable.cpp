@@ -6,9 +6,11 @@
 #include "admin/uListUser.h"
 #include "app/uFrmAbout.h"
 #include "app/uMain.h"
+#include "bills/BillPickers.h"
 #include "bills/uBillKinds.h"
 #include "bills/uBill_KCPD.h"
 #include "data/BillKinds.h"
+#include "frames/BillViewer.h"
 #include "masterdata/uCompany.h"
 #include "masterdata/uListCustomer.h"
 #include "masterdata/uListDepart.h"
@@ -299,8 +301,28 @@ const QVector<const ToolBarPlace *> &toolBars()
 
 const NavigationGroup &defaultNavigationGroup() { return kReportGroup; }
 
+namespace {
+
+// The master-data lists the bills pick from.
+BillPickers billListPickers()
+{
+    return {.depart = TfrmBaseList::pickerOf<TfrmListDepart>(),
+            .employee =
+                [](QWidget *owner, const QStringList &fields, int departId) {
+                    return TfrmBaseList::pick<TfrmListEmployee>(
+                        owner, fields, {}, [departId](TfrmListEmployee &picker) { picker.setDepartId(departId); });
+                },
+            .store = TfrmBaseList::pickerOf<TfrmListStore>(),
+            .partner = TfrmBaseList::pickerOf<TfrmListCustomer>(QSize(1200, 800)),
+            .goods = [](QWidget *owner) { return TfrmListGoods::pickMany(owner); }};
+}
+
+} // namespace
+
 ScreenRegistry standardScreens()
 {
+    setBillPickers(billListPickers());
+    setBillViewer(&TfrmBaseBill::showAnyBill);
     ScreenRegistry screens;
     for (const ScreenRow &row : screenTable()) {
         if (!row.factory)

@@ -3,11 +3,11 @@
 #include "app/QtTranslations.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
+#include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
 #include "data/Interaction.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
-#include "frames/uBaseBill.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frames/uBaseBill.h"
+#include "uBaseBill.h"
 
 // The bill kinds that use the editor as it is: inbound (codes 0 to 5),
 // outbound (10 to 15) and the warehouse transfer (19). Each is the bill editor

@@ -5,8 +5,8 @@
 #include "data/BillKinds.h"
 #include "data/DbConnection.h"
 #include "data/Interaction.h"
+#include "frames/BillViewer.h"
 #include "frames/ButtonEdit.h"
-#include "frames/uBaseBill.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,18 +200,7 @@ void TfrmReportFindBill::btnViewDetailClick()
     const int sign = FDQuery1.value(QStringLiteral("sign")).toInt();
     const QString guid = FDQuery1.value(QStringLiteral("guid")).toString();
     const int id = FDQuery1.value(QStringLiteral("id")).toInt();
-    // The kind's screen open in the main window shows it, rather than a second editor over everything.
-    if (TfrmBaseBill *open = TfrmBaseBill::openEditor(sign)) {
-        open->showBill(guid, id);
-        return;
-    }
-    const std::unique_ptr<TfrmBaseBill> editor(TfrmBaseBill::createEditor(sign, this));
-    if (!editor)
-        return;
-    editor->billGUID = guid;
-    editor->billID = id;
-    editor->setWindowState(Qt::WindowMaximized);
-    interaction().runModal(editor.get());
+    showBillOfKind(this, sign, guid, id);
 }
 
 void TfrmReportFindBill::cxGrid1DblClick(int) { btnViewDetailClick(); }

@@ -77,18 +77,18 @@ std::function<int(QDialog *)> chooseRow(const QString &field, const QVariant &va
 
 void scan(TfrmBaseBill &bill, const QString &barcode)
 {
-    if (!bill.rbBarcode->isChecked()) // the kind may have kept goods-number entry from before
-        bill.rbBarcode->click();
-    bill.edBarcode->setFocus();
-    TestFixture::typeText(bill.edBarcode, barcode);
-    QTest::keyClick(bill.edBarcode, Qt::Key_Return);
+    if (!bill.pnlEntry->rbBarcode->isChecked()) // the kind may have kept goods-number entry from before
+        bill.pnlEntry->rbBarcode->click();
+    bill.pnlEntry->edBarcode->setFocus();
+    TestFixture::typeText(bill.pnlEntry->edBarcode, barcode);
+    QTest::keyClick(bill.pnlEntry->edBarcode, Qt::Key_Return);
 }
 
 void newBillInStore(TestFixture &fx, TfrmBaseBill &bill, const QString &storeName)
 {
     bill.btnNewClick();
     fx.ui().dialogs.enqueue(chooseRow(QStringLiteral("store_name"), storeName));
-    if (billrules::pricesFromIssuingStore(bill.sign))
+    if (billrules::pricesFromIssuingStore(bill.document().sign()))
         bill.cxDBButtonEdit4Click();
     else
         bill.cxDBButtonEdit3Click();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestFixture.h"
-#include "frames/uBaseBill.h"
+#include "bills/uBaseBill.h"
 
 #include <QObject>
 #include <QString>

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "DatabaseReset.h"
+#include "app/ScreenRegistry.h"
 
 #include "data/DbError.h"
 
@@ -133,6 +134,8 @@ TestFixture::TestFixture()
     setInteraction(std::move(ui));
     prepareTestDatabase(databaseName());
     reset();
+    // What the application registers at start: the bills' pickers and editors.
+    standardScreens();
 }
 
 TestFixture::~TestFixture()

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "BillDocument.h"
+#include "BillPanels.h"
+#include "frames/uBaseList.h"
+
+#include <functional>
+#include <optional>
+
+class ButtonEdit;
+class QLabel;
+
+// The screen of one stock bill at a time, a view over a BillDocument: a
+// header (date, number, stores, partner, department, employee, maker, source
+// number, remark) over a goods-entry bar and the grid of lines. It builds and
+// binds the widgets and turns the document's answers into messages, focus
+// and the state of the tool bar (editing, isFirst, isLast, isEmpty); what a
+// bill is, how it is numbered, checked, saved, cancelled and deleted, is the
+// document's. Every kind of bill is this editor with its own code; a kind
+// with other entry rules (the stock count) adds its boxes and columns.
+class TfrmBaseBill : public TfrmBaseList
+{
+    Q_OBJECT
+public:
+    // Whether the screen keeps the chosen entry mode in its saved layout or
+    // always opens in barcode entry.
+    enum class EntryModeMemory { Kept, AlwaysBarcode };
+
+    TfrmBaseBill(int sign, EntryModeMemory memory, QWidget *parent = nullptr);
+    ~TfrmBaseBill() override;
+
+    // Which editor opens bills of a kind is registered by the application,
+    // one line per kind, so that a screen that opens bills of any kind (the
+    // bill finder) needs none of the kind screens.
+    using EditorFactory = std::function<TfrmBaseBill *(QWidget *owner)>;
+    static void registerEditor(int sign, EditorFactory factory);
+    // A new editor for bills of the kind (owned by `owner`), or nullptr for a
+    // code without one. setBill() before it is shown opens a given bill.
+    static TfrmBaseBill *createEditor(int sign, QWidget *owner);
+    // Where the editor of a kind already open in the main window is found
+    // (and brought to the front), so that a bill opened elsewhere shows
+    // there; the application fills it in, for as long as `owner` lives.
+    using OpenEditorLookup = std::function<TfrmBaseBill *(int sign)>;
+    static void setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup);
+    // The kind's editor open in the main window, brought to the front, or nullptr.
+    static TfrmBaseBill *openEditor(int sign);
+    // A bill of any kind in its kind's editor: the one open in the main
+    // window, else an editor of its own run modally.
+    static void showAnyBill(QWidget *owner, int sign, const QString &guid, int id);
+    // Shows another bill of the kind; unsaved work goes only after the
+    // person agrees to give it up (false: kept, nothing shown).
+    bool showBill(const QString &guid, int id);
+    // The bill shown when the screen opens (before it is shown).
+    void setBill(const QString &guid, int id) { m_document.setBill(guid, id); }
+
+    BillDocument &document() { return m_document; }
+    const BillKind &kind() const { return m_document.kind(); }
+    Dataset &header() { return m_document.header(); }
+    const Dataset &header() const { return m_document.header(); }
+    Dataset &lines() { return m_document.lines(); }
+    const Dataset &lines() const { return m_document.lines(); }
+
+    bool editing() const { return m_document.isEditing(); }
+    bool isFirst() const { return m_document.isFirst(); }
+    bool isLast() const { return m_document.isLast(); }
+    bool isEmpty() const { return m_document.isEmpty(); }
+
+    // Chooses the bill shown at opening: the kind's latest (highest id).
+    void init();
+    // Loads the header and lines of the bill chosen; isEmpty when there is none.
+    void opendata() override;
+    // The checks of "保存" ("数据验证" warnings), the focus on what to put right.
+    bool verification();
+    // The stock question of "保存": asks line by line, in order, whether to
+    // go on where a line takes more than the issuing store holds; false at the first No.
+    bool checkStore();
+    // Tool bar from the document's state.
+    void setButton();
+
+    void btnFirstClick() override;
+    void btnPriorClick() override;
+    void btnNextClick() override;
+    void btnLastClick() override;
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnDelClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnPrintClick() override;
+    void btnRefreshClick() override;
+
+    // Goods entry.
+    void edBarcodeEnter();
+    void edGoodsNoEnter();
+    void btnOKClick();
+    // Enter in the quantity box: "确定" (a kind may go on to a box of its own).
+    virtual void edQuantityEnter() { btnOKClick(); }
+    // The goods picker: every ticked goods not yet on the bill becomes a line.
+    void edGoodsNoPick();
+    // The "删除" button of a line.
+    void deleteLine(int row);
+
+    // Header pickers: department, employee, receiving store, issuing store, partner.
+    void cxDBButtonEdit1Click();
+    void cxDBButtonEdit2Click();
+    void cxDBButtonEdit3Click();
+    void cxDBButtonEdit4Click();
+    void edCustomerClick();
+
+    QLabel *lblTitle = nullptr;
+    BillHeaderPanel *pnlHeader = nullptr;
+    BillEntryBar *pnlEntry = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void updateToolBar() override { setButton(); }
+    bool hasUnsavedChanges() const override { return m_document.isEditing(); }
+    // Closing with unsaved work after "确定要退出吗？": as "取消".
+    void discardChanges() override;
+
+    // For the kinds with other entry rules (stock counts): the lines'
+    // "删除" button column, and the figures entry gives the next goods (the
+    // quantity box; a count adds its counted value).
+    GridColumn deleteColumn();
+    virtual EntryFigures entryFigures();
+
+private:
+    void connectHeader();
+    void connectEntryBar();
+    void buildLines();
+    // Puts the focus where a problem of the document is put right.
+    void focusProblem(const BillProblem &problem);
+    // The store that goods entry needs (false: said why, nothing added).
+    bool entryStoreChosen();
+    // The quantity box's figure, when a line may take it (false: said so, the box has the focus).
+    bool entryQuantityAccepted();
+    // Drops the pending changes and shows the bill as last saved.
+    void cancelBill();
+    // "数据已经修改过，确定要取消吗？"
+    bool confirmCancel();
+    // A picked row into the header: its id into idField, its name into the display column.
+    bool takeIntoHeader(const std::optional<PickedRow> &picked, const QString &idField, const QString &displayField,
+                        const QString &nameField);
+    void rememberEntryMode();
+
+    BillDocument m_document;
+    EntryModeMemory m_memory;
+    bool m_entryModeShown = false;
+    // The goods found by the last barcode or goods-number lookup.
+    std::optional<BillGoods> m_found;
+};
