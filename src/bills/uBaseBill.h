@@ -88,6 +88,8 @@ public:
     void btnCancelClick() override;
     void btnPrintClick() override;
     void btnRefreshClick() override;
+    // "导入明细": lines (a count's counted quantities) from a sheet into the bill, which is edited.
+    void btnImportClick() override;
 
     // Goods entry.
     void edBarcodeEnter();
@@ -145,6 +147,13 @@ private:
     bool takeIntoHeader(const std::optional<PickedRow> &picked, const QString &idField, const QString &displayField,
                         const QString &nameField);
     void rememberEntryMode();
+    // "导入明细" after its checks: the file's lines checked and taken.
+    void importLines(const QString &path);
+    // A count: the goods of the store the sheet left out, listed, counted as
+    // zero on the person's word; the note for the summary.
+    QString takeUncounted();
+    // The stock question for the lines from `firstNewLine` on, asked once for all of them.
+    bool acceptShortages(int firstNewLine);
 
     BillDocument m_document;
     EntryModeMemory m_memory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnMatch.h"
+#include "ImportCells.h"
 #include "ImportDefinition.h"
 #include "Sheet.h"
 
@@ -57,9 +58,6 @@ struct ImportPlan {
 // references, and keys unique within the sheet and against the table. Reads
 // the database in a few statements for the whole sheet; writes nothing.
 ImportPlan checkSheet(DbConnection &db, const ListDefinition &list, const Sheet &sheet, const ColumnMatch &match);
-
-// The spreadsheet text of a plan value or a cell, as the problem list and the preview show it.
-QString cellText(const QVariant &value);
 
 class TfrmDM;
 

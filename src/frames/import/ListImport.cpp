@@ -28,35 +28,50 @@ std::optional<Sheet> readFile(QWidget *owner, const QString &path)
 
 } // namespace
 
+std::optional<MatchedSheet> openSheetToImport(TfrmBaseList &screen, const QString &path,
+                                              const ImportDefinition &definition)
+{
+    MatchedSheet out;
+    out.fileName = QFileInfo(path).fileName();
+    std::optional<Sheet> sheet = readFile(&screen, path);
+    if (!sheet)
+        return std::nullopt;
+    out.match = matchColumns(*sheet, definition, screen.layoutValue(kRememberedColumns).toMap());
+    if (out.match.captionRow < 0 || out.match.captionRow + 1 >= sheet->rows.size()) {
+        showWarning(&screen, kCaption, QStringLiteral("表格“%1”中没有可导入的数据。").arg(out.fileName));
+        return std::nullopt;
+    }
+    {
+        ImportColumnsDialog columns(*sheet, out.match, definition, out.fileName, &screen);
+        if (interaction().runModal(&columns) != QDialog::Accepted)
+            return std::nullopt;
+        out.match = columns.match();
+    }
+    screen.setLayoutValue(kRememberedColumns, rememberedChoice(out.match, definition));
+    out.sheet = std::move(*sheet);
+    return out;
+}
+
+void showImportProblems(QWidget *owner, const QList<ImportProblem> &problems)
+{
+    ImportProblemsDialog dialog(problems, owner);
+    interaction().runModal(&dialog);
+}
+
 bool importIntoList(TfrmBaseList &screen, const QString &path)
 {
     const ListDefinition &list = screen.listDefinition();
-    const QString fileName = QFileInfo(path).fileName();
-    std::optional<Sheet> sheet = readFile(&screen, path);
+    std::optional<MatchedSheet> sheet = openSheetToImport(screen, path, list.import);
     if (!sheet)
         return false;
-    ColumnMatch match = matchColumns(*sheet, list.import, screen.layoutValue(kRememberedColumns).toMap());
-    if (match.captionRow < 0 || match.captionRow + 1 >= sheet->rows.size()) {
-        showWarning(&screen, kCaption, QStringLiteral("表格“%1”中没有可导入的数据。").arg(fileName));
-        return false;
-    }
-    {
-        ImportColumnsDialog columns(*sheet, match, list.import, fileName, &screen);
-        if (interaction().runModal(&columns) != QDialog::Accepted)
-            return false;
-        match = columns.match();
-    }
-    screen.setLayoutValue(kRememberedColumns, rememberedChoice(match, list.import));
-
     ImportPlan plan;
     {
         WaitCursor wait;
-        plan = checkSheet(TfrmDM::instance().FDConnection1, list, *sheet, match);
+        plan = checkSheet(TfrmDM::instance().FDConnection1, list, sheet->sheet, sheet->match);
         sheet.reset(); // the plan holds what is needed from here on
     }
     if (!plan.problems.isEmpty()) {
-        ImportProblemsDialog problems(plan.problems, &screen);
-        interaction().runModal(&problems);
+        showImportProblems(&screen, plan.problems);
         return false;
     }
     int choice = QDialog::Rejected;
