@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(lineFigures(*bill, kLineFields), QStringList({"G01 1 1.5 1.5"}));
 
         // A sheet without a quantity column, and one that is not a spreadsheet.
-        QCOMPARE(importCsv(*bill, "货号,单价\nG01,1\n"), QStringList({"0|数量||表格中没有这一列，它是必填的"}));
+        QCOMPARE(importCsv(*bill, "货号,单价\nG01,1\n"), QStringList({"全表|数量||表格中没有这一列，它是必填的"}));
         const QString path = fx->workPath(QStringLiteral("坏.xlsx"));
         writeCsv(path, QByteArray("PK\x03\x04 not really a workbook", 30));
         fx->ui().fileNames.enqueue(path);
