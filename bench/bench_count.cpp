@@ -13,6 +13,7 @@
 #include "BenchHistory.h"
 #include "BenchScreens.h"
 #include "BenchTiming.h"
+#include "app/ScreenRegistry.h"
 #include "bills/uBill_KCPD.h"
 #include "data/udm.h"
 #include "frames/GridExport.h"
@@ -83,6 +84,8 @@ void typeCounts(TfrmBill_KCPD &bill)
 
 void measure(DbConnection &db, int repeat)
 {
+    // The bill editor picks goods through the pickers the application registers with its screens.
+    standardScreens();
     const int goods = [&db] {
         QSqlQuery q = db.read(QStringLiteral("SELECT COUNT(*) FROM tb_goods WHERE del=0"));
         q.next();
