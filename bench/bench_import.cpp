@@ -30,7 +30,16 @@ void row(const QString &what, double ms, const QString &baseline, double baseMs,
           << Qt::endl;
 }
 
-// The peak resident size of this process so far, in MB.
+// Starts the peak resident size afresh from the present size, so that what
+// was held before (the sheet just written) does not count.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The peak resident size of this process since resetPeak(), in MB.
 double peakMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -110,6 +119,7 @@ int main(int argc, char *argv[])
     // Memory first, while the process is fresh.
     const QString large = dir.filePath(QStringLiteral("large.xlsx"));
     writeGoodsSheet(large, memoryRows);
+    resetPeak();
     const double before = peakMegabytes();
     {
         const ImportPlan plan = checkFile(db, list, large);
@@ -117,8 +127,12 @@ int main(int argc, char *argv[])
               << Qt::endl;
     }
     const double after = peakMegabytes();
-    row(QStringLiteral("peak memory, %1-row sheet read and checked (MB)").arg(memoryRows), after,
-        QStringLiteral("peak before (program and data module)"), before, QStringLiteral("< 300 MB"));
+    out() << QStringLiteral("peak memory, %1-row sheet read and checked | %2 MB | resident before reading | %3 MB | "
+                            "< 300 MB")
+                 .arg(memoryRows)
+                 .arg(after, 0, 'f', 0)
+                 .arg(before, 0, 'f', 0)
+          << Qt::endl;
 
     const QString sheet = dir.filePath(QStringLiteral("goods.xlsx"));
     writeGoodsSheet(sheet, rows);

@@ -199,7 +199,7 @@ private slots:
         QStringList listed;
         // No 实际金额 for the screws: the counted quantity at the book price (5).
         QCOMPARE(importCsv(*bill, "条码,数量,实际金额\n6901,8,\n6902,3,1.5\n", uncounted, &listed), QStringList());
-        QCOMPARE(listed, QStringList({"G03 4"}));
+        QCOMPARE(listed, QStringList({"G03 4.00"}));
         QCOMPARE(lineFigures(*bill, kCountFields), expected);
         QVERIFY(fx->ui().texts().last().startsWith(QStringLiteral("导入明细|已导入 2 行明细")));
 
@@ -207,7 +207,7 @@ private slots:
         listed.clear();
         QCOMPARE(importCsv(*bill, "条码,数量,实际金额\n6901,8,\n6902,3,1.5\n", uncounted, &listed), QStringList());
         QCOMPARE(lineFigures(*bill, kCountFields), expected);
-        QCOMPARE(listed, uncounted == int(QDialog::Rejected) ? QStringList({"G03 4"}) : QStringList());
+        QCOMPARE(listed, uncounted == int(QDialog::Rejected) ? QStringList({"G03 4.00"}) : QStringList());
 
         // A goods counted twice in one sheet cannot be told which count holds.
         QCOMPARE(importCsv(*bill, "货号,实际数量\nG01,1\nG02,2\ng01,3\n"),

@@ -7,7 +7,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-UncountedGoodsDialog::UncountedGoodsDialog(const QList<BillGoods> &goods, QWidget *parent) : QDialog(parent)
+UncountedGoodsDialog::UncountedGoodsDialog(const QList<BillGoods> &goods, int decimals, QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("未盘点"));
     lblSummary =
@@ -22,10 +23,16 @@ UncountedGoodsDialog::UncountedGoodsDialog(const QList<BillGoods> &goods, QWidge
                                         QStringLiteral("型号"), QStringLiteral("单位"), QStringLiteral("帐面数量")});
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->verticalHeader()->hide();
-    for (int r = 0; r < goods.size(); ++r)
-        for (int c = 0; c < fields.size(); ++c)
+    const int book = int(fields.size()) - 1;
+    for (int r = 0; r < goods.size(); ++r) {
+        for (int c = 0; c < book; ++c)
             cxGrid1->setItem(r, c, new QTableWidgetItem(goods[r].value(fields[c]).toString()));
+        auto *quantity = new QTableWidgetItem(QString::number(goods[r].value(fields[book]).toDouble(), 'f', decimals));
+        quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cxGrid1->setItem(r, book, quantity);
+    }
     cxGrid1->resizeColumnsToContents();
+    cxGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch); // the name takes the room
 
     btnZero = new QPushButton(QStringLiteral("计为零"), this);
     btnLeaveOut = new QPushButton(QStringLiteral("不计入"), this);

@@ -16,7 +16,8 @@ class UncountedGoodsDialog : public QDialog
     Q_OBJECT
 public:
     enum Choice { CountAsZero = 10 }; // result code beside Rejected (left out)
-    UncountedGoodsDialog(const QList<BillGoods> &goods, QWidget *parent = nullptr);
+    // The book quantities shown with `decimals` places.
+    UncountedGoodsDialog(const QList<BillGoods> &goods, int decimals, QWidget *parent = nullptr);
 
     QLabel *lblSummary = nullptr;
     QTableWidget *cxGrid1 = nullptr;

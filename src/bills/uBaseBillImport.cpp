@@ -82,7 +82,7 @@ QString TfrmBaseBill::takeUncounted()
     }
     if (uncounted.isEmpty())
         return {};
-    UncountedGoodsDialog dialog(uncounted, this);
+    UncountedGoodsDialog dialog(uncounted, pnlEntry->edQuantity->decimals(), this);
     if (interaction().runModal(&dialog) != UncountedGoodsDialog::CountAsZero)
         return QStringLiteral("\n未盘点的 %1 种货品未计入本次盘点。").arg(uncounted.size());
     QList<NewBillLine> zero;
