@@ -22,6 +22,12 @@ void drain(DbConnection &db, const QString &sql)
     }
 }
 
+QString scalar(DbConnection &db, const QString &sql)
+{
+    QSqlQuery q = db.read(sql);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 void report(const QString &what, double ms, const QString &baseline, double baselineMs, const QString &target)
 {
     out() << QStringLiteral("%1 | %2 ms | %3 | %4 ms | %5x | %6")

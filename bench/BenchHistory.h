@@ -29,6 +29,9 @@ struct Scale {
 // Runs a statement and reads every row it returns, as a client would.
 void drain(DbConnection &db, const QString &sql);
 
+// The first value of the first row of `sql`, as text; empty when there is none.
+QString scalar(DbConnection &db, const QString &sql);
+
 // One line of a benchmark's table: what was timed and its time, the baseline
 // measured in the same run and its time, their ratio, and the target.
 void report(const QString &what, double ms, const QString &baseline, double baselineMs, const QString &target);

@@ -36,6 +36,7 @@ public:
     void notify(QWidget *, const QString &, const QString &) override {}
     QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     bool openWithDefaultProgram(const QString &) override { return false; }
     int runModal(QDialog *) override { return 0; }
     void beginBusy() override {}

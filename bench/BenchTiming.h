@@ -29,3 +29,12 @@ inline double medianMs(
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// Seconds `work` takes, run once.
+inline double secondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}

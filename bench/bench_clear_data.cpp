@@ -21,20 +21,6 @@
 
 namespace {
 
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-QString scalar(DbConnection &db, const QString &sql)
-{
-    QSqlQuery q = db.read(sql);
-    return q.next() ? q.value(0).toString() : QString();
-}
-
 // The balance tables as one checksum, to compare them with a rebuild.
 QString balances(DbConnection &db)
 {

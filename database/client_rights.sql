@@ -46,6 +46,32 @@ GRANT SELECT ON tb_store_mx TO ck_client;
 GRANT SELECT ON tb_borrow_goods TO ck_client;
 GRANT SELECT ON v_in_out_detail TO ck_client;
 
+-- A restore's scratch tables: the program fills them with a backup's rows and
+-- counts them; only sp_restore_finish, in an administrator's session, moves
+-- them into the tables. The passwords' scratch table can be filled, never read.
+GRANT SELECT, INSERT ON tb_restore_company TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_depart TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_employee TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_role TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_role_rights TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_user TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_user_log TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_report TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_unit TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_store TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_store_position TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_goods_class TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_customer_class TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_goods TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_customer TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_store_begin TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_in_out_main TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_in_out_detail TO ck_client;
+GRANT SELECT, INSERT ON tb_restore_bill_no TO ck_client;
+GRANT INSERT ON tb_restore_user_password TO ck_client;
+-- The record of the backups made, which the home page reads and each backup adds to.
+GRANT SELECT, INSERT ON tb_backup_log TO ck_client;
+
 -- The routines the program calls. Each takes numbers, dates, names or
 -- passwords as values, never statement text.
 GRANT EXECUTE ON PROCEDURE sp_create_session_tables TO ck_client;
@@ -60,3 +86,7 @@ GRANT EXECUTE ON PROCEDURE sp_login TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_login_remembered TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_forget_login TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_set_user_password TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_backup_passwords TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_restore_begin TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_restore_finish TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_restore_clear TO ck_client;

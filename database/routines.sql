@@ -684,9 +684,27 @@ BEGIN
   ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
 END$$
 
+-- Whether the balance triggers stand aside for this connection: only while
+-- @ck_clearing_bills holds a token of tb_bill_clearing, which sp_clear_bills
+-- and sp_restore_finish put there for their own bulk deletes and inserts and
+-- rebuild the balances afterwards. The client account may set the variable
+-- but can neither read nor write the table, so for its own rows the triggers
+-- always run. While the variable is empty the table is not looked at.
+DROP FUNCTION IF EXISTS fn_balances_paused$$
+CREATE FUNCTION fn_balances_paused() RETURNS BOOLEAN
+  READS SQL DATA
+BEGIN
+  RETURN @ck_clearing_bills IS NOT NULL
+     AND EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii));
+END$$
+
 DROP TRIGGER IF EXISTS tr_in_out_detail_ai$$
 CREATE TRIGGER tr_in_out_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
-  CALL sp_stock_post_line(NEW.id, NULL, 1)$$
+BEGIN
+  IF NOT fn_balances_paused() THEN
+    CALL sp_stock_post_line(NEW.id, NULL, 1);
+  END IF;
+END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_bu$$
 CREATE TRIGGER tr_in_out_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
@@ -709,16 +727,19 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_detail_bd$$
 CREATE TRIGGER tr_in_out_detail_bd BEFORE DELETE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  -- Stands aside only for sp_clear_bills, whose token the client cannot know.
-  IF @ck_clearing_bills IS NULL
-     OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
+  -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
+  IF NOT fn_balances_paused() THEN
     CALL sp_stock_post_line(OLD.id, NULL, -1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_ai$$
 CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
-  CALL sp_stock_post_bill(NEW.id, NEW.guid, 1)$$
+BEGIN
+  IF NOT fn_balances_paused() THEN
+    CALL sp_stock_post_bill(NEW.id, NEW.guid, 1);
+  END IF;
+END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_bu$$
 CREATE TRIGGER tr_in_out_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
@@ -741,16 +762,19 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_main_bd$$
 CREATE TRIGGER tr_in_out_main_bd BEFORE DELETE ON tb_in_out_main FOR EACH ROW
 BEGIN
-  -- Stands aside only for sp_clear_bills, whose token the client cannot know.
-  IF @ck_clearing_bills IS NULL
-     OR NOT EXISTS (SELECT 1 FROM tb_bill_clearing WHERE token = CONVERT(@ck_clearing_bills USING ascii)) THEN
+  -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
+  IF NOT fn_balances_paused() THEN
     CALL sp_stock_post_bill(OLD.id, OLD.guid, -1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_store_begin_ai$$
 CREATE TRIGGER tr_store_begin_ai AFTER INSERT ON tb_store_begin FOR EACH ROW
-  CALL sp_stock_post_opening(NEW.goods_id, NEW.store_id, NEW.del, NEW.quantity, NEW.amount, 1)$$
+BEGIN
+  IF NOT fn_balances_paused() THEN
+    CALL sp_stock_post_opening(NEW.goods_id, NEW.store_id, NEW.del, NEW.quantity, NEW.amount, 1);
+  END IF;
+END$$
 
 DROP TRIGGER IF EXISTS tr_store_begin_au$$
 CREATE TRIGGER tr_store_begin_au AFTER UPDATE ON tb_store_begin FOR EACH ROW
@@ -764,7 +788,11 @@ END$$
 
 DROP TRIGGER IF EXISTS tr_store_begin_ad$$
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
-  CALL sp_stock_post_opening(OLD.goods_id, OLD.store_id, OLD.del, OLD.quantity, OLD.amount, -1)$$
+BEGIN
+  IF NOT fn_balances_paused() THEN
+    CALL sp_stock_post_opening(OLD.goods_id, OLD.store_id, OLD.del, OLD.quantity, OLD.amount, -1);
+  END IF;
+END$$
 
 -- Recomputes both balance tables from opening stock and the bill lines, in
 -- one transaction of the caller's. For data loaded or changed around the
@@ -951,6 +979,18 @@ BEGIN
            ORDER BY u.id LIMIT 1);
 END$$
 
+-- A new login session of a user: the token for the connection, its hash kept
+-- in tb_login_session. Sessions older than a day end.
+DROP FUNCTION IF EXISTS fn_new_login_session$$
+CREATE FUNCTION fn_new_login_session(p_user INT) RETURNS CHAR(64) CHARSET ascii
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
+  DELETE FROM tb_login_session WHERE created_at < NOW() - INTERVAL 1 DAY;
+  INSERT INTO tb_login_session (token_hash, user_id, created_at) VALUES (SHA2(v_token, 256), p_user, NOW());
+  RETURN v_token;
+END$$
+
 -- A new remembered login of a user: the token for the desktop, its hash kept here.
 DROP FUNCTION IF EXISTS fn_new_login_token$$
 CREATE FUNCTION fn_new_login_token(p_user INT) RETURNS CHAR(64) CHARSET ascii
@@ -963,7 +1003,10 @@ END$$
 
 -- Logs in with a password: p_user is the user's id when the name and the
 -- password (as typed; the client trims it) are right, NULL otherwise. With
--- p_remember, p_token is a new token for sp_login_remembered.
+-- p_remember, p_token is a new token for sp_login_remembered. A login also
+-- gives the connection a new session token in @ck_login_session; a refused
+-- one leaves the session the connection had (a wrong password typed into
+-- "修改密码" logs nobody out).
 DROP PROCEDURE IF EXISTS sp_login$$
 CREATE PROCEDURE sp_login(IN p_name TEXT, IN p_password TEXT, IN p_remember BOOLEAN,
                           OUT p_user INT, OUT p_token CHAR(64))
@@ -973,7 +1016,7 @@ BEGIN
   IF EXISTS (SELECT 1 FROM tb_user_password
               WHERE user_id = v_user
                 AND hash = fn_pbkdf2_sha256(CAST(CONVERT(p_password USING utf8mb4) AS BINARY), salt, iterations)) THEN
-    SET p_user = v_user;
+    SET p_user = v_user, @ck_login_session = fn_new_login_session(v_user);
     IF p_remember THEN
       SET p_token = fn_new_login_token(v_user);
     END IF;
@@ -989,7 +1032,7 @@ BEGIN
   SET p_user = NULL;
   IF EXISTS (SELECT 1 FROM tb_login_token
               WHERE token_hash = SHA2(CONVERT(p_token USING ascii), 256) AND user_id = v_user) THEN
-    SET p_user = v_user;
+    SET p_user = v_user, @ck_login_session = fn_new_login_session(v_user);
   END IF;
 END$$
 
@@ -1016,6 +1059,193 @@ BEGIN
   VALUES (p_user, v_salt, 20000,
           fn_pbkdf2_sha256(CAST(CONVERT(COALESCE(p_password, '') USING utf8mb4) AS BINARY), v_salt, 20000), NOW());
   DELETE FROM tb_login_token WHERE user_id = p_user;
+END$$
+
+-- Backups and restores (docs/backups.md) --------------------------------------
+-- A backup is read by the client in one consistent snapshot; the password
+-- hashes, which the client account cannot read, come from sp_backup_passwords.
+-- A restore loads the backup's rows into the scratch tables tb_restore_*
+-- (which the client account may fill and count), then sp_restore_finish
+-- replaces every table's rows with them in the caller's transaction. Both ask
+-- for the session of an administrator: the token a login put into
+-- @ck_login_session, of a user who is an administrator now. The backup's
+-- connection is handed the token of the administrator's login.
+
+-- Whether the connection holds the session of a user of the administrator
+-- role (role 1) who is neither deleted nor stopped.
+DROP FUNCTION IF EXISTS fn_admin_session$$
+CREATE FUNCTION fn_admin_session() RETURNS BOOLEAN
+  READS SQL DATA
+BEGIN
+  RETURN @ck_login_session IS NOT NULL AND EXISTS (
+    SELECT 1 FROM tb_login_session s JOIN tb_user u ON u.id = s.user_id
+     WHERE s.token_hash = SHA2(CONVERT(@ck_login_session USING ascii), 256)
+       AND s.created_at >= NOW() - INTERVAL 1 DAY
+       AND u.role_id = 1 AND u.del = 0 AND u.is_stop = 0);
+END$$
+
+DROP PROCEDURE IF EXISTS sp_require_admin_session$$
+CREATE PROCEDURE sp_require_admin_session()
+BEGIN
+  IF NOT fn_admin_session() THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '只有系统管理员可以备份和恢复数据，请以管理员身份登录后再操作!';
+  END IF;
+END$$
+
+-- Refuses while another connection of the client account (another desktop,
+-- or another copy of the program) uses the database: a restore replaces rows
+-- that it may be editing. The caller's connection and p_keep (the program's
+-- other connection) do not count. The definer sees every connection.
+DROP PROCEDURE IF EXISTS sp_require_no_other_clients$$
+CREATE PROCEDURE sp_require_no_other_clients(IN p_keep INT)
+BEGIN
+  DECLARE v_others INT;
+  DECLARE v_message VARCHAR(200) CHARACTER SET utf8mb4;
+  SELECT COUNT(*) INTO v_others FROM information_schema.PROCESSLIST
+   WHERE USER = SUBSTRING_INDEX(USER(), '@', 1) AND DB = DATABASE()
+     AND ID <> CONNECTION_ID() AND ID <> COALESCE(p_keep, 0);
+  IF v_others > 0 THEN
+    SET v_message = CONCAT('还有', v_others, '个其他程序连接着数据库。恢复数据会替换所有数据，',
+                           '请先让其他电脑退出本程序，再恢复数据!');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+  END IF;
+END$$
+
+-- The password hashes of every user, for a backup: only in an administrator's
+-- session. Read in the caller's transaction, so in the backup's snapshot.
+DROP PROCEDURE IF EXISTS sp_backup_passwords$$
+CREATE PROCEDURE sp_backup_passwords()
+  READS SQL DATA
+BEGIN
+  CALL sp_require_admin_session();
+  SELECT CAST(user_id AS CHAR) AS user_id, HEX(salt) AS salt, CAST(iterations AS CHAR) AS iterations, hash,
+         CAST(changed_at AS CHAR) AS changed_at
+    FROM tb_user_password ORDER BY user_id;
+END$$
+
+-- Starts a restore: makes every scratch table again, empty and like its
+-- table, and gives the connection the restore's token in @ck_restore.
+DROP PROCEDURE IF EXISTS sp_restore_begin$$
+CREATE PROCEDURE sp_restore_begin(IN p_keep INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_scratch VARCHAR(64);
+  DECLARE c CURSOR FOR
+    SELECT TABLE_NAME FROM information_schema.TABLES
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%' AND TABLE_NAME <> 'tb_restore_run';
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  CALL sp_require_admin_session();
+  CALL sp_require_no_other_clients(p_keep);
+  OPEN c;
+  scratch: LOOP
+    FETCH c INTO v_scratch;
+    IF v_done THEN
+      LEAVE scratch;
+    END IF;
+    CALL sp_exec_text(CONCAT('DROP TABLE `', v_scratch, '`'));
+    CALL sp_exec_text(CONCAT('CREATE TABLE `', v_scratch, '` LIKE `tb_', SUBSTRING(v_scratch, 12), '`'));
+  END LOOP;
+  CLOSE c;
+  SET @ck_restore = SHA2(RANDOM_BYTES(32), 256);
+  DELETE FROM tb_restore_run WHERE started_at < NOW() - INTERVAL 1 DAY;
+  INSERT INTO tb_restore_run (token, started_at) VALUES (@ck_restore, NOW());
+END$$
+
+-- Replaces the rows of every table that has a scratch table with the scratch
+-- rows, in the caller's transaction, and rebuilds the stock balances. The
+-- balance triggers stand aside for these deletes and inserts (as for
+-- sp_clear_bills). p_password_rows is the number of password rows the backup
+-- holds, NULL for a backup without passwords: then every user keeps the
+-- password the database has for his id. Remembered logins and sessions end,
+-- since the same ids may now be other users.
+DROP PROCEDURE IF EXISTS sp_restore_finish$$
+CREATE PROCEDURE sp_restore_finish(IN p_keep INT, IN p_password_rows INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_table VARCHAR(64);
+  DECLARE c CURSOR FOR
+    SELECT CONCAT('tb_', SUBSTRING(TABLE_NAME, 12)) FROM information_schema.TABLES
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%'
+       AND TABLE_NAME NOT IN ('tb_restore_run', 'tb_restore_user_password');
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  CALL sp_require_admin_session();
+  IF @ck_restore IS NULL
+     OR NOT EXISTS (SELECT 1 FROM tb_restore_run WHERE token = CONVERT(@ck_restore USING ascii)) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '没有开始恢复数据，数据没有改变!';
+  END IF;
+  CALL sp_require_no_other_clients(p_keep);
+  IF p_password_rows IS NOT NULL AND p_password_rows <> (SELECT COUNT(*) FROM tb_restore_user_password) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '备份中的密码没有完整地装入，数据没有改变!';
+  END IF;
+  BEGIN
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      SET @ck_clearing_bills = NULL;
+      DELETE FROM tb_bill_clearing WHERE token = v_token;
+      RESIGNAL;
+    END;
+    INSERT INTO tb_bill_clearing (token) VALUES (v_token);
+    SET @ck_clearing_bills = v_token;
+    OPEN c;
+    swap: LOOP
+      FETCH c INTO v_table;
+      IF v_done THEN
+        LEAVE swap;
+      END IF;
+      CALL sp_exec_text(CONCAT('DELETE FROM `', v_table, '`'));
+      CALL sp_exec_text(CONCAT('INSERT INTO `', v_table, '` SELECT * FROM `tb_restore_', SUBSTRING(v_table, 4), '`'));
+    END LOOP;
+    CLOSE c;
+    IF p_password_rows IS NULL THEN
+      DELETE FROM tb_user_password WHERE user_id NOT IN (SELECT id FROM tb_user);
+    ELSE
+      DELETE FROM tb_user_password;
+      INSERT INTO tb_user_password SELECT * FROM tb_restore_user_password;
+    END IF;
+    SET @ck_clearing_bills = NULL;
+    DELETE FROM tb_bill_clearing WHERE token = v_token;
+  END;
+  -- Data nobody could log into again to put right is not taken (the
+  -- caller's transaction rolls back).
+  IF NOT EXISTS (SELECT 1 FROM tb_user u JOIN tb_user_password p ON p.user_id = u.id
+                  WHERE u.role_id = 1 AND u.del = 0 AND u.is_stop = 0) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '备份中没有可以登录的系统管理员，数据没有改变!';
+  END IF;
+  DELETE FROM tb_login_token;
+  DELETE FROM tb_login_session;
+  DELETE FROM tb_restore_run;
+  SET @ck_restore = NULL, @ck_login_session = NULL;
+  DELETE FROM tb_stock_start;
+  CALL sp_rebuild_balances();
+END$$
+
+-- Empties the scratch tables after a restore, whether it was finished or not
+-- (a finished restore has ended every session, so this asks for none: it
+-- takes away only rows the client account may put there anyway).
+DROP PROCEDURE IF EXISTS sp_restore_clear$$
+CREATE PROCEDURE sp_restore_clear()
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_scratch VARCHAR(64);
+  DECLARE c CURSOR FOR
+    SELECT TABLE_NAME FROM information_schema.TABLES
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%' AND TABLE_NAME <> 'tb_restore_run';
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  OPEN c;
+  scratch: LOOP
+    FETCH c INTO v_scratch;
+    IF v_done THEN
+      LEAVE scratch;
+    END IF;
+    CALL sp_exec_text(CONCAT('TRUNCATE TABLE `', v_scratch, '`'));
+  END LOOP;
+  CLOSE c;
+  DELETE FROM tb_restore_run WHERE token = CONVERT(@ck_restore USING ascii);
+  SET @ck_restore = NULL;
 END$$
 
 DELIMITER ;

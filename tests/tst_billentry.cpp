@@ -441,7 +441,7 @@ private slots:
         QTest::newRow("source number") << false << "original_bill_no" << QVariant(QString(31, QLatin1Char('7')))
                                        << "原单号最多 30 个字";
         QTest::newRow("huge quantity") << true << "quantity" << QVariant(1e11)
-                                       << "数量超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间";
+                                       << "数量超出范围，只能在 -9999999999.99 到 9999999999.99 之间";
     }
     void whatDoesNotFitIsRefused()
     {

@@ -223,7 +223,7 @@ private slots:
     }
 
     // On a 1600 × 1000 display the count's entry bar, one box longer than an
-    // ordinary bill's, still shows a whole goods number, model and specification.
+    // ordinary bill's, still shows a whole goods number, 型号 and 规格.
     void theCountsEntryBarShowsWhatItFinds()
     {
         fx->exec(QStringLiteral("update tb_goods set goods_no='G20240000012', model='不锈钢六角头', "

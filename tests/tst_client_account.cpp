@@ -7,6 +7,7 @@
 // clearing routine alone.
 #include "TestFixture.h"
 #include "data/DbError.h"
+#include "data/UserLogin.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -181,7 +182,8 @@ private slots:
             const QStringList granted = file.value(table).split(QLatin1String(", "), Qt::SkipEmptyParts);
             const QList<std::pair<QString, QString>> tries = {
                 {QStringLiteral("SELECT"), QStringLiteral("select count(*) from `%1`")},
-                {QStringLiteral("INSERT"), QStringLiteral("insert into `%1` select * from `%1` where 1 = 0")},
+                // A row of defaults, rolled back (a table may take rows it does not show).
+                {QStringLiteral("INSERT"), QStringLiteral("insert into `%1` () values ()")},
                 {QStringLiteral("UPDATE"), QStringLiteral("update `%1` set `%2` = `%2` where 1 = 0")},
                 {QStringLiteral("DELETE"), QStringLiteral("delete from `%1` where 1 = 0")},
             };
@@ -370,14 +372,76 @@ private slots:
         fx->exec(QStringLiteral("set @ck_clearing_bills = ") + value);
         fx->exec(QStringLiteral("delete from tb_in_out_detail where guid = 'H1'"));
         fx->exec(QStringLiteral("delete from tb_in_out_main where guid = 'H2'"));
+        // Inserts too: the switch of the restore is the same.
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) values "
+                                "(now(), 0, 1, 'CGYK3', 'H3')"));
+        fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values "
+                                "('H3', 1, 5, 2, 10)"));
+        fx->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values "
+                                "(1, 1, 7, 1, 7)"));
+        fx->exec(QStringLiteral("delete from tb_store_begin"));
+        fx->exec(QStringLiteral("delete from tb_in_out_detail where guid = 'H3'"));
         fx->exec(QStringLiteral("set @ck_clearing_bills = null"));
-        // The line of H1 and the header of H2 are gone: nothing is left in stock.
+        // The line of H1 and the header of H2 are gone, H3 and the opening
+        // stock came and went: nothing is left in stock.
         const QString stock =
             QStringLiteral("select coalesce(sum(quantity), 0), coalesce(sum(amount), 0) from tb_stock_balance");
         QCOMPARE(fx->rows(stock), QStringList(QStringLiteral("0 0")));
         TestFixture::adminExec(QStringLiteral("delete from tb_bill_clearing"));
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(fx->rows(stock), QStringList(QStringLiteral("0 0")));
+    }
+
+    // The password hashes of a backup and a restore ask for the login session
+    // of an administrator on the connection: a login with his password gives it,
+    // nothing the account can set or call does.
+    void administratorRoutinesAskForAnAdministratorsLogin_data()
+    {
+        QTest::addColumn<QString>("session");
+        QTest::newRow("no login") << "none";
+        QTest::newRow("a clerk's login") << "clerk";
+        QTest::newRow("a token made up") << "made up";
+        QTest::newRow("an administrator's session of two days ago") << "old";
+        QTest::newRow("an administrator since stopped") << "stopped";
+        QTest::newRow("an administrator's login") << "administrator";
+    }
+    void administratorRoutinesAskForAnAdministratorsLogin()
+    {
+        QFETCH(QString, session);
+        fx->reset();
+        fx->exec(QStringLiteral("set @ck_login_session = null"));
+        if (session == QLatin1String("clerk") || session == QLatin1String("administrator") ||
+            session == QLatin1String("stopped")) {
+            const bool clerk = session == QLatin1String("clerk");
+            QVERIFY(UserLogin::withPassword(fx->db(), clerk ? QStringLiteral("测试用户") : QStringLiteral("管理员"),
+                                            clerk ? QStringLiteral("123456") : QStringLiteral("888888"), false));
+            if (session == QLatin1String("stopped"))
+                fx->exec(QStringLiteral("update tb_user set is_stop = 1 where id = 1"));
+        } else if (session == QLatin1String("made up")) {
+            fx->exec(QStringLiteral("set @ck_login_session = sha2('x', 256)"));
+        } else if (session == QLatin1String("old")) {
+            TestFixture::adminExec(QStringLiteral("insert into tb_login_session values "
+                                                  "(sha2('old', 256), 1, now() - interval 2 day)"));
+            fx->exec(QStringLiteral("set @ck_login_session = 'old'"));
+        }
+        const bool administrator = session == QLatin1String("administrator");
+        const auto outcome = [this](const QString &call) {
+            try {
+                fx->exec(call);
+                return QStringLiteral("ran");
+            } catch (const DbError &e) {
+                return e.message().left(10);
+            }
+        };
+        const QString refused = QStringLiteral("只有系统管理员可以备");
+        QCOMPARE(outcome(QStringLiteral("call sp_backup_passwords()")),
+                 administrator ? QStringLiteral("ran") : refused);
+        // A restore that was not begun on this connection empties nothing.
+        QCOMPARE(outcome(QStringLiteral("call sp_restore_finish(0, null)")),
+                 administrator ? QStringLiteral("没有开始恢复数据，数") : refused);
+        QCOMPARE(outcome(QStringLiteral("call sp_restore_begin(0)")), administrator ? QStringLiteral("ran") : refused);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_user")).toInt(), 2);
+        fx->exec(QStringLiteral("call sp_restore_clear()"));
     }
 };
 

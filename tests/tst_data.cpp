@@ -252,6 +252,30 @@ private slots:
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store")).toInt(), 1);
     }
 
+    // The server's message in Chinese reaches the person as written, whether
+    // the statement had its values bound or not.
+    void serverMessagesKeepTheirCharacters_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("values bound") << true;
+        QTest::newRow("values in the text") << false;
+    }
+    void serverMessagesKeepTheirCharacters()
+    {
+        QFETCH(bool, bound);
+        const QString tooLong(51, QLatin1Char('x'));
+        try {
+            if (bound)
+                fx->db().exec(QStringLiteral("call sp_set_user_password(?, ?)"), DbConnection::Kind::Write,
+                              {1, tooLong});
+            else
+                fx->exec(QStringLiteral("call sp_set_user_password(1, '%1')").arg(tooLong));
+            QFAIL("the server took a password of 51 characters");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("密码不能超过50个字符!"));
+        }
+    }
+
     void companyRowLoaded()
     {
         QVERIFY(fx->dm().fdCompany.isActive());

@@ -162,17 +162,15 @@ private slots:
         QTest::newRow("14-character employee number")
             << Screen::Employee << "emp_no" << QVariant(QStringLiteral("E0123456789ABC")) << "职员编号最多 10 个字"
             << QVariant(QStringLiteral("E012345678")) << "E012345678";
-        QTest::newRow("goods out price")
-            << Screen::Goods << "out_price" << QVariant(99999999999999.0)
-            << "出库价超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间" << QVariant(9999999999.99)
-            << "9999999999.99";
+        QTest::newRow("goods out price") << Screen::Goods << "out_price" << QVariant(99999999999999.0)
+                                         << "出库价超出范围，只能在 -9999999999.99 到 9999999999.99 之间"
+                                         << QVariant(9999999999.99) << "9999999999.99";
         QTest::newRow("goods highest stock")
             << Screen::Goods << "high_limit" << QVariant(1000000.0)
-            << "最高库存超出范围，只能在 -999999.9999 到 999999.9999 之间" << QVariant(999999.9999) << "999999.9999";
+            << "最高库存超出范围，只能在 -999999.99 到 999999.99 之间" << QVariant(999999.9999) << "999999.9999";
         QTest::newRow("opening stock quantity")
             << Screen::StoreBegin << "quantity" << QVariant(123456789012.0)
-            << "数量超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间" << QVariant(9999999999.5)
-            << "9999999999.5";
+            << "数量超出范围，只能在 -9999999999.99 到 9999999999.99 之间" << QVariant(9999999999.5) << "9999999999.5";
     }
     void tooLongOrTooLargeIsRefusedByName()
     {
@@ -242,12 +240,13 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        const QString price = QStringLiteral("超出范围，只能在 -9999999999.9999999999 到 9999999999.9999999999 之间");
+        // The range in the decimals the field is typed with: the company's two for prices and quantities.
+        const QString price = QStringLiteral("超出范围，只能在 -9999999999.99 到 9999999999.99 之间");
         QTest::newRow("goods out price") << Screen::Goods << "out_price"
                                          << "99999999999999" << QStringLiteral("出库价") + price;
         QTest::newRow("goods highest stock") << Screen::Goods << "high_limit"
                                              << "100000000000"
-                                             << "最高库存超出范围，只能在 -999999.9999 到 999999.9999 之间";
+                                             << "最高库存超出范围，只能在 -999999.99 到 999999.99 之间";
         QTest::newRow("opening stock quantity in a grid cell") << Screen::StoreBegin << "quantity"
                                                                << "123456789012" << QStringLiteral("数量") + price;
     }

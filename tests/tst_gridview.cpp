@@ -1,8 +1,9 @@
 // The grid of the list screens as the person sees it: the find panel's
 // highlights and its prepared texts following every change of the rows, the
-// columns fitted when the first rows arrive, the columns handed to printing,
-// and a large result filling the grid page by page.
+// columns fitted when the first rows arrive and the one width rule they follow,
+// the columns handed to printing, and a large result filling the grid page by page.
 #include "TestFixture.h"
+#include "admin/uListRole.h"
 #include "data/Dataset.h"
 #include "frames/GridView.h"
 #include "masterdata/uListGoods.h"
@@ -132,12 +133,71 @@ private slots:
             s->btnRefreshClick();
         }
         QCOMPARE(showsWhole(*s, QStringLiteral("store_name"), name), fitted);
-        QCOMPARE(showsWhole(*s, QStringLiteral("create_date"), QStringLiteral("2026-12-14 10:00:00")), fitted);
+        // A date and time is never cut, not even in a layout saved while the grid was empty.
+        QVERIFY(showsWhole(*s, QStringLiteral("create_date"), QStringLiteral("2026-12-14 10:00:00")));
         // Fitted once: a longer name later keeps the width the person has got used to.
         const int width = s->cxGrid1->table()->horizontalHeader()->sectionSize(1);
         fx->exec(QStringLiteral("update tb_store set store_name=concat(store_name, 'ABCDEFGH')"));
         s->btnRefreshClick();
         QCOMPARE(s->cxGrid1->table()->horizontalHeader()->sectionSize(1), width);
+    }
+
+    // The one width rule of every grid, where it showed: a button column's caption, a date and
+    // time in an empty grid, a long text that would push the other columns aside (elided at
+    // about twenty characters); a width the person set by hand still wins over the rule.
+    void widthRule_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("caption"); // of the column looked at
+        QTest::addColumn<QString>("text");    // what it holds or is captioned
+        QTest::addColumn<bool>("whole");      // shown whole, or elided within the rule's widest
+        QTest::newRow("roles: the rights button's caption") << "role"
+                                                            << "权限分配"
+                                                            << "权限分配" << true;
+        QTest::newRow("empty stores: date and time") << "store"
+                                                     << "创建时间"
+                                                     << "2026-12-14 10:00:00" << true;
+        QTest::newRow("stores: a long name is elided") << "store"
+                                                       << "仓库名称" << QString(30, QChar(0x4ED3)) << false;
+        QTest::newRow("stores: a short name fits") << "store"
+                                                   << "仓库名称"
+                                                   << "北京东区仓库" << true;
+    }
+    void widthRule()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        if (screen == QLatin1String("store") && !text.startsWith(QLatin1String("2026")))
+            fx->exec(QStringLiteral("insert into tb_store (store_no, store_name) values ('S1', '%1')").arg(text));
+        std::unique_ptr<TfrmBaseList> s;
+        if (screen == QLatin1String("role"))
+            s = std::make_unique<TfrmListRole>();
+        else
+            s = std::make_unique<TfrmListStore>();
+        s->resize(900, 400);
+        s->show();
+        QTableView *table = s->cxGrid1->table();
+        int column = -1;
+        for (int c = 0; c < s->cxGrid1->columns().size(); ++c)
+            if (s->cxGrid1->columns()[c].caption == caption)
+                column = c;
+        QVERIFY(column >= 0);
+        const int width = table->horizontalHeader()->sectionSize(column);
+        const QFontMetrics font = table->fontMetrics();
+        // The header's caption is never cut.
+        QVERIFY2(width >= font.horizontalAdvance(caption) + 6, qPrintable(QString::number(width)));
+        if (whole) {
+            QVERIFY2(width >= font.horizontalAdvance(text) + 6, qPrintable(QString::number(width)));
+            return;
+        }
+        QVERIFY2(width < font.horizontalAdvance(text) && width <= font.horizontalAdvance(QChar(0x6C49)) * 21,
+                 qPrintable(QString::number(width)));
+        // Widened by hand, the column keeps its width when the rows are read again.
+        table->horizontalHeader()->resizeSection(column, font.horizontalAdvance(text) + 20);
+        s->btnRefreshClick();
+        QCOMPARE(table->horizontalHeader()->sectionSize(column), font.horizontalAdvance(text) + 20);
     }
 
     // The goods screen (whose marks column is hidden outside the picker) opened before any goods exist.

@@ -154,7 +154,7 @@ private slots:
         for (QAction *a : w->menuBar()->actions())
             menu << a->text() + QLatin1Char(':') + entries(a->menu()).join(QLatin1Char(';'));
         QCOMPARE(menu, QStringList({
-                           "系统设置:公司信息;用户角色;用户;修改密码;清除数据",
+                           "系统设置:公司信息;用户角色;用户;修改密码;数据备份;数据恢复;清除数据",
                            "基础资料:仓库;部门;职员;计量单位;往来单位;货品;期初库存",
                            "入库登记:采购入库;销售退货;生产入库;退料入库;借货入库;借出还入",
                            "出库登记:采购退货;销售出库;生产出库;领料出库;借入还出;借货出库",
@@ -196,7 +196,7 @@ private slots:
                                       "部门生产明细表,产品入库汇总表,产品入库明细表,部门领料汇总表,部门领料明细表,"
                                       "货品领用汇总表,货品领用明细表,货品库存报警表",
                                       "基础资料:仓库,部门,职员,计量单位,往来单位,货品,期初库存",
-                                      "系统设置:公司信息,用户角色,用户,操作日志,清除数据"}));
+                                      "系统设置:公司信息,用户角色,用户,操作日志,数据备份,数据恢复,清除数据"}));
         // "货位" is opened from the warehouse screens only.
         QVERIFY(!menu.join(QString()).contains(QStringLiteral("货位")));
         QVERIFY(!groups.join(QString()).contains(QStringLiteral("货位")));

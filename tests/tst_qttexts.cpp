@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -92,6 +93,26 @@ private slots:
                  qPrintable(rows[1]));
         auto *label = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
         QVERIFY(label && label->text().startsWith(QStringLiteral("文件名称")));
+    }
+
+    // The side bar names its places whole ("计算机", not "计…").
+    void sidebarShowsItsPlacesWhole()
+    {
+        const auto dialog = QtInteraction::fileDialog(nullptr, QStringLiteral("导出"), QString(),
+                                                      QStringLiteral("XLS (*.xls)"), QFileDialog::AcceptSave);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        QVERIFY(sidebar->model()->rowCount() > 0);
+        for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+            const QModelIndex place = sidebar->model()->index(row, 0);
+            QVERIFY2(sidebar->viewport()->width() >= sidebar->sizeHintForIndex(place).width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(place.data().toString())
+                                    .arg(sidebar->viewport()->width())
+                                    .arg(sidebar->sizeHintForIndex(place).width())));
+        }
     }
 
     // Never the folder the program runs in (the data folder of a default installation).

@@ -112,6 +112,8 @@ private slots:
             "actUser|用户|tab|read",
             "actCompany|公司信息|modal|read",
             "actChangePassword|修改密码|modal|-",
+            "act数据备份|数据备份|modal|-",
+            "act数据恢复|数据恢复|modal|-",
             "act清除数据|清除数据|modal|read",
             "act关于|关于本系统|modal|-",
             "act作者网站|访问作者网站|command|-",

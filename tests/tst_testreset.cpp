@@ -18,8 +18,9 @@ class TestTestReset : public QObject
         for (const QString &table : fx->rows(QStringLiteral(
                  "select table_name from information_schema.tables where table_schema = database() "
                  "and table_type = 'BASE TABLE' and table_name <> 'tb_schema_version' order by table_name")))
+            // Counted by the administrative account: the client may only fill some tables (a restore's passwords).
             out << table + QLatin1Char(' ') +
-                       fx->scalar(QStringLiteral("select count(*) from %1").arg(table)).toString();
+                       TestFixture::adminRows(QStringLiteral("select count(*) from %1").arg(table)).join(QString());
         out << fx->rows(QStringLiteral("select id, company_name, quantity_size from tb_company"));
         out << fx->rows(QStringLiteral("select id, module_name from tb_module order by id"));
         out << fx->rows(QStringLiteral("select id, role_id, module, can_edit from tb_role_rights order by id"));

@@ -256,7 +256,8 @@ private slots:
             QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
                            "and table_type = 'BASE TABLE' and table_name not in ('tb_goods', 'tb_goods_class', "
                            "'tb_store', 'tb_store_begin', 'tb_in_out_main', 'tb_in_out_detail', 'tb_employee', "
-                           "'tb_user', 'tb_user_password', 'tb_stock_balance', 'tb_stock_month', 'tb_stock_start')"));
+                           "'tb_user', 'tb_user_password', 'tb_stock_balance', 'tb_stock_month', 'tb_stock_start', "
+                           "'tb_login_session')"));
         QVERIFY(tables.contains(QStringLiteral("tb_role_rights")));
         for (const QString &table : tables)
             QCOMPARE(seedRows(table, kOld), seedRows(table, TestFixture::databaseName()));

@@ -65,8 +65,7 @@ void TfrmClearData::btnsaveClick()
     try {
         ClearData::run(dm().FDConnection1, chosen);
     } catch (const DbError &e) {
-        showWarning(this, QStringLiteral("错误"),
-                    QStringLiteral("清除数据没有完成，所有数据保持原样。\n") + e.message());
+        showError(this, QStringLiteral("清除数据没有完成，所有数据保持原样。\n") + e.message());
         return;
     }
     showInfo(this, kCaption, QStringLiteral("清除数据执行成功!"));

@@ -1,9 +1,6 @@
 #include "CkApplication.h"
 
-#include "data/DbError.h"
-#include "data/uFunction.h"
-
-#include <exception>
+#include "data/SlotGuard.h"
 
 CkApplication::CkApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -11,12 +8,8 @@ bool CkApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const DbError &e) {
-        showError(e.message());
     } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showSlotError(nullptr, e);
     }
     return false;
 }
-
-void CkApplication::showError(const QString &message) { showWarning(nullptr, QStringLiteral("错误"), message); }

@@ -1,9 +1,11 @@
 #include "ScreenTable.h"
 
+#include "admin/uBackup.h"
 #include "admin/uChangePassword.h"
 #include "admin/uClearData.h"
 #include "admin/uListRole.h"
 #include "admin/uListUser.h"
+#include "admin/uRestore.h"
 #include "app/uFrmAbout.h"
 #include "app/uMain.h"
 #include "bills/BillPickers.h"
@@ -222,6 +224,25 @@ QVector<ScreenRow> buildTable()
          .checksRead = false,
          .isModule = false,
          .factory = create<TfrmChangePassword>()},
+        // Administrators only: no module of rights; each screen checks the role where it runs.
+        {.action = QStringLiteral("act数据备份"),
+         .caption = QStringLiteral("数据备份"),
+         .menu = &kSystemMenu,
+         .navigation = &kSystemGroup,
+         .opens = OpensAs::Modal,
+         .checksRead = false,
+         .administratorsOnly = true,
+         .isModule = false,
+         .factory = create<TfrmBackup>()},
+        {.action = QStringLiteral("act数据恢复"),
+         .caption = QStringLiteral("数据恢复"),
+         .menu = &kSystemMenu,
+         .navigation = &kSystemGroup,
+         .opens = OpensAs::Modal,
+         .checksRead = false,
+         .administratorsOnly = true,
+         .isModule = false,
+         .factory = create<TfrmRestore>()},
         {.action = QStringLiteral("act清除数据"),
          .caption = QStringLiteral("清除数据"),
          .menu = &kSystemMenu,

@@ -51,12 +51,13 @@ struct ScreenRow {
     const ToolBarPlace *toolBar = nullptr;
     QString buttonCaption; // on its tool bar button, when shorter than the caption
     OpensAs opens = OpensAs::Tab;
-    bool checksRead = true;         // can_read under the caption is tested before it opens
-    bool isModule = true;           // the caption is a module of rights (a row of tb_module)
-    QString screenModule;           // the module the screen itself checks and logs under, when not the caption
-    ScreenFactory factory;          // Tab and Modal: creates the screen
-    WindowCommand command{nullptr}; // Command: the window's function it runs
-    int billSign = -1;              // the bill kind whose editor the screen is; -1: none
+    bool checksRead = true;          // can_read under the caption is tested before it opens
+    bool administratorsOnly = false; // offered to the administrator role only (the screen checks it too)
+    bool isModule = true;            // the caption is a module of rights (a row of tb_module)
+    QString screenModule;            // the module the screen itself checks and logs under, when not the caption
+    ScreenFactory factory;           // Tab and Modal: creates the screen
+    WindowCommand command{nullptr};  // Command: the window's function it runs
+    int billSign = -1;               // the bill kind whose editor the screen is; -1: none
 };
 
 // The rows in the order of the navigation pane.

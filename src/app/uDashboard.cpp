@@ -1,5 +1,7 @@
 #include "uDashboard.h"
 
+#include "data/BackupSchedule.h"
+#include "data/SlotGuard.h"
 #include "data/StockWarnings.h"
 #include "data/udm.h"
 
@@ -216,12 +218,16 @@ THomeDashboard::THomeDashboard(QWidget *parent) : QWidget(parent)
     captionFont.setPixelSize(18);
     captionFont.setBold(true);
     caption->setFont(captionFont);
+    lblBackup = new QLabel(pTitle);
+    lblBackup->setObjectName(QStringLiteral("lblBackup"));
+    lblBackup->hide();
     btnRefresh = new QPushButton(QStringLiteral("刷新"), pTitle);
     btnRefresh->setToolTip(QStringLiteral("刷新"));
-    connect(btnRefresh, &QPushButton::clicked, this, &THomeDashboard::initData);
+    connectGuarded(btnRefresh, &QPushButton::clicked, this, &THomeDashboard::initData);
     auto *titleLayout = new QHBoxLayout(pTitle);
     titleLayout->setContentsMargins(12, 6, 12, 6);
     titleLayout->addWidget(caption, 1);
+    titleLayout->addWidget(lblBackup);
     titleLayout->addWidget(btnRefresh);
     pTitle->setFixedHeight(pTitle->sizeHint().height());
 
@@ -325,6 +331,18 @@ void THomeDashboard::initData()
                                            "b on (b.id=a.goods_id) where ((high_limit<quantity))"))));
     // The goods the stock warning list marks below the lower limit, out-of-stock ones included.
     setTile(QStringLiteral("LowLimit"), valueText(total(belowLowerLimitCountSql())));
+    showBackupNotice();
+}
+
+void THomeDashboard::showBackupNotice()
+{
+    TfrmDM &dm = TfrmDM::instance();
+    lblBackup->setVisible(dm.user && dm.user->isSuper);
+    if (!lblBackup->isVisibleTo(pTitle))
+        return;
+    const Backup::Notice notice = Backup::lastBackupNotice(Backup::lastBackup(dm.FDConnection1), QDate::currentDate());
+    lblBackup->setText(notice.text);
+    lblBackup->setStyleSheet(notice.warning ? QStringLiteral("QLabel{color:#ffd24d; font-weight:bold;}") : QString());
 }
 
 void THomeDashboard::fillCharts()

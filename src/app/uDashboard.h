@@ -26,8 +26,13 @@ public:
     QString tileValue(const QString &tile) const;
     // Database value as text, as the server returns it (no rounding); null gives empty text.
     static QString valueText(const QVariant &value);
+    // Reads the last backup again into the administrators' notice.
+    void showBackupNotice();
 
     QFrame *pTitle;
+    // Administrators read here when the data was last backed up (a warning
+    // after three days without a backup); hidden for everybody else.
+    QLabel *lblBackup;
     QPushButton *btnRefresh;
     QWidget *dxTileControl1;
     QWidget *pGrids;

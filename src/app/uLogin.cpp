@@ -5,6 +5,7 @@
 #include "app/uFrmAbout.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
+#include "data/SlotGuard.h"
 #include "data/UserLogin.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
@@ -62,9 +63,9 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
     dxStatusBar1->addWidget(m_status, 1);
     setStatus(QStringLiteral("请输入用户名与密码登录系统"));
 
-    connect(btnOk, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxButton1, &QPushButton::clicked, this, &TfrmLogin::cxButton1Click);
+    connectGuarded(btnOk, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
+    connectGuarded(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(cxButton1, &QPushButton::clicked, this, &TfrmLogin::cxButton1Click);
 
     auto *head = new QHBoxLayout;
     head->addWidget(logo);
@@ -133,7 +134,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent), FDUser(TfrmDM::instance
     }
     if (inifile->contains(kSection + kOldPassword))
         saveSettings();
-    connect(edPassWord, &QLineEdit::textEdited, this, [this] { m_useToken = false; });
+    connectGuarded(edPassWord, &QLineEdit::textEdited, this, [this] { m_useToken = false; });
 }
 
 TfrmLogin::~TfrmLogin() = default;

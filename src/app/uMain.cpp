@@ -6,6 +6,7 @@
 #include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
 #include "data/Interaction.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
@@ -46,6 +47,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     setWindowTitle(QStringLiteral("岑柚库管-普及版"));
     setWindowIcon(QPixmap(productLogo(64)));
     loadTranslation();
+    scheduledBackup = new ScheduledBackup(this);
     createActions();
     createMenu();
     createToolBars();
@@ -56,6 +58,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     cxPageControl1->setDocumentMode(true);
     cxTabSheet1 = new THomeDashboard;
     cxPageControl1->addTab(cxTabSheet1, QStringLiteral("首页"));
+    connectGuarded(scheduledBackup, &ScheduledBackup::backedUp, cxTabSheet1, &THomeDashboard::showBackupNotice);
 
     auto *split = new QSplitter;
     split->addWidget(createNavigation());
@@ -66,7 +69,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     createStatusBar();
 
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connectGuarded(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     Timer1.start();
     Timer1Timer();
 
@@ -100,7 +103,7 @@ void TfrmMain::createActions()
         // A screen not built shows its action disabled.
         act->setEnabled(row.opens == OpensAs::Command || m_screens.contains(row.action));
         const QString name = row.action;
-        connect(act, &QAction::triggered, this, [this, name] { runAction(name); });
+        connectGuarded(act, &QAction::triggered, this, [this, name] { runAction(name); });
         m_actions.insert(row.action, act);
     }
 }
@@ -166,8 +169,8 @@ QWidget *TfrmMain::createNavigation()
             if (!act->isEnabled())
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
-        connect(list, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem *item) { runAction(item->data(Qt::UserRole).toString()); });
+        connectGuarded(list, &QListWidget::itemClicked, this,
+                       [this](QListWidgetItem *item) { runAction(item->data(Qt::UserRole).toString()); });
         dxNavBar1->addItem(list, QIcon(group->icon), group->caption);
     }
     setCurrentNavigationGroup(defaultNavigationGroup().caption);
@@ -227,7 +230,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // After the window is on the screen, so that the login dialog appears above it.
-    QTimer::singleShot(0, this, &TfrmMain::firstShow);
+    QTimer::singleShot(0, this, guarded(this, &TfrmMain::firstShow));
 }
 
 bool TfrmMain::mayLeave(QWidget *page)
@@ -283,6 +286,7 @@ void TfrmMain::runLogin()
     m_panels[0]->setText(QStringLiteral("当前用户:") + dm.user->name);
     m_panels[2]->setText(QStringLiteral("用户角色:") + dm.user->role_name);
     applyRights();
+    scheduledBackup->startIfDue(dm);
 }
 
 void TfrmMain::changeUser()
@@ -298,7 +302,8 @@ void TfrmMain::applyRights()
             m_actions.value(row.action)
                 ->setEnabled(
                     m_screens.contains(row.action) &&
-                    (!row.checksRead || TfrmDM::instance().checkUserRight(row.caption, QStringLiteral("can_read"))));
+                    (!row.checksRead || TfrmDM::instance().checkUserRight(row.caption, QStringLiteral("can_read"))) &&
+                    (!row.administratorsOnly || (TfrmDM::instance().user && TfrmDM::instance().user->isSuper)));
     for (int group = 0; group < dxNavBar1->count(); ++group) {
         auto *list = static_cast<QListWidget *>(dxNavBar1->widget(group));
         for (int row = 0; row < list->count(); ++row) {
@@ -326,17 +331,21 @@ void TfrmMain::runAction(const QString &actionName)
     const ScreenRow *row = findScreenRow(actionName);
     if (!row)
         return;
-    switch (row->opens) {
-    case OpensAs::Tab:
-        runTabAction(*row);
-        break;
-    case OpensAs::Modal:
-        runModalAction(*row);
-        break;
-    case OpensAs::Command:
-        (this->*row->command)();
-        break;
-    }
+    // Called by tests and other code as well as by the action's click: an
+    // error ends here in either case.
+    runGuarded(this, [&] {
+        switch (row->opens) {
+        case OpensAs::Tab:
+            runTabAction(*row);
+            break;
+        case OpensAs::Modal:
+            runModalAction(*row);
+            break;
+        case OpensAs::Command:
+            (this->*row->command)();
+            break;
+        }
+    });
 }
 
 bool TfrmMain::mayRead(const ScreenRow &row)
@@ -356,26 +365,26 @@ void TfrmMain::runTabAction(const ScreenRow &row)
         layout->setContentsMargins(0, 0, 0, 0);
         cxPageControl1->addTab(page, row.caption);
         tab = page;
-        try {
-            QDialog *screen = factory(this);
-            // Borderless inside the tab; a screen that closes itself is
-            // released, and its tab with it (see docs/application-shell.md).
-            screen->setParent(page, Qt::Widget);
-            screen->setAttribute(Qt::WA_DeleteOnClose);
-            screen->setProperty(kActionProperty, row.action);
-            const QString name = row.action;
-            connect(screen, &QObject::destroyed, page, [this, name, page] {
-                m_tabs.remove(name);
-                cxPageControl1->removeTab(cxPageControl1->indexOf(page));
-                page->deleteLater();
-            });
-            layout->addWidget(screen);
-            screen->show();
-        } catch (...) {
+        QDialog *screen = nullptr;
+        // A screen that fails to open (its first query, say) leaves no empty tab behind.
+        if (!runGuarded(this, [&] { screen = factory(this); })) {
             m_tabs.remove(row.action);
             delete page;
-            throw;
+            return;
         }
+        // Borderless inside the tab; a screen that closes itself is
+        // released, and its tab with it (see docs/application-shell.md).
+        screen->setParent(page, Qt::Widget);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->setProperty(kActionProperty, row.action);
+        const QString name = row.action;
+        connectGuarded(screen, &QObject::destroyed, page, [this, name, page] {
+            m_tabs.remove(name);
+            cxPageControl1->removeTab(cxPageControl1->indexOf(page));
+            page->deleteLater();
+        });
+        layout->addWidget(screen);
+        screen->show();
     }
     cxPageControl1->setCurrentWidget(tab);
 }
@@ -387,11 +396,20 @@ void TfrmMain::runModalAction(const ScreenRow &row)
         return;
     std::unique_ptr<QDialog> dialog(factory(this));
     const int result = interaction().runModal(dialog.get());
+    const bool needsLogin = dialog->property("ckNeedsLogin").toBool();
     dialog.reset();
     // Cleared data: no screen goes on showing (and saving into) what is gone.
     if (row.action == kClearData && result == QDialog::Accepted) {
         closeScreens();
         initData();
+    }
+    // A restore replaced every row and ended every login session: the
+    // screens close and everybody logs in again.
+    if (needsLogin) {
+        closeScreens();
+        runLogin();
+        if (TfrmDM::instance().user)
+            initData();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ScheduledBackup.h"
 #include "app/ScreenRegistry.h"
 #include "app/ScreenTable.h"
 
@@ -38,7 +39,8 @@ public:
     void openMakerWebsite();
     // Fills the home dashboard.
     void initData();
-    // Runs an action as a click on its menu entry, tool bar button or navigation item does.
+    // Runs an action as a click on its menu entry, tool bar button or navigation item does;
+    // an error is shown under "错误" and goes no further.
     void runAction(const QString &actionName);
 
     QAction *action(const QString &actionName) const { return m_actions.value(actionName); }
@@ -61,6 +63,8 @@ public:
     THomeDashboard *cxTabSheet1;
     QToolBox *dxNavBar1;
     QTimer Timer1;
+    // The day's backup of the desktop's own database, started after a login.
+    ScheduledBackup *scheduledBackup;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/DbError.h"
 #include "data/SaveTogether.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
@@ -73,7 +74,7 @@ void BillDocument::attachHooks()
     m_lines.beforePost = [this](Dataset &) { return m_policy->beforeLinePost(*this); };
     m_lines.onFieldChanged = [this](Dataset &, const QString &field) { lineFieldChanged(field); };
     for (Dataset *ds : {&m_header, &m_lines})
-        connect(ds, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        connectGuarded(ds, &Dataset::stateChanged, this, [this](Dataset::State state) {
             if (state == Dataset::State::Edit || state == Dataset::State::Insert)
                 setEditing(true);
         });

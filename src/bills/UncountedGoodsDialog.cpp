@@ -1,5 +1,6 @@
 #include "UncountedGoodsDialog.h"
 
+#include "data/SlotGuard.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,8 +38,8 @@ UncountedGoodsDialog::UncountedGoodsDialog(const QList<BillGoods> &goods, int de
     btnZero = new QPushButton(QStringLiteral("计为零"), this);
     btnLeaveOut = new QPushButton(QStringLiteral("不计入"), this);
     btnLeaveOut->setDefault(true);
-    connect(btnZero, &QPushButton::clicked, this, [this] { done(CountAsZero); });
-    connect(btnLeaveOut, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(btnZero, &QPushButton::clicked, this, [this] { done(CountAsZero); });
+    connectGuarded(btnLeaveOut, &QPushButton::clicked, this, [this] { reject(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnZero);

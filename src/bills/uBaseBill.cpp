@@ -68,8 +68,8 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     : TfrmBaseList(findBillKind(billSign)->title, findBillKind(billSign)->formName(), QString(), parent),
       m_document(billSign, dm().FDConnection1), m_memory(memory)
 {
-    connect(&m_document, &BillDocument::editingChanged, this, [this] { setButton(); });
-    connect(&m_document, &BillDocument::opened, this, [this] { setButton(); });
+    connectGuarded(&m_document, &BillDocument::editingChanged, [this] { setButton(); });
+    connectGuarded(&m_document, &BillDocument::opened, [this] { setButton(); });
 
     lblTitle = new QLabel(kind().title, this);
     QFont heading = lblTitle->font();

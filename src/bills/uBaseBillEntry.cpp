@@ -70,7 +70,7 @@ void TfrmBaseBill::connectHeader()
 void TfrmBaseBill::connectEntryBar()
 {
     for (QRadioButton *mode : {pnlEntry->rbBarcode, pnlEntry->rbGoodsNo})
-        connect(mode, &QRadioButton::clicked, this, [this] {
+        connectGuarded(mode, &QRadioButton::clicked, [this] {
             pnlEntry->setInputType();
             rememberEntryMode();
         });

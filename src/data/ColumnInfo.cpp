@@ -38,21 +38,22 @@ double ColumnInfo::maximum() const
     return largest < limit ? largest : std::nextafter(limit, 0.0);
 }
 
-QString ColumnInfo::maximumText() const
+QString ColumnInfo::maximumText(int decimals) const
 {
     if (kind == Kind::Integer)
         return QString::number(intMaximum);
     QString text = precision > scale ? QString(precision - scale, QLatin1Char('9')) : QStringLiteral("0");
-    if (scale > 0)
-        text += QLatin1Char('.') + QString(scale, QLatin1Char('9'));
+    const int shown = decimals < 0 ? scale : qMin(decimals, scale);
+    if (shown > 0)
+        text += QLatin1Char('.') + QString(shown, QLatin1Char('9'));
     return text;
 }
 
-QString ColumnInfo::minimumText() const
+QString ColumnInfo::minimumText(int decimals) const
 {
     if (kind == Kind::Integer)
         return QString::number(intMinimum);
-    return isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + maximumText();
+    return isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + maximumText(decimals);
 }
 
 QString ColumnInfo::tooLongText(const QString &caption) const
@@ -62,14 +63,15 @@ QString ColumnInfo::tooLongText(const QString &caption) const
     return QStringLiteral("%1太长了").arg(caption);
 }
 
-QString ColumnInfo::outOfRangeText(const QString &caption) const
+QString ColumnInfo::outOfRangeText(const QString &caption, int decimals) const
 {
     if (isNumber())
-        return QStringLiteral("%1超出范围，只能在 %2 到 %3 之间").arg(caption, minimumText(), maximumText());
+        return QStringLiteral("%1超出范围，只能在 %2 到 %3 之间")
+            .arg(caption, minimumText(decimals), maximumText(decimals));
     return QStringLiteral("%1超出范围").arg(caption);
 }
 
-QString ColumnInfo::refusal(const QVariant &value, const QString &caption) const
+QString ColumnInfo::refusal(const QVariant &value, const QString &caption, int decimals) const
 {
     if (value.isNull())
         return {};
@@ -82,7 +84,7 @@ QString ColumnInfo::refusal(const QVariant &value, const QString &caption) const
         if (!ok)
             return {}; // not a number at all: the server's refusal says so
         const double stored = std::round(v);
-        return stored < minimum() || stored > maximum() ? outOfRangeText(caption) : QString();
+        return stored < minimum() || stored > maximum() ? outOfRangeText(caption, decimals) : QString();
     }
     case Kind::Decimal: {
         bool ok = false;
@@ -94,7 +96,7 @@ QString ColumnInfo::refusal(const QVariant &value, const QString &caption) const
         const double half = 0.5 * std::pow(10.0, -scale);
         const bool tooLarge = v >= limit - half;
         const bool tooSmall = isUnsigned ? v <= -half : v <= -(limit - half);
-        return tooLarge || tooSmall ? outOfRangeText(caption) : QString();
+        return tooLarge || tooSmall ? outOfRangeText(caption, decimals) : QString();
     }
     case Kind::Other:
         break;

@@ -30,16 +30,18 @@ struct ColumnInfo {
     // The extremes the column holds (Integer and Decimal).
     double minimum() const;
     double maximum() const;
-    // The same extremes written out exactly, for messages ("999999.9999").
-    QString minimumText() const;
-    QString maximumText() const;
+    // The same extremes for messages, with as many decimals as the field is
+    // shown with (`decimals` < 0: all the column's own): "999999.99" rather
+    // than "999999.9999" for a field typed with two. Both lie inside the range.
+    QString minimumText(int decimals = -1) const;
+    QString maximumText(int decimals = -1) const;
 
     // Why `value` cannot be stored in the column, naming the field by `caption`
-    // ("仓库名称最多 30 个字"); empty when it fits.
-    QString refusal(const QVariant &value, const QString &caption) const;
+    // ("仓库名称最多 30 个字") and stating its range in `decimals`; empty when it fits.
+    QString refusal(const QVariant &value, const QString &caption, int decimals = -1) const;
     // The message for a value the server refused as too long or out of range.
     QString tooLongText(const QString &caption) const;
-    QString outOfRangeText(const QString &caption) const;
+    QString outOfRangeText(const QString &caption, int decimals = -1) const;
 };
 
 // Characters as the server counts them: a character outside the basic plane

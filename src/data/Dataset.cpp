@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "DbError.h"
+#include "SlotGuard.h"
 #include "uFunction.h"
 
 #include <QDateTime>
@@ -119,7 +120,7 @@ Dataset::Dataset(DbConnection &db, QObject *parent) : QObject(parent), m_db(db)
 {
     m_pageTimer.setSingleShot(true);
     m_pageTimer.setInterval(0);
-    connect(&m_pageTimer, &QTimer::timeout, this, &Dataset::fetchNextPage);
+    connectGuarded(&m_pageTimer, &QTimer::timeout, this, &Dataset::fetchNextPage);
 }
 
 Dataset::~Dataset() = default;
@@ -634,7 +635,8 @@ QString Dataset::refusalOf(const Row &row, QString *fieldName)
         const QVariant before = row.original.at(c);
         if (now == before && now.isNull() == before.isNull())
             continue;
-        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name)); !why.isEmpty()) {
+        if (const QString why = tableColumns().find(f.name)->refusal(now, fieldCaption(f.name), fieldDecimals(f.name));
+            !why.isEmpty()) {
             *fieldName = f.name;
             return why;
         }
@@ -663,7 +665,7 @@ QSqlQuery Dataset::write(const QString &sql, const QVariantList &binds)
         if (e.nativeCode() == QLatin1String("1406"))
             message = info.tooLongText(caption);
         else if (e.nativeCode() == QLatin1String("1264"))
-            message = info.outOfRangeText(caption);
+            message = info.outOfRangeText(caption, fieldDecimals(column));
         else
             message = QStringLiteral("%1的值不正确").arg(caption);
         throw DbError(message, e.where(), e.nativeCode());

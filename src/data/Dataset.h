@@ -138,6 +138,10 @@ public:
     // field say so. Without one, the field's name.
     void setFieldCaption(const QString &name, const QString &caption) { m_captions.insert(name, caption); }
     QString fieldCaption(const QString &name) const { return m_captions.value(name, name); }
+    // The decimals a field is shown and typed with, so that a refusal states its
+    // range as the person can type it; unknown: the column's own scale.
+    void setFieldDecimals(const QString &name, int decimals) { m_decimals.insert(name, decimals); }
+    int fieldDecimals(const QString &name) const { return m_decimals.value(name, -1); }
     // The definition of the update-table column a field is written to; null for
     // fields that are never written.
     const ColumnInfo *columnInfo(const QString &name);
@@ -233,6 +237,7 @@ private:
     QVariantList m_params;
     QVariantMap m_namedParams;
     QHash<QString, QString> m_captions;
+    QHash<QString, int> m_decimals;
     QString m_updateTable;
     bool m_cached = false;
     bool m_calculating = false;

@@ -1,21 +1,23 @@
 #include "DatasetModel.h"
 
+#include "SlotGuard.h"
+
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_ds(dataset)
 {
     syncColumnsWithFields();
-    connect(m_ds, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
-    connect(m_ds, &Dataset::rowsReset, this, [this] {
+    connectGuarded(m_ds, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
+    connectGuarded(m_ds, &Dataset::rowsReset, this, [this] {
         syncColumnsWithFields();
         endResetModel();
     });
-    connect(m_ds, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
-    connect(m_ds, &Dataset::rowInserted, this, [this] { endInsertRows(); });
-    connect(m_ds, &Dataset::rowsAboutToBeAppended, this,
-            [this](int first, int last) { beginInsertRows({}, first, last); });
-    connect(m_ds, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
-    connect(m_ds, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
-    connect(m_ds, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(m_ds, &Dataset::rowChanged, this, [this](int row) {
+    connectGuarded(m_ds, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+    connectGuarded(m_ds, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connectGuarded(m_ds, &Dataset::rowsAboutToBeAppended, this,
+                   [this](int first, int last) { beginInsertRows({}, first, last); });
+    connectGuarded(m_ds, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
+    connectGuarded(m_ds, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connectGuarded(m_ds, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
+    connectGuarded(m_ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });

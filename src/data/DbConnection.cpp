@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QStringDecoder>
 #include <limits>
 
 namespace {
@@ -18,6 +19,25 @@ bool isConnectionLost(const QSqlError &error)
     static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
                                    QStringLiteral("1927"), QStringLiteral("4031")};
     return codes.contains(error.nativeErrorCode());
+}
+
+// Qt's driver reads the server's message about a prepared statement (one
+// with bound values) as Latin-1, though the server sends UTF-8: a message of
+// a routine in Chinese would come out garbled. Text that is all Latin-1 and
+// whose bytes are UTF-8 of more than ASCII is read again as UTF-8.
+QString utf8Repaired(const QString &text)
+{
+    bool wide = false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return text;
+        wide = wide || c.unicode() > 0x7F;
+    }
+    if (!wide)
+        return text;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString repaired = utf8.decode(text.toLatin1());
+    return utf8.hasError() ? text : repaired;
 }
 
 QString errorText(const QSqlError &error)
@@ -31,7 +51,7 @@ QString errorText(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
-    return text;
+    return utf8Repaired(text);
 }
 
 bool startsTransaction(const QString &sql)
@@ -150,7 +170,8 @@ void DbConnection::configure(const ConnectionSettings &s)
     // update that changes nothing still counts the row it matched, so a count
     // of 0 means the row is gone or was changed by someone else.
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS"));
+                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS") +
+                         (s.socket.isEmpty() ? QString() : QStringLiteral(";UNIX_SOCKET=") + s.socket));
 }
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }

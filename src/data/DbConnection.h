@@ -15,6 +15,9 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString database;
+    // The server's socket on this machine, instead of host and port (the
+    // administrative account of scripts/backup); empty: over TCP.
+    QString socket;
 
     // The settings compiled into the program.
     static ConnectionSettings fixed();

@@ -1,5 +1,8 @@
 #include "Interaction.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
 // Used until a real service is installed (for example while the data module is
@@ -13,6 +16,7 @@ public:
     void notify(QWidget *, const QString &, const QString &) override {}
     QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     bool openWithDefaultProgram(const QString &) override { return false; }
     int runModal(QDialog *) override { return 0; }
     void beginBusy() override {}
@@ -36,5 +40,21 @@ std::unique_ptr<Interaction> setInteraction(std::unique_ptr<Interaction> service
     return previous;
 }
 
-WaitCursor::WaitCursor() { interaction().beginBusy(); }
-WaitCursor::~WaitCursor() { interaction().endBusy(); }
+// The cursor belongs to the window's thread: statements of a background
+// connection (a backup) leave it alone.
+WaitCursor::WaitCursor() : m_shown(onWindowThread())
+{
+    if (m_shown)
+        interaction().beginBusy();
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_shown)
+        interaction().endBusy();
+}
+
+bool WaitCursor::onWindowThread()
+{
+    return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+}

@@ -20,6 +20,12 @@ public:
     virtual void showWarning(QWidget *owner, const QString &caption, const QString &message) = 0;
     virtual void showInfo(QWidget *owner, const QString &caption, const QString &message) = 0;
     virtual bool askYesNo(QWidget *owner, const QString &caption, const QString &message) = 0;
+    // A failure (a refusal of the server, a file that could not be written) under
+    // "错误"; the real service shows it with the error icon, a script hears a warning.
+    virtual void showError(QWidget *owner, const QString &message)
+    {
+        showWarning(owner, QStringLiteral("错误"), message);
+    }
     // A notice that closes by itself after a moment.
     virtual void notify(QWidget *owner, const QString &caption, const QString &message) = 0;
 
@@ -28,6 +34,8 @@ public:
                                     const QString &filter) = 0;
     virtual QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir,
                                     const QString &filter) = 0;
+    // A folder; empty when the person cancelled.
+    virtual QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) = 0;
     // A save dialog that also tells which of its filters the person chose
     // (empty when it cannot tell; the name's extension then has to do).
     virtual QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
@@ -66,4 +74,8 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    static bool onWindowThread();
+    bool m_shown;
 };

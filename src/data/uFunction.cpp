@@ -41,6 +41,8 @@ void showInfo(QWidget *owner, const QString &caption, const QString &message)
     interaction().showInfo(owner, caption, message);
 }
 
+void showError(QWidget *owner, const QString &message) { interaction().showError(owner, message); }
+
 bool askYesNo(QWidget *owner, const QString &caption, const QString &message)
 {
     return interaction().askYesNo(owner, caption, message);

@@ -11,6 +11,8 @@ QString getAppPath();
 
 void showWarning(QWidget *owner, const QString &caption, const QString &message);
 void showInfo(QWidget *owner, const QString &caption, const QString &message);
+// A failure, under "错误" with the error icon.
+void showError(QWidget *owner, const QString &message);
 // True when the person answered Yes.
 bool askYesNo(QWidget *owner, const QString &caption, const QString &message);
 

@@ -1,6 +1,7 @@
 #include "udm.h"
 
 #include "DbError.h"
+#include "SlotGuard.h"
 #include "uFunction.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ TfrmDM::TfrmDM(const ConnectionSettings &settings, QObject *parent)
     FDConnection1.setOnReconnect([this] { initStoreGoods(); });
 
     Timer1.setInterval(60000);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmDM::Timer1Timer);
+    connectGuarded(&Timer1, &QTimer::timeout, this, &TfrmDM::Timer1Timer);
     Timer1.start();
     DataModuleCreate();
 }

@@ -82,6 +82,8 @@ public:
     double averagePrice(double quantity, double amount) const;
 
     bool isConnected() const { return FDConnection1.isOpen(); }
+    // The settings the program connects with (a backup opens a connection of its own with them).
+    const ConnectionSettings &settings() const { return m_settings; }
 
     DbConnection FDConnection1;
     Dataset fdCompany;

@@ -1,11 +1,12 @@
 #include "ClassDropDown.h"
 
 #include "data/Dataset.h"
+#include "data/SlotGuard.h"
 
 ClassDropDown::ClassDropDown(QWidget *parent) : DbTreeView(parent)
 {
     hide();
-    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    connectGuarded(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const int id = item->data(0, Qt::UserRole).toInt();
         if (!dataset() || !dataset()->locate(QStringLiteral("id"), id))
             return;

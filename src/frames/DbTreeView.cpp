@@ -1,6 +1,7 @@
 #include "DbTreeView.h"
 
 #include "data/Dataset.h"
+#include "data/SlotGuard.h"
 
 #include <QHash>
 
@@ -10,7 +11,7 @@ DbTreeView::DbTreeView(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(1);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    connectGuarded(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (m_building || m_disabled || !m_ds || !item)
             return;
         const int id = item->data(0, Qt::UserRole).toInt();
@@ -25,15 +26,15 @@ void DbTreeView::setDataset(Dataset *ds, const QString &keyField, const QString 
     m_key = keyField;
     m_parent = parentField;
     m_text = textField;
-    connect(ds, &Dataset::rowsReset, this, [this] {
+    connectGuarded(ds, &Dataset::rowsReset, this, [this] {
         if (!m_disabled)
             rebuild();
     });
-    connect(ds, &Dataset::rowChanged, this, [this] {
+    connectGuarded(ds, &Dataset::rowChanged, this, [this] {
         if (!m_disabled && m_ds->state() == Dataset::State::Browse)
             rebuild();
     });
-    connect(ds, &Dataset::currentRowChanged, this, [this] {
+    connectGuarded(ds, &Dataset::currentRowChanged, this, [this] {
         if (!m_disabled)
             followDataset();
     });

@@ -60,7 +60,7 @@ void saveExportAs(QWidget *owner, const std::function<ExportTable()> &table)
         format.write(fileName, table());
     } catch (const std::exception &e) {
         // A failed write leaves no file worth showing.
-        showWarning(owner, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        showError(owner, QString::fromUtf8(e.what()));
         return;
     }
     const QString shown = QDir::toNativeSeparators(fileName);

@@ -2,6 +2,7 @@
 
 #include "FieldLimits.h"
 #include "data/Dataset.h"
+#include "data/SlotGuard.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -9,13 +10,13 @@
 
 FieldBinding::FieldBinding(Dataset &dataset, QObject *parent) : QObject(parent), m_ds(dataset)
 {
-    connect(&m_ds, &Dataset::rowChanged, this, [this](int row) {
+    connectGuarded(&m_ds, &Dataset::rowChanged, this, [this](int row) {
         if (row == m_ds.recNo())
             refresh();
     });
-    connect(&m_ds, &Dataset::currentRowChanged, this, &FieldBinding::refresh);
-    connect(&m_ds, &Dataset::rowsReset, this, &FieldBinding::refresh);
-    connect(&m_ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+    connectGuarded(&m_ds, &Dataset::currentRowChanged, this, &FieldBinding::refresh);
+    connectGuarded(&m_ds, &Dataset::rowsReset, this, &FieldBinding::refresh);
+    connectGuarded(&m_ds, &Dataset::fieldRefused, this, [this](const QString &field) {
         if (QWidget *box = m_boxes.value(field); box && m_ds.isEditing()) {
             box->setFocus(Qt::OtherFocusReason);
             if (auto *edit = qobject_cast<QLineEdit *>(box))
@@ -44,7 +45,7 @@ void FieldBinding::bind(QLineEdit *edit, const QString &field, const QString &ca
         if (edit->text() != text)
             edit->setText(text);
     });
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+    connectGuarded(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
         if (!m_ds.setValue(field, text))
             refresh(); // the row may not change: show it as it is
     });
@@ -58,7 +59,7 @@ void FieldBinding::bind(QSpinBox *spin, const QString &field)
         if (m_ds.recNo() >= 0 && m_ds.hasField(field))
             spin->setValue(m_ds.value(field).toInt());
     });
-    connect(spin, &QSpinBox::valueChanged, this, [this, field](int value) {
+    connectGuarded(spin, &QSpinBox::valueChanged, this, [this, field](int value) {
         if (m_loading)
             return;
         if (!m_ds.setValue(field, value))
@@ -75,7 +76,7 @@ void FieldBinding::bind(QDateEdit *date, const QString &field)
             m_ds.recNo() >= 0 && m_ds.hasField(field) ? m_ds.value(field).toDateTime() : QDateTime();
         date->setDate(shown.isValid() ? shown.date() : date->minimumDate());
     });
-    connect(date, &QDateEdit::dateChanged, this, [this, field](QDate day) {
+    connectGuarded(date, &QDateEdit::dateChanged, this, [this, field](QDate day) {
         if (m_loading || m_ds.recNo() < 0)
             return;
         if (m_ds.value(field).toDateTime().date() == day)

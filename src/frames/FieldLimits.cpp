@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/SlotGuard.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -98,11 +99,11 @@ void explainRejections(QLineEdit *edit, Dataset *dataset, const QString &field, 
     if (edit->property(kExplained).toBool())
         return;
     edit->setProperty(kExplained, true);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit,
-                     [edit, ds = QPointer<Dataset>(dataset), field, column, decimals] {
-                         const QString caption = ds ? ds->fieldCaption(field) : field;
-                         showNote(edit, rejectionText(column, caption, decimals));
-                     });
+    connectGuarded(edit, &QLineEdit::inputRejected, edit,
+                   [edit, ds = QPointer<Dataset>(dataset), field, column, decimals] {
+                       const QString caption = ds ? ds->fieldCaption(field) : field;
+                       showNote(edit, rejectionText(column, caption, decimals));
+                   });
 }
 
 void limitLineEdit(QLineEdit *edit, Dataset *dataset, const QString &field, const ColumnInfo &column)
@@ -138,6 +139,7 @@ void limitToColumn(QWidget *editor, Dataset *dataset, const QString &field)
         // refused, naming the field, when the row is saved, never cut short.
         if (column->isNumber()) {
             spin->setRange(-kWidestNumber, kWidestNumber);
+            dataset->setFieldDecimals(field, spin->decimals());
             explainRejections(spin->findChild<QLineEdit *>(), dataset, field, *column, spin->decimals());
         }
         return;

@@ -1,5 +1,7 @@
 #include "FindTexts.h"
 
+#include "data/SlotGuard.h"
+
 #include <QAbstractItemModel>
 
 namespace {
@@ -10,7 +12,7 @@ constexpr int kSliceRows = 4000;
 FindTexts::FindTexts(QObject *parent) : QObject(parent)
 {
     m_idle.setInterval(0);
-    connect(&m_idle, &QTimer::timeout, this, &FindTexts::prepareSlice);
+    connectGuarded(&m_idle, &QTimer::timeout, this, &FindTexts::prepareSlice);
 }
 
 void FindTexts::setModel(const QAbstractItemModel *model)

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/SlotGuard.h"
 
 #include <QBrush>
 #include <QColor>
@@ -64,23 +65,23 @@ void GridFilterModel::setSourceModel(QAbstractItemModel *source)
     if (source) {
         const auto drop = [this] { m_texts->drop(); };
         m_sourceConnections
-            << connect(source, &QAbstractItemModel::modelReset, this,
-                       [this] {
-                           m_texts->drop();
-                           matchTermsToColumns();
-                       })
-            << connect(source, &QAbstractItemModel::layoutChanged, this, drop)
-            << connect(source, &QAbstractItemModel::rowsMoved, this, drop)
-            << connect(source, &QAbstractItemModel::columnsInserted, this, drop)
-            << connect(source, &QAbstractItemModel::columnsRemoved, this, drop)
-            << connect(source, &QAbstractItemModel::rowsInserted, this,
-                       [this](const QModelIndex &, int first, int last) { m_texts->rowsInserted(first, last); })
-            << connect(source, &QAbstractItemModel::rowsRemoved, this,
-                       [this](const QModelIndex &, int first, int last) { m_texts->rowsRemoved(first, last); })
-            << connect(source, &QAbstractItemModel::dataChanged, this,
-                       [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                           m_texts->rowsChanged(topLeft.row(), bottomRight.row());
-                       });
+            << connectGuarded(source, &QAbstractItemModel::modelReset, this,
+                              [this] {
+                                  m_texts->drop();
+                                  matchTermsToColumns();
+                              })
+            << connectGuarded(source, &QAbstractItemModel::layoutChanged, this, drop)
+            << connectGuarded(source, &QAbstractItemModel::rowsMoved, this, drop)
+            << connectGuarded(source, &QAbstractItemModel::columnsInserted, this, drop)
+            << connectGuarded(source, &QAbstractItemModel::columnsRemoved, this, drop)
+            << connectGuarded(source, &QAbstractItemModel::rowsInserted, this,
+                              [this](const QModelIndex &, int first, int last) { m_texts->rowsInserted(first, last); })
+            << connectGuarded(source, &QAbstractItemModel::rowsRemoved, this,
+                              [this](const QModelIndex &, int first, int last) { m_texts->rowsRemoved(first, last); })
+            << connectGuarded(source, &QAbstractItemModel::dataChanged, this,
+                              [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                  m_texts->rowsChanged(topLeft.row(), bottomRight.row());
+                              });
     }
     QSortFilterProxyModel::setSourceModel(source);
     matchTermsToColumns();

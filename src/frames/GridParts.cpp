@@ -4,6 +4,7 @@
 #include "FieldLimits.h"
 #include "GridModels.h"
 #include "GroupRowsModel.h"
+#include "data/SlotGuard.h"
 #include "data/udm.h"
 
 #include <QAbstractButton>
@@ -384,7 +385,7 @@ QWidget *GridDelegate::editorOfKind(QWidget *parent, const QStyleOptionViewItem 
         box->setFocusProxy(edit);
         const QPersistentModelIndex cell(index);
         const GridColumn column = *col;
-        connect(button, &QToolButton::clicked, box, [this, column, edit, cell] {
+        connectGuarded(button, &QToolButton::clicked, box, [this, column, edit, cell] {
             if (!buttonClicked || !cell.isValid())
                 return;
             buttonClicked(cell, column);

@@ -1,12 +1,13 @@
 #include "GridView.h"
 
+#include "ColumnWidth.h"
 #include "GridModels.h"
 #include "GridParts.h"
 #include "GroupByBox.h"
 #include "GroupRowsModel.h"
-#include "SlotGuard.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/SlotGuard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +33,11 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_findTimer.setSingleShot(true);
     m_findTimer.setInterval(500);
     connect(m_find, &QLineEdit::textEdited, &m_findTimer, qOverload<>(&QTimer::start));
-    connect(m_find, &QLineEdit::textChanged, this, [this](const QString &t) {
+    connectGuarded(m_find, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty())
             applyFind(); // the clear button acts at once
     });
-    connect(&m_findTimer, &QTimer::timeout, this, &GridView::applyFind);
+    connectGuarded(&m_findTimer, &QTimer::timeout, this, &GridView::applyFind);
 
     m_table = new GridTable(this);
     m_table->setAlternatingRowColors(true);
@@ -50,10 +51,11 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setResizeContentsPrecision(kFitRows);
     // A column sized by the person keeps that width (hiding or showing a column is no sizing).
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
-        if (!m_sizingColumns && oldSize > 0 && newSize > 0)
-            m_fitWhenFilled = false;
-    });
+    connectGuarded(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                   [this](int, int oldSize, int newSize) {
+                       if (!m_sizingColumns && oldSize > 0 && newSize > 0)
+                           m_fitWhenFilled = false;
+                   });
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
@@ -64,7 +66,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     };
     m_filter->findTexts().columnTexts = [this](int column) { return shownTexts(column); };
     // The texts are prepared during the pause before the filter applies.
-    connect(m_find, &QLineEdit::textEdited, this, [this] { m_filter->findTexts().prepareWhenIdle(); });
+    connectGuarded(m_find, &QLineEdit::textEdited, this, [this] { m_filter->findTexts().prepareWhenIdle(); });
     delegate->findTerms = [this]() -> const QList<FindTerm> & { return m_filter->findTerms(); };
     delegate->dataset = [this] { return m_ds; };
     delegate->buttonClicked = [this](const QModelIndex &index, const GridColumn &column) { runButton(index, column); };
@@ -104,8 +106,8 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
 
     m_groupBox = new GroupByBox(this);
     m_groupBox->hide();
-    connect(m_groupBox, &GroupByBox::ungroupRequested, this, [this] { setGroupField(QString()); });
-    connect(m_groupBox, &GroupByBox::groupRequested, this, &GridView::groupByColumn);
+    connectGuarded(m_groupBox, &GroupByBox::ungroupRequested, this, [this] { setGroupField(QString()); });
+    connectGuarded(m_groupBox, &GroupByBox::groupRequested, this, &GridView::groupByColumn);
     m_groupBox->choices = [this] {
         QList<QPair<int, QString>> columns;
         const QHeaderView *h = m_table->horizontalHeader();
@@ -116,16 +118,16 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         }
         return columns;
     };
-    connect(m_groupBox, &GroupByBox::expandAllRequested, this, &GridView::expandAll);
-    connect(m_groupBox, &GroupByBox::collapseAllRequested, this, &GridView::collapseAll);
+    connectGuarded(m_groupBox, &GroupByBox::expandAllRequested, this, &GridView::expandAll);
+    connectGuarded(m_groupBox, &GroupByBox::collapseAllRequested, this, &GridView::collapseAll);
     auto *headerDrag = new HeaderGroupDrag(m_table->horizontalHeader(), m_groupBox);
     headerDrag->canGroup = [this](int column) {
         return column >= 0 && column < m_columns.size() && !m_columns[column].field.isEmpty();
     };
-    connect(headerDrag, &HeaderGroupDrag::dropped, this, &GridView::groupByColumn);
+    connectGuarded(headerDrag, &HeaderGroupDrag::dropped, this, &GridView::groupByColumn);
     QHeaderView *header = m_table->horizontalHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
+    connectGuarded(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
         QMenu *menu = columnMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(header->mapToGlobal(at));
@@ -144,10 +146,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         m_bands->update();
         m_footer->update();
     };
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, repaintStrips);
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintStrips);
-    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintStrips);
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    connectGuarded(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, repaintStrips);
+    connectGuarded(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintStrips);
+    connectGuarded(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintStrips);
+    connectGuarded(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         auto *groups = groupModelOf(m_table);
         if (groups && groups->isGroupRow(index.row())) {
             const bool collapse = !groups->memberRows(index.row()).isEmpty() &&
@@ -190,14 +192,21 @@ void GridView::setDataset(Dataset *ds)
     updateFooter();
 }
 
+void GridView::followViewCurrent()
+{
+    // Once: the view keeps its selection model while only the dataset changes,
+    // and a guarded handler is never equal to another.
+    QItemSelectionModel *selection = m_table->selectionModel();
+    disconnect(selection, &QItemSelectionModel::currentChanged, this, nullptr);
+    connectGuarded(selection, &QItemSelectionModel::currentChanged, this, &GridView::onViewCurrentChanged);
+}
+
 void GridView::bindDataset()
 {
     Dataset *ds = m_ds;
-    // Unique: the view keeps its selection model while only the dataset changes.
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &GridView::onViewCurrentChanged,
-            Qt::UniqueConnection);
-    connect(ds, &Dataset::currentRowChanged, this, &GridView::syncCurrentFromDataset);
-    connect(ds, &Dataset::rowsReset, this, [this] {
+    followViewCurrent();
+    connectGuarded(ds, &Dataset::currentRowChanged, this, &GridView::syncCurrentFromDataset);
+    connectGuarded(ds, &Dataset::rowsReset, this, [this] {
         syncCurrentFromDataset();
         updateFooter();
         if (m_autoWidth)
@@ -205,7 +214,7 @@ void GridView::bindDataset()
         else
             fitOnceFilled();
     });
-    connect(ds, &Dataset::rowInserted, this, [this](int row) {
+    connectGuarded(ds, &Dataset::rowInserted, this, [this](int row) {
         if (m_batch)
             return;
         // A new row starts in its first cell.
@@ -218,22 +227,22 @@ void GridView::bindDataset()
         }
     });
     // The pages of a large result: the sums follow; the current row stays where it is.
-    connect(ds, &Dataset::rowsAppended, this, &GridView::updateFooter);
+    connectGuarded(ds, &Dataset::rowsAppended, this, &GridView::updateFooter);
     // A page's rows come after the rows already sorted (sorting every page
     // anew would cost more than reading it): once the last page is there,
     // the whole result is sorted as the person asked.
-    connect(ds, &Dataset::fetchFinished, this, [this] {
+    connectGuarded(ds, &Dataset::fetchFinished, this, [this] {
         const QHeaderView *header = m_table->horizontalHeader();
         if (header->sortIndicatorSection() >= 0)
             m_filter->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     });
-    connect(ds, &Dataset::rowChanged, this, [this] {
+    connectGuarded(ds, &Dataset::rowChanged, this, [this] {
         updateFooter();
         fitOnceFilled();
     });
-    connect(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
+    connectGuarded(ds, &Dataset::rowRemoved, this, [this] { updateFooter(); });
     // After the view has put the person back on the refused row.
-    connect(
+    connectGuarded(
         ds, &Dataset::fieldRefused, this,
         [this](const QString &field) {
             if (m_ds && m_ds->isEditing())
@@ -267,21 +276,27 @@ void GridView::setColumns(const QList<GridColumn> &columns)
         if (columns[i].width > 0)
             m_table->setColumnWidth(i, columns[i].width);
         else if (columns[i].kind == EditorKind::Button)
-            m_table->setColumnWidth(i, 30);
+            m_table->setColumnWidth(i, ruledWidth(i, 0));
         m_table->setColumnHidden(i, columns[i].hidden);
     }
     updateSearchColumns();
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &GridView::updateSearchColumns,
-            Qt::UniqueConnection);
+    // Once, however often the columns are set (a guarded handler is never equal to another).
+    disconnect(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+    connectGuarded(m_table->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+                   &GridView::updateSearchColumns);
 }
 
 void GridView::tellCaptions()
 {
     if (!m_ds)
         return;
-    for (const GridColumn &c : std::as_const(m_columns))
-        if (!c.field.isEmpty())
-            m_ds->setFieldCaption(c.field, c.caption);
+    for (const GridColumn &c : std::as_const(m_columns)) {
+        if (c.field.isEmpty())
+            continue;
+        m_ds->setFieldCaption(c.field, c.caption);
+        if (c.kind == EditorKind::Number && c.decimalsKind > 0)
+            m_ds->setFieldDecimals(c.field, GridDelegate::decimalsOf(c.decimalsKind));
+    }
 }
 
 int GridView::columnOf(const QString &field) const
@@ -461,7 +476,7 @@ void GridView::onViewCurrentChanged(const QModelIndex &current)
     bool moved = false;
     runGuarded(this, [&] { moved = m_ds->setRecNo(row); });
     if (!moved)
-        QMetaObject::invokeMethod(this, &GridView::syncCurrentFromDataset, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guarded(this, &GridView::syncCurrentFromDataset), Qt::QueuedConnection);
 }
 
 void GridView::setBandsVisible(bool on) { m_bands->setVisible(on); }
@@ -532,13 +547,12 @@ void GridView::setGroupField(const QString &field)
             groups = new GroupRowsModel(this);
             groups->setSourceModel(m_filter);
             m_table->setModel(groups);
-            connect(groups, &QAbstractItemModel::modelReset, this, &GridView::rebuildGroups);
+            connectGuarded(groups, &QAbstractItemModel::modelReset, this, &GridView::rebuildGroups);
         }
         groups->setGroupColumn(column);
     }
     if (m_table->model() != shown) // a new model comes with a new selection model
-        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &GridView::onViewCurrentChanged,
-                Qt::UniqueConnection);
+        followViewCurrent();
     m_groupBox->setGroupCaption(column < 0 ? QString() : m_columns[column].caption);
     rebuildGroups();
     syncCurrentFromDataset();
@@ -591,26 +605,51 @@ void GridView::setAutoWidth(bool on)
     fitColumns();
 }
 
+int GridView::ruledWidth(int column, int wanted) const
+{
+    const GridColumn &c = m_columns[column];
+    ColumnContent content;
+    content.wanted = wanted;
+    content.caption = m_table->horizontalHeader()->sectionSizeHint(column);
+    const QMetaType::Type type = m_ds && m_ds->hasField(c.field) ? m_ds->field(c.field).type : QMetaType::UnknownType;
+    if (c.kind == EditorKind::DateTime || type == QMetaType::QDateTime)
+        content.longestValue = QStringLiteral("0000-00-00 00:00:00");
+    else if (c.kind == EditorKind::Date || type == QMetaType::QDate)
+        content.longestValue = QStringLiteral("0000-00-00");
+    else if (c.kind == EditorKind::Button)
+        content.longestValue = c.buttonText.isEmpty() ? QStringLiteral("…") : c.buttonText;
+    return ruledColumnWidth(c, content, m_table->fontMetrics());
+}
+
+int GridView::contentWidth(int column) const
+{
+    // Public on the item view, protected on the table that overrides it.
+    const QAbstractItemView *view = m_table;
+    return qMax(view->sizeHintForColumn(column), m_table->horizontalHeader()->sectionSizeHint(column));
+}
+
 void GridView::fitOnceFilled()
 {
     // A row being typed into an empty grid is not what the data looks like: wait until it is saved.
-    if (!m_fitWhenFilled || !m_ds || m_ds->isEmpty() || m_ds->isEditing())
+    if (!m_fitWhenFilled || !m_ds || m_ds->isEditing())
         return;
-    m_fitWhenFilled = false;
     const QScopedValueRollback sizing(m_sizingColumns, true);
+    // Until rows come, the columns keep their default width, widened where a
+    // caption, a date and time or a button would be cut.
+    const bool empty = m_ds->isEmpty();
+    m_fitWhenFilled = empty;
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width <= 0 && m_columns[c].kind != EditorKind::Button && !m_table->isColumnHidden(c))
-            m_table->resizeColumnToContents(c);
+        if (m_columns[c].width <= 0 && !m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, empty ? qMax(m_table->columnWidth(c), ruledWidth(c, 0))
+                                             : ruledWidth(c, contentWidth(c)));
 }
 
 void GridView::fitColumns()
 {
     const QScopedValueRollback sizing(m_sizingColumns, true);
-    m_table->resizeColumnsToContents();
-    // A column given a width keeps at least that much room for what it will hold.
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].width > m_table->columnWidth(c))
-            m_table->setColumnWidth(c, m_columns[c].width);
+        if (!m_table->isColumnHidden(c))
+            m_table->setColumnWidth(c, ruledWidth(c, contentWidth(c)));
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.
@@ -639,7 +678,7 @@ void GridView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_autoWidth)
-        QMetaObject::invokeMethod(this, &GridView::fitColumns, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guarded(this, &GridView::fitColumns), Qt::QueuedConnection);
 }
 
 QMenu *GridView::columnMenu(QWidget *parent)
@@ -651,7 +690,7 @@ QMenu *GridView::columnMenu(QWidget *parent)
         QAction *shown = menu->addAction(m_columns[c].caption);
         shown->setCheckable(true);
         shown->setChecked(!m_table->isColumnHidden(c));
-        connect(shown, &QAction::toggled, this, [this, c](bool on) {
+        connectGuarded(shown, &QAction::toggled, this, [this, c](bool on) {
             m_table->setColumnHidden(c, !on);
             updateSearchColumns();
         });

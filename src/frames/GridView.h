@@ -143,9 +143,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The dataset names its fields by the column captions in its messages.
+    // The dataset names its fields by the column captions in its messages, and states a
+    // number's range in the decimals its column shows.
     void tellCaptions();
     void bindDataset();
+    void followViewCurrent();
     void applyColumns();
     void runButton(const QModelIndex &shown, const GridColumn &column);
     QIcon iconOf(const QModelIndex &shown, const GridColumn &column) const;
@@ -160,6 +162,10 @@ private:
     void rebuildGroups();
     void updateFooter();
     void fitOnceFilled();
+    // The width the grid's width rule gives a column whose content asks for `wanted` (0: no rows).
+    int ruledWidth(int column, int wanted) const;
+    // What the caption and the first rows of a column ask for.
+    int contentWidth(int column) const;
     QList<QPair<QString, QList<int>>> bandSpans() const;
 
     Dataset *m_ds = nullptr;

@@ -1,5 +1,7 @@
 #include "GroupByBox.h"
 
+#include "data/SlotGuard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -49,7 +51,7 @@ GroupByBox::GroupByBox(QWidget *parent) : QFrame(parent)
     m_chip->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The rest of the box offers the columns to group by.
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    connectGuarded(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu *menu = createMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(mapToGlobal(pos));

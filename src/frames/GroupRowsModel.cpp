@@ -1,5 +1,7 @@
 #include "GroupRowsModel.h"
 
+#include "data/SlotGuard.h"
+
 #include <QBrush>
 #include <QCollator>
 #include <QFont>
@@ -15,14 +17,14 @@ void GroupRowsModel::setSourceModel(QAbstractItemModel *source)
     QAbstractProxyModel::setSourceModel(source);
     if (source) {
         // Any change of the row set regroups the rows; grouped grids are read-mostly.
-        connect(source, &QAbstractItemModel::modelReset, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::layoutChanged, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::rowsInserted, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::rowsRemoved, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::rowsMoved, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::columnsInserted, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::columnsRemoved, this, &GroupRowsModel::rebuild);
-        connect(source, &QAbstractItemModel::dataChanged, this, &GroupRowsModel::sourceDataChanged);
+        connectGuarded(source, &QAbstractItemModel::modelReset, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::layoutChanged, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::rowsInserted, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::rowsRemoved, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::rowsMoved, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::columnsInserted, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::columnsRemoved, this, &GroupRowsModel::rebuild);
+        connectGuarded(source, &QAbstractItemModel::dataChanged, this, &GroupRowsModel::sourceDataChanged);
     }
     rebuild();
 }

@@ -2,7 +2,9 @@
 
 #include "DateParts.h"
 #include "FieldLimits.h"
+#include "GridParts.h"
 #include "data/Dataset.h"
+#include "data/SlotGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,7 +58,7 @@ PropertyGrid::PropertyGrid(QWidget *parent) : QScrollArea(parent)
     m_layout->setSpacing(1);
     m_layout->setColumnStretch(1, 1);
     setWidget(m_body);
-    connect(qApp, &QApplication::focusChanged, this, [this] { highlightFocusedRow(); });
+    connectGuarded(qApp, &QApplication::focusChanged, this, [this] { highlightFocusedRow(); });
 }
 
 PropertyGrid::~PropertyGrid()
@@ -73,14 +75,14 @@ void PropertyGrid::setDataset(Dataset *ds)
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
-    connect(ds, &Dataset::currentRowChanged, this, &PropertyGrid::loadValues);
-    connect(ds, &Dataset::rowsReset, this, &PropertyGrid::loadValues);
-    connect(ds, &Dataset::stateChanged, this, &PropertyGrid::loadValues);
-    connect(ds, &Dataset::rowChanged, this, [this](int row) {
+    connectGuarded(ds, &Dataset::currentRowChanged, this, &PropertyGrid::loadValues);
+    connectGuarded(ds, &Dataset::rowsReset, this, &PropertyGrid::loadValues);
+    connectGuarded(ds, &Dataset::stateChanged, this, &PropertyGrid::loadValues);
+    connectGuarded(ds, &Dataset::rowChanged, this, [this](int row) {
         if (m_ds && row == m_ds->recNo())
             loadValues();
     });
-    connect(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
+    connectGuarded(ds, &Dataset::fieldRefused, this, [this](const QString &field) {
         if (rowOf(field))
             focusRow(field);
     });
@@ -94,6 +96,8 @@ void PropertyGrid::fitEditorsToColumns()
         return;
     for (const Row &row : std::as_const(m_rows)) {
         m_ds->setFieldCaption(row.def.field, row.def.caption);
+        if (row.def.decimalsKind > 0)
+            m_ds->setFieldDecimals(row.def.field, GridDelegate::decimalsOf(row.def.decimalsKind));
         limitToColumn(row.editor, m_ds, row.def.field);
     }
 }
@@ -159,7 +163,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(edit, 1);
         layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, field] {
+        connectGuarded(button, &QToolButton::clicked, this, [this, field] {
             if (const Row *r = rowOf(field); r && r->def.onButton) {
                 focusRow(field);
                 r->def.onButton();
@@ -174,8 +178,8 @@ QWidget *PropertyGrid::createEditor(Row &row)
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setFrame(false);
         combo->addItems(def.items);
-        connect(combo, &QComboBox::currentTextChanged, this,
-                [this, field](const QString &text) { write(field, text); });
+        connectGuarded(combo, &QComboBox::currentTextChanged, this,
+                       [this, field](const QString &text) { write(field, text); });
         row.editor = combo;
         return combo;
     }
@@ -187,7 +191,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         validator->setLocale(QLocale::c());
         validator->setNotation(QDoubleValidator::StandardNotation);
         edit->setValidator(validator);
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+        connectGuarded(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
             bool ok = false;
             const double v = text.toDouble(&ok);
             write(field, ok ? QVariant(v) : QVariant());
@@ -204,7 +208,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         date->setDisplayFormat(def.kind == EditorKind::Date ? QStringLiteral("yyyy-MM-dd")
                                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         typeOverDateParts(date);
-        connect(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
+        connectGuarded(date, &QDateTimeEdit::dateTimeChanged, this, [this, field, date](const QDateTime &dt) {
             write(field, date->displayFormat().contains(QLatin1Char('H')) ? QVariant(dt) : QVariant(dt.date()));
         });
         row.editor = date;
@@ -212,7 +216,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
     }
     case EditorKind::Check: {
         auto *check = new QCheckBox;
-        connect(check, &QCheckBox::clicked, this, [this, field](bool on) { write(field, on); });
+        connectGuarded(check, &QCheckBox::clicked, this, [this, field](bool on) { write(field, on); });
         row.editor = check;
         return check;
     }
@@ -220,7 +224,7 @@ QWidget *PropertyGrid::createEditor(Row &row)
         auto *edit = new QLineEdit;
         edit->setFrame(false);
         edit->setReadOnly(def.kind == EditorKind::ReadOnly);
-        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { write(field, text); });
+        connectGuarded(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { write(field, text); });
         row.editor = edit;
         return edit;
     }

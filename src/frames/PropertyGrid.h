@@ -22,6 +22,9 @@ struct PropertyRow {
     EditorKind kind = EditorKind::Text;
     QStringList items;
     std::function<void()> onButton; // Ellipsis rows
+    // Number rows: the company's decimals their range is stated in (1 quantity, 2 price,
+    // 3 amount; 0: the column's own).
+    int decimalsKind = 0;
 };
 
 // A heading and the rows grouped under it.

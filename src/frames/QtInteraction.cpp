@@ -1,5 +1,7 @@
 #include "QtInteraction.h"
 
+#include "data/SlotGuard.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -11,9 +13,11 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -33,6 +37,11 @@ void QtInteraction::showWarning(QWidget *owner, const QString &caption, const QS
 void QtInteraction::showInfo(QWidget *owner, const QString &caption, const QString &message)
 {
     QMessageBox::information(ownerOrActive(owner), caption, message);
+}
+
+void QtInteraction::showError(QWidget *owner, const QString &message)
+{
+    QMessageBox::critical(ownerOrActive(owner), QStringLiteral("错误"), message);
 }
 
 bool QtInteraction::askYesNo(QWidget *owner, const QString &caption, const QString &message)
@@ -103,6 +112,18 @@ public:
     }
 };
 
+// The side bar's places ("计算机", the home folder) are named whole: the
+// dialog's splitter would otherwise give the bar the width of its first entry
+// at best, cutting "计算机" to "计…".
+void showSidebarWhole(QFileDialog &dialog)
+{
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!sidebar)
+        return;
+    sidebar->setMinimumWidth(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                             sidebar->verticalScrollBar()->sizeHint().width());
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QString &caption, const QString &suggested,
@@ -118,14 +139,15 @@ std::unique_ptr<QFileDialog> QtInteraction::fileDialog(QWidget *owner, const QSt
         for (int column = 1; column < 4; ++column)
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    showSidebarWhole(*dialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QFileInfo target(QDir(startFolder()), suggested);
     dialog->setDirectory(suggested.isEmpty() ? startFolder() : target.absolutePath());
     if (!suggested.isEmpty())
         dialog->selectFile(target.fileName());
-    QObject::connect(dialog.get(), &QFileDialog::fileSelected,
-                     [](const QString &file) { g_lastFolder = QFileInfo(file).absolutePath(); });
+    connectGuarded(dialog.get(), &QFileDialog::fileSelected, dialog.get(),
+                   [](const QString &file) { g_lastFolder = QFileInfo(file).absolutePath(); });
     return dialog;
 }
 
@@ -165,6 +187,17 @@ QString QtInteraction::getOpenFileName(QWidget *owner, const QString &caption, c
                                        const QString &filter)
 {
     return runFileDialog(owner, caption, dir, filter, QFileDialog::AcceptOpen);
+}
+
+QString QtInteraction::getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir)
+{
+    QFileDialog dialog(owner, caption, dir.isEmpty() ? startFolder() : dir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 bool QtInteraction::openWithDefaultProgram(const QString &pathOrUrl)

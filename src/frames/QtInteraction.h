@@ -13,9 +13,11 @@ public:
     void showWarning(QWidget *owner, const QString &caption, const QString &message) override;
     void showInfo(QWidget *owner, const QString &caption, const QString &message) override;
     bool askYesNo(QWidget *owner, const QString &caption, const QString &message) override;
+    void showError(QWidget *owner, const QString &message) override;
     void notify(QWidget *owner, const QString &caption, const QString &message) override;
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+    QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
     QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
                                      QString *chosenFilter) override;
     bool offerAction(QWidget *owner, const QString &caption, const QString &message, const QString &action) override;

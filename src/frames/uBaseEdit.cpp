@@ -37,10 +37,10 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget *parent) : TfrmBaseForm(parent), FDQuery1(dm(
     connectGuarded(btncancel, &QPushButton::clicked, [this] { btncancelClick(); });
     attachHooks(FDQuery1);
     // A descendant with rules of its own applies them at the end of its constructor.
-    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { updateButtons(); });
-    connect(&FDQuery1, &Dataset::rowChanged, this, [this] { updateButtons(); });
-    connect(&FDQuery1, &Dataset::rowRemoved, this, [this] { updateButtons(); });
-    connect(&FDQuery1, &Dataset::rowsReset, this, [this] { updateButtons(); });
+    connectGuarded(&FDQuery1, &Dataset::stateChanged, [this] { updateButtons(); });
+    connectGuarded(&FDQuery1, &Dataset::rowChanged, [this] { updateButtons(); });
+    connectGuarded(&FDQuery1, &Dataset::rowRemoved, [this] { updateButtons(); });
+    connectGuarded(&FDQuery1, &Dataset::rowsReset, [this] { updateButtons(); });
     TfrmBaseEdit::updateButtons();
     qApp->installEventFilter(this);
 }

@@ -46,10 +46,10 @@ TfrmBaseList::TfrmBaseList(ListDefinition definition, QWidget *parent)
     layout->addWidget(cxGrid1, 1);
 
     attachHooks(FDQuery1);
-    connect(&FDQuery1, &Dataset::rowsReset, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::rowRemoved, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { updateToolBar(); });
-    connect(&FDQuery1, &Dataset::currentRowChanged, this, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::rowsReset, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::rowRemoved, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::stateChanged, [this] { updateToolBar(); });
+    connectGuarded(&FDQuery1, &Dataset::currentRowChanged, [this] { updateToolBar(); });
     connectGuarded(cxGrid1, &GridView::rowDoubleClicked, [this](int row) { cxGrid1DblClick(row); });
     // The grid's own keys take the same way as the buttons, with their rights and log rows.
     connectGuarded(cxGrid1, &GridView::insertRequested, [this] {

@@ -54,7 +54,7 @@ TfrmListTree::TfrmListTree(ListDefinition list, ClassTreeDefinition classes, QWi
 {
     for (const QString &field : std::as_const(m_classes.lookups))
         FDQuery1.addClientField(field, QMetaType::QString);
-    connect(&FDQuery2, &Dataset::rowsReset, this, &TfrmListTree::indexClasses);
+    connectGuarded(&FDQuery2, &Dataset::rowsReset, [this] { indexClasses(); });
     cxSplitter1 = new QSplitter(Qt::Horizontal, this);
     dxDBTreeView1 = new DbTreeView(cxSplitter1);
     dxDBTreeView1->setDataset(&FDQuery2);
@@ -75,12 +75,12 @@ TfrmListTree::TfrmListTree(ListDefinition list, ClassTreeDefinition classes, QWi
     connectGuarded(N3, &QAction::triggered, [this] { N3Click(); });
     connectGuarded(N4, &QAction::triggered, [this] { N4Click(); });
     dxDBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dxDBTreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->exec(dxDBTreeView1->viewport()->mapToGlobal(pos)); });
+    connectGuarded(dxDBTreeView1, &QWidget::customContextMenuRequested,
+                   [this](const QPoint &pos) { PopupMenu1->exec(dxDBTreeView1->viewport()->mapToGlobal(pos)); });
     connectGuarded(dxDBTreeView1, &DbTreeView::selectionChangedTo, [this] { treeSelectionChanged(); });
     // Choosing another class reloads the list, which would drop a row still being edited:
     // the tree waits, like the tool bar, until the row is saved or cancelled.
-    connect(&FDQuery1, &Dataset::stateChanged, this, [this] { dxDBTreeView1->setEnabled(!FDQuery1.isEditing()); });
+    connectGuarded(&FDQuery1, &Dataset::stateChanged, [this] { dxDBTreeView1->setEnabled(!FDQuery1.isEditing()); });
     dxDBTreeView1->installEventFilter(new TreeDeleteKey(this, [this] {
         runGuarded(this, [this] {
             if (FDQuery2.recNo() >= 0)

@@ -17,7 +17,7 @@ TfrmRecordEdit::TfrmRecordEdit(QWidget *parent) : TfrmBaseEdit(parent), FDClass(
 
     dxDBTreeView1 = new ClassDropDown(this);
     dxDBTreeView1->setDataset(&FDClass);
-    connect(dxDBTreeView1, &ClassDropDown::chosen, this, &TfrmRecordEdit::pickClass);
+    connectGuarded(dxDBTreeView1, &ClassDropDown::chosen, [this](int id) { pickClass(id); });
 }
 
 void TfrmRecordEdit::openData()

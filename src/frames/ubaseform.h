@@ -1,9 +1,8 @@
 #pragma once
 
-#include "SlotGuard.h"
+#include "data/SlotGuard.h"
 
 #include <QDialog>
-#include <type_traits>
 
 // Root of every window of the program: fixes the common font. A dialog, so
 // that one screen can live embedded in a tab or run modally as a picker.
@@ -24,20 +23,12 @@ public:
     // focus mark (a button too): called before moving the focus on.
     static void showFocusMark(QWidget *widget);
 
-    // Connects a signal to a handler through runGuarded: an error in the
-    // handler is shown under "错误" here instead of reaching Qt. The handler
-    // takes the signal's arguments or none.
+    // connectGuarded with this form as context: an error in the handler is
+    // shown under "错误" over this form instead of reaching Qt.
     template <class Sender, class Signal, class Handler>
     QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Handler handler)
     {
-        return connect(sender, signal, this, [this, handler](auto &&...args) {
-            runGuarded(this, [&] {
-                if constexpr (std::is_invocable_v<const Handler &, decltype(args)...>)
-                    handler(args...);
-                else
-                    handler();
-            });
-        });
+        return ::connectGuarded(sender, signal, this, std::move(handler));
     }
 
 protected:

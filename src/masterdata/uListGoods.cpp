@@ -146,11 +146,11 @@ TfrmListGoods::TfrmListGoods(QWidget *parent) : TfrmListTree(goodsList(), goodsC
     actMarkAll->setShortcut(QKeySequence::SelectAll);
     actMarkAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     actUnmarkAll = new QAction(QStringLiteral("全部取消"), this);
-    connect(actMarkAll, &QAction::triggered, this, [this] { markShownRows(true); });
-    connect(actUnmarkAll, &QAction::triggered, this, [this] { markShownRows(false); });
+    connectGuarded(actMarkAll, &QAction::triggered, [this] { markShownRows(true); });
+    connectGuarded(actUnmarkAll, &QAction::triggered, [this] { markShownRows(false); });
     cxGrid1->table()->addActions({actMarkAll, actUnmarkAll});
     cxGrid1->table()->installEventFilter(this);
-    connect(cxGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connectGuarded(cxGrid1->table()->horizontalHeader(), &QHeaderView::sectionClicked, [this](int column) {
         if (selectmode() && column == cxGrid1->columnOf(kSelect))
             toggleShownRows();
     });

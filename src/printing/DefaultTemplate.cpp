@@ -58,37 +58,38 @@ QString uniqueName(const ReportTemplate &t, const QString &stem)
 
 ReportBand titleBand(const QString &name, const ReportPage &page)
 {
-    ReportBand title;
-    title.type = BandType::ReportTitle;
-    title.top = kTitleTop;
-    title.height = kTitleHeight;
-    ReportObject caption;
-    caption.name = QStringLiteral("Memo1");
-    caption.rect = QRectF(0, 0, std::floor(page.contentSizePx().width()), kTitleHeight);
-    caption.centerInBand = true;
-    caption.text = name;
+    ReportBand title{.type = BandType::ReportTitle, .top = kTitleTop, .height = kTitleHeight};
+    ReportObject caption{.name = QStringLiteral("Memo1"),
+                         .rect = QRectF(0, 0, std::floor(page.contentSizePx().width()), kTitleHeight),
+                         .centerInBand = true,
+                         .text = name,
+                         .hAlign = HAlign::Center};
     caption.font.pointSize = 14;
     caption.font.bold = true;
-    caption.hAlign = HAlign::Center;
-    caption.vAlign = VAlign::Center;
     title.objects.append(caption);
     return title;
 }
 
 ReportBand pageFooter(double top)
 {
-    ReportBand footer;
-    footer.type = BandType::PageFooter;
-    footer.top = top;
-    footer.height = kFooterHeight;
-    ReportObject pages;
-    pages.name = QStringLiteral("PageNumber1");
-    pages.rect = QRectF(0, 4, kFooterTextWidth, kFooterHeight - 4);
-    pages.centerInBand = true;
-    pages.text = pageNumberText();
-    pages.hAlign = HAlign::Center;
-    footer.objects.append(pages);
+    ReportBand footer{.type = BandType::PageFooter, .top = top, .height = kFooterHeight};
+    footer.objects.append({.name = QStringLiteral("PageNumber1"),
+                           .rect = QRectF(0, 4, kFooterTextWidth, kFooterHeight - 4),
+                           .centerInBand = true,
+                           .text = pageNumberText(),
+                           .hAlign = HAlign::Center});
     return footer;
+}
+
+// A framed cell of a printed column, of any band.
+ReportObject columnCell(const QString &name, const QRectF &box, const QString &field, const QString &text)
+{
+    return {.name = name, .rect = box, .text = text, .field = field, .frame = FrameAll};
+}
+
+QString fieldText(const QString &dataset, const QString &field)
+{
+    return QStringLiteral("[%1.\"%2\"]").arg(dataset, field);
 }
 
 // Left edge and width of each printed column, scaled down in proportion when the
@@ -115,14 +116,8 @@ QList<ReportObject> captionCells(const PrintColumns &columns, bool landscape)
 {
     QList<ReportObject> cells;
     for (const auto &[c, box] : columnBoxes(columns, landscape, kHeaderHeight)) {
-        ReportObject cell;
-        cell.name = QStringLiteral("Header%1").arg(cells.size() + 1);
-        cell.rect = box;
-        cell.text = c->caption;
-        cell.field = c->fieldName;
-        cell.frame = FrameAll;
+        ReportObject cell = columnCell(QStringLiteral("Header%1").arg(cells.size() + 1), box, c->fieldName, c->caption);
         cell.hAlign = HAlign::Center;
-        cell.vAlign = VAlign::Center;
         cell.fill = headerShade();
         cells.append(cell);
     }
@@ -166,22 +161,13 @@ bool hasFooter(const PrintColumns &columns)
 // columns, "合计" in the first column when that one sums nothing.
 ReportBand totalsBand(const PrintColumns &columns, bool landscape, const QString &dataset, double top)
 {
-    ReportBand totals;
-    totals.type = BandType::Summary;
-    totals.top = top;
-    totals.height = kMasterHeight;
-    bool first = true;
+    ReportBand totals{.type = BandType::Summary, .top = top, .height = kMasterHeight};
     for (const auto &[c, box] : columnBoxes(columns, landscape, kMasterHeight)) {
-        ReportObject cell;
-        cell.name = QStringLiteral("Total%1").arg(totals.objects.size() + 1);
-        cell.rect = box;
-        cell.text = footerExpression(*c, dataset);
-        if (cell.text.isEmpty() && first)
-            cell.text = QStringLiteral("合计");
-        first = false;
-        cell.field = c->fieldName;
-        cell.frame = FrameAll;
-        cell.vAlign = VAlign::Center;
+        QString text = footerExpression(*c, dataset);
+        if (text.isEmpty() && totals.objects.isEmpty())
+            text = QStringLiteral("合计");
+        ReportObject cell =
+            columnCell(QStringLiteral("Total%1").arg(totals.objects.size() + 1), box, c->fieldName, text);
         cell.font.bold = true;
         if (c->summary == PrintSummary::Sum)
             takeLook(cell, *c);
@@ -226,19 +212,11 @@ ReportTemplate generateDefaultTemplate(const QString &name, bool landscape, cons
 
     t.bands.append(titleBand(name, t.page));
 
-    ReportBand header;
-    header.type = BandType::PageHeader;
-    header.top = kHeaderTop;
-    header.height = kHeaderHeight;
-    header.objects = captionCells(columns, landscape);
-    t.bands.append(header);
-
-    ReportBand master;
-    master.type = BandType::MasterData;
-    master.top = kMasterTop;
-    master.height = kMasterHeight;
-    master.dataset = masterName();
-    t.bands.append(master);
+    t.bands.append({.type = BandType::PageHeader,
+                    .top = kHeaderTop,
+                    .height = kHeaderHeight,
+                    .objects = captionCells(columns, landscape)});
+    t.bands.append({.type = BandType::MasterData, .top = kMasterTop, .height = kMasterHeight, .dataset = masterName()});
 
     t.bands.append(pageFooter(kMasterTop + kMasterHeight + 20));
     return t;
@@ -267,50 +245,39 @@ ReportTemplate generateBillTemplate(const QString &name, bool landscape, const P
     t.bands.append(titleBand(name, t.page));
 
     // The header fields, "caption：value", three to a row; the last one takes the rest of its row.
-    ReportBand header;
-    header.type = BandType::MasterData;
-    header.dataset = masterName();
-    header.top = kHeaderTop;
+    ReportBand header{.type = BandType::MasterData, .top = kHeaderTop, .dataset = masterName()};
     const double width = std::floor(t.page.contentSizePx().width());
     const double cellWidth = std::floor(width / kHeaderFieldsPerRow);
     for (int i = 0; i < headerFields.size(); ++i) {
         const PrintColumn &f = headerFields[i];
         const double left = (i % kHeaderFieldsPerRow) * cellWidth;
         const bool last = i == headerFields.size() - 1;
-        ReportObject cell;
-        cell.name = QStringLiteral("Head%1").arg(i + 1);
-        cell.rect = QRectF(left, (i / kHeaderFieldsPerRow) * kHeaderFieldHeight, last ? width - left : cellWidth,
-                           kHeaderFieldHeight);
-        cell.text = QStringLiteral("%1：[%2.\"%3\"]").arg(f.caption, masterName(), f.fieldName);
-        cell.field = f.fieldName;
-        cell.displayFormat = f.format;
-        header.objects.append(cell);
+        header.objects.append({.name = QStringLiteral("Head%1").arg(i + 1),
+                               .rect = QRectF(left, (i / kHeaderFieldsPerRow) * kHeaderFieldHeight,
+                                              last ? width - left : cellWidth, kHeaderFieldHeight),
+                               .text = f.caption + QStringLiteral("：") + fieldText(masterName(), f.fieldName),
+                               .field = f.fieldName,
+                               .displayFormat = f.format});
     }
     header.height = ((headerFields.size() + kHeaderFieldsPerRow - 1) / kHeaderFieldsPerRow) * kHeaderFieldHeight + 6;
     t.bands.append(header);
 
-    ReportBand captions;
-    captions.type = BandType::DetailHeader;
-    captions.top = header.top + header.height + 20;
-    captions.height = kHeaderHeight;
-    captions.objects = captionCells(lineColumns, landscape);
+    const ReportBand captions{.type = BandType::DetailHeader,
+                              .top = header.top + header.height + 20,
+                              .height = kHeaderHeight,
+                              .objects = captionCells(lineColumns, landscape)};
     t.bands.append(captions);
 
     // The lines of the bill in print, under its header.
-    ReportBand lines;
-    lines.type = BandType::DetailData;
-    lines.dataset = detailName();
-    lines.linkMaster = lines.linkDetail = QStringLiteral("guid");
-    lines.top = captions.top + captions.height + 20;
-    lines.height = kMasterHeight;
+    ReportBand lines{.type = BandType::DetailData,
+                     .top = captions.top + captions.height + 20,
+                     .height = kMasterHeight,
+                     .dataset = detailName(),
+                     .linkMaster = QStringLiteral("guid"),
+                     .linkDetail = QStringLiteral("guid")};
     for (const auto &[c, box] : columnBoxes(lineColumns, landscape, kMasterHeight)) {
-        ReportObject cell;
-        cell.name = QStringLiteral("Field%1").arg(lines.objects.size() + 1);
-        cell.rect = box;
-        cell.text = QStringLiteral("[%1.\"%2\"]").arg(detailName(), c->fieldName);
-        cell.field = c->fieldName;
-        cell.frame = FrameAll;
-        cell.vAlign = VAlign::Center;
+        ReportObject cell = columnCell(QStringLiteral("Field%1").arg(lines.objects.size() + 1), box, c->fieldName,
+                                       fieldText(detailName(), c->fieldName));
         takeLook(cell, *c);
         lines.objects.append(cell);
     }
@@ -335,15 +302,9 @@ int addFieldCellsUnderHeaders(ReportTemplate &t)
                                          [&](const ReportObject &o) { return o.field == h.field; });
         if (present)
             continue;
-        ReportObject cell;
-        cell.name = uniqueName(t, QStringLiteral("Field"));
-        cell.rect = QRectF(h.rect.left(), 0, h.rect.width(), master->height);
-        cell.text = QStringLiteral("[%1.\"%2\"]").arg(dataset, h.field);
-        cell.field = h.field;
-        cell.frame = FrameAll;
-        cell.hAlign = HAlign::Left;
-        cell.vAlign = VAlign::Center;
-        master->objects.append(cell);
+        master->objects.append(columnCell(uniqueName(t, QStringLiteral("Field")),
+                                          QRectF(h.rect.left(), 0, h.rect.width(), master->height), h.field,
+                                          fieldText(dataset, h.field)));
         ++added;
     }
     return added;

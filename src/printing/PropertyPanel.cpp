@@ -2,6 +2,7 @@
 
 #include "ReportDesigner.h"
 #include "data/Interaction.h"
+#include "data/SlotGuard.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -110,23 +111,23 @@ void PropertyPanel::buildObjectGroup()
     cbBarcode->addItems({QStringLiteral("Code 128"), QStringLiteral("QR 码"), QStringLiteral("EAN-13")});
     form->addRow(QStringLiteral("条码类型"), cbBarcode);
 
-    connect(edText, &QLineEdit::editingFinished, this, &PropertyPanel::commitObject);
+    connectGuarded(edText, &QLineEdit::editingFinished, this, &PropertyPanel::commitObject);
     for (QDoubleSpinBox *s : {m_left, m_top, m_width, m_height, m_fontSize, m_frameWidth})
-        connect(s, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitObject);
+        connectGuarded(s, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitObject);
     for (QCheckBox *c :
          {m_center, m_bold, m_italic, m_underline, m_wrap, m_hasFill, m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
-        connect(c, &QCheckBox::toggled, this, &PropertyPanel::commitObject);
+        connectGuarded(c, &QCheckBox::toggled, this, &PropertyPanel::commitObject);
     for (QComboBox *c : {cbHAlign, m_vAlign, cbBarcode})
-        connect(c, &QComboBox::currentIndexChanged, this, &PropertyPanel::commitObject);
-    connect(m_font, &QFontComboBox::currentFontChanged, this, [this] {
+        connectGuarded(c, &QComboBox::currentIndexChanged, this, &PropertyPanel::commitObject);
+    connectGuarded(m_font, &QFontComboBox::currentFontChanged, this, [this] {
         if (m_loading)
             return;
         m_familyChosen = true;
         commitObject();
     });
-    connect(cbFormat->lineEdit(), &QLineEdit::editingFinished, this, &PropertyPanel::commitObject);
-    connect(cbFormat, &QComboBox::textActivated, this, &PropertyPanel::commitObject);
-    connect(m_fillButton, &QPushButton::clicked, this, &PropertyPanel::chooseFill);
+    connectGuarded(cbFormat->lineEdit(), &QLineEdit::editingFinished, this, &PropertyPanel::commitObject);
+    connectGuarded(cbFormat, &QComboBox::textActivated, this, &PropertyPanel::commitObject);
+    connectGuarded(m_fillButton, &QPushButton::clicked, this, &PropertyPanel::chooseFill);
 }
 
 void PropertyPanel::buildBandGroup()
@@ -142,10 +143,10 @@ void PropertyPanel::buildBandGroup()
     m_linkDetail = new QLineEdit(m_bandGroup);
     form->addRow(QStringLiteral("主表关联字段"), m_linkMaster);
     form->addRow(QStringLiteral("子表关联字段"), m_linkDetail);
-    connect(spBandHeight, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitBand);
-    connect(m_dataset, &QComboBox::currentIndexChanged, this, &PropertyPanel::commitBand);
-    connect(m_linkMaster, &QLineEdit::editingFinished, this, &PropertyPanel::commitBand);
-    connect(m_linkDetail, &QLineEdit::editingFinished, this, &PropertyPanel::commitBand);
+    connectGuarded(spBandHeight, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitBand);
+    connectGuarded(m_dataset, &QComboBox::currentIndexChanged, this, &PropertyPanel::commitBand);
+    connectGuarded(m_linkMaster, &QLineEdit::editingFinished, this, &PropertyPanel::commitBand);
+    connectGuarded(m_linkDetail, &QLineEdit::editingFinished, this, &PropertyPanel::commitBand);
 }
 
 void PropertyPanel::buildPageGroup()
@@ -163,11 +164,11 @@ void PropertyPanel::buildPageGroup()
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = spin(0, 200, 1);
         form->addRow(names[i], m_margins[i]);
-        connect(m_margins[i], &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
+        connectGuarded(m_margins[i], &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
     }
-    connect(m_paperWidth, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
-    connect(m_paperHeight, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
-    connect(m_landscape, &QCheckBox::toggled, this, &PropertyPanel::commitPage);
+    connectGuarded(m_paperWidth, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
+    connectGuarded(m_paperHeight, &QDoubleSpinBox::valueChanged, this, &PropertyPanel::commitPage);
+    connectGuarded(m_landscape, &QCheckBox::toggled, this, &PropertyPanel::commitPage);
 }
 
 void PropertyPanel::load()

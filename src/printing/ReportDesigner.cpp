@@ -5,6 +5,7 @@
 #include "PropertyPanel.h"
 #include "TemplateFile.h"
 #include "data/Dataset.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 
 #include <QAction>
@@ -241,7 +242,7 @@ void ReportDesigner::afterChange()
 {
     m_modified = true;
     actUndo->setEnabled(true);
-    QTimer::singleShot(0, m_scene, [this] { rebuildScene(); });
+    QTimer::singleShot(0, m_scene, guarded(this, [this] { rebuildScene(); }));
 }
 
 void ReportDesigner::undo()

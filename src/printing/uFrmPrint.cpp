@@ -8,6 +8,7 @@
 #include "data/DbConnection.h"
 #include "data/Interaction.h"
 #include "data/SaveTogether.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 #include "frames/FieldLimits.h"
@@ -130,15 +131,15 @@ void TfrmPrint::buildUi()
     lblFit = new QLabel(pnlAdd);
     lblFit->setWordWrap(true);
     form->addRow(lblFit);
-    connect(rbLandscape, &QRadioButton::toggled, this, &TfrmPrint::updateFitNote);
+    connectGuarded(rbLandscape, &QRadioButton::toggled, this, &TfrmPrint::updateFitNote);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("取消"), pnlAdd);
     auto *import = new QPushButton(QStringLiteral("导入"), pnlAdd);
     auto *save = new QPushButton(QStringLiteral("保存"), pnlAdd);
-    connect(cancel, &QPushButton::clicked, this, &TfrmPrint::btnCancelClick);
-    connect(import, &QPushButton::clicked, this, &TfrmPrint::btnImportClick);
-    connect(save, &QPushButton::clicked, this, &TfrmPrint::btnSaveClick);
+    connectGuarded(cancel, &QPushButton::clicked, this, &TfrmPrint::btnCancelClick);
+    connectGuarded(import, &QPushButton::clicked, this, &TfrmPrint::btnImportClick);
+    connectGuarded(save, &QPushButton::clicked, this, &TfrmPrint::btnSaveClick);
     buttons->addWidget(cancel);
     buttons->addWidget(import);
     buttons->addWidget(save);
@@ -158,17 +159,17 @@ void TfrmPrint::buildUi()
     gridReports->horizontalHeader()->setStretchLastSection(true);
     gridReports->verticalHeader()->setDefaultSectionSize(24);
     layout->addWidget(gridReports, 1);
-    connect(gridReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    fdReport.setRecNo(current.row());
-            });
-    connect(&fdReport, &Dataset::currentRowChanged, this, [this](int row) {
+    connectGuarded(gridReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex &current) {
+                       if (current.isValid())
+                           fdReport.setRecNo(current.row());
+                   });
+    connectGuarded(&fdReport, &Dataset::currentRowChanged, this, [this](int row) {
         if (row >= 0 && gridReports->currentIndex().row() != row)
             gridReports->setCurrentIndex(m_model->index(row, 0));
         updateActions();
     });
-    connect(gridReports, &QTableView::doubleClicked, this, &TfrmPrint::btnPreviewClick);
+    connectGuarded(gridReports, &QTableView::doubleClicked, this, &TfrmPrint::btnPreviewClick);
     updateActions();
 }
 
@@ -417,7 +418,8 @@ void TfrmPrint::btnPreviewClick()
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("预览"));
     dialog.resize(900, 700);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&prepared](QPrinter *p) { prepared->print(p); });
+    connectGuarded(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&prepared](QPrinter *p) { prepared->print(p); });
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
         bar->addSeparator();
         bar->addAction(QStringLiteral("导出PDF"), this, &TfrmPrint::btnExportPdfClick);

@@ -9,7 +9,7 @@
 build=${CK_BUILD_DIR:?the build folder}
 scratch=$work/project
 mkdir -p "$scratch/scripts" "$scratch/cmake" "$scratch/src" "$scratch/tests" "$scratch/bench"
-cp "$root/scripts/build" "$root/scripts/test" "$root/scripts/check-format" "$scratch/scripts/"
+cp "$root/scripts/build" "$root/scripts/test" "$root/scripts/check-format" "$root/scripts/check-guards" "$scratch/scripts/"
 cp "$root/cmake/CompileOptions.cmake" "$scratch/cmake/"
 cp "$root/.clang-format" "$scratch/"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$scratch/scripts/setup"

@@ -8,6 +8,10 @@
 files=$work/database
 mkdir -p "$files/migrations"
 cp "$root"/database/{schema,seed,routines}.sql "$files/"
+# The triggers of routines.sql look up the clearing tokens' table (a real
+# database has it from its migrations): part of this baseline.
+sed 's/^CREATE TABLE tb_bill_clearing/CREATE TABLE IF NOT EXISTS tb_bill_clearing/' \
+  "$root/database/migrations/0004_bill_clearing.sql" >>"$files/schema.sql"
 # The client's rights on these files' objects.
 cat >"$files/client_rights.sql" <<'SQL'
 CREATE ROLE IF NOT EXISTS ck_client;
@@ -126,7 +130,7 @@ pass "routines are applied again only when they change; an edited migration is r
 
 # A database from before versioning is taken as the baseline and upgraded.
 admin -e "CREATE DATABASE ck_t_mig_legacy DEFAULT CHARACTER SET utf8mb4"
-for f in schema routines seed; do admin ck_t_mig_legacy <"$root/database/$f.sql"; done
+for f in schema routines seed; do admin ck_t_mig_legacy <"$files/$f.sql"; done
 fill ck_t_mig_legacy
 out=$(migrate ck_t_mig_legacy) || fail "legacy: $out"
 check_contains "$out" "taking it as the baseline" "legacy"

@@ -52,6 +52,15 @@ QString ScriptedInteraction::getSaveFileName(QWidget *, const QString &caption, 
     return fileNames.dequeue();
 }
 
+QString ScriptedInteraction::getExistingDirectory(QWidget *, const QString &caption, const QString &)
+{
+    if (fileNames.isEmpty()) {
+        unexpected << QStringLiteral("folder dialog: %1").arg(caption);
+        return {};
+    }
+    return fileNames.dequeue();
+}
+
 QString ScriptedInteraction::getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir,
                                                       const QString &filter, QString *chosenFilter)
 {

@@ -27,6 +27,8 @@ public:
     void notify(QWidget *owner, const QString &caption, const QString &message) override;
     QString getSaveFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
     QString getOpenFileName(QWidget *owner, const QString &caption, const QString &dir, const QString &filter) override;
+    // Answered from fileNames, like the file dialogs.
+    QString getExistingDirectory(QWidget *owner, const QString &caption, const QString &dir) override;
     // The filter chosen comes from `filters`; none scripted: the dialog tells none.
     QString getSaveFileNameAndFilter(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
                                      QString *chosenFilter) override;

@@ -1,5 +1,6 @@
 #include "ImportDialogs.h"
 
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "frames/ExportSave.h"
 
@@ -130,8 +131,8 @@ ImportColumnsDialog::ImportColumnsDialog(const Sheet &sheet, const ColumnMatch &
     auto *buttons = new QDialogButtonBox(this);
     btnOk = button(buttons, QStringLiteral("btnOk"), QStringLiteral("下一步"), QDialogButtonBox::AcceptRole);
     btnCancel = button(buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     layout->addWidget(buttons);
     resize(720, 480);
 }
@@ -218,8 +219,9 @@ ImportProblemsDialog::ImportProblemsDialog(const QList<ImportProblem> &problems,
     btnExport =
         button(buttons, QStringLiteral("btnExport"), QStringLiteral("导出问题清单"), QDialogButtonBox::ActionRole);
     btnClose = button(buttons, QStringLiteral("btnClose"), QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
-    connect(btnExport, &QPushButton::clicked, this, [this] { saveExportAs(this, [this] { return problemTable(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(btnExport, &QPushButton::clicked, this,
+                   [this] { saveExportAs(this, [this] { return problemTable(); }); });
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     layout->addWidget(buttons);
     resize(760, 480);
 }
@@ -289,9 +291,9 @@ ImportPreviewDialog::ImportPreviewDialog(const ImportPlan &plan, QWidget *parent
     btnAddAndUpdate =
         button(buttons, QStringLiteral("btnAddAndUpdate"), QStringLiteral("新增并更新"), QDialogButtonBox::ActionRole);
     btnCancel = button(buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    connect(btnAdd, &QPushButton::clicked, this, [this] { done(AddOnly); });
-    connect(btnAddAndUpdate, &QPushButton::clicked, this, [this] { done(AddAndUpdate); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(btnAdd, &QPushButton::clicked, this, [this] { done(AddOnly); });
+    connectGuarded(btnAddAndUpdate, &QPushButton::clicked, this, [this] { done(AddAndUpdate); });
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     layout->addWidget(buttons);
     resize(820, 520);
 }

@@ -86,8 +86,7 @@ bool importIntoList(TfrmBaseList &screen, const QString &path)
         WaitCursor wait;
         result = writePlan(TfrmDM::instance(), list, plan, choice == ImportPreviewDialog::AddAndUpdate, path);
     } catch (const std::exception &e) {
-        showWarning(&screen, QStringLiteral("错误"),
-                    QStringLiteral("导入失败，没有写入任何数据。\n%1").arg(QString::fromUtf8(e.what())));
+        showError(&screen, QStringLiteral("导入失败，没有写入任何数据。\n%1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     QString done = QStringLiteral("导入完成：新增 %1 行，更新 %2 行。").arg(result.added).arg(result.changed);
@@ -112,7 +111,7 @@ void saveImportTemplate(TfrmBaseList &screen)
         WaitCursor wait;
         writeImportTemplate(path, TfrmDM::instance().FDConnection1, screen.listDefinition());
     } catch (const std::exception &e) {
-        showWarning(&screen, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        showError(&screen, QString::fromUtf8(e.what()));
         return;
     }
     if (interaction().offerAction(&screen, QStringLiteral("提示"),

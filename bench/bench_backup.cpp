@@ -1,0 +1,115 @@
+// Times a backup and a restore of a generated history as "数据备份" and
+// "数据恢复" make them, next to the server's own tools on the same tables in
+// the same run: mariadb-dump (one consistent snapshot, binary data as hex)
+// into a file, and the mariadb client loading that file.
+//
+//   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N]
+#include "BenchHistory.h"
+#include "BenchTiming.h"
+#include "data/Backup.h"
+#include "data/DbError.h"
+#include "data/UserLogin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Runs one of the server's command-line tools as the bench's account.
+void runTool(const ConnectionSettings &s, const QString &program, const QStringList &args, const QString &in,
+             const QString &outFile)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    p.setProcessEnvironment(env);
+    if (!in.isEmpty())
+        p.setStandardInputFile(in);
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
+    p.start(program, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                                 QString::number(s.port), QStringLiteral("-u"), s.user,
+                                 QStringLiteral("--default-character-set=utf8mb4")} +
+                         args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw DbError(program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError()));
+}
+
+void line(const QString &what, double seconds, qint64 bytes)
+{
+    out() << QStringLiteral("%1 | %2 s | %3 MB")
+                 .arg(what, -52)
+                 .arg(seconds, 6, 'f', 1)
+                 .arg(double(bytes) / 1e6, 7, 'f', 1)
+          << Qt::endl;
+}
+
+void measure(DbConnection &db, const ConnectionSettings &s)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.ckbak"));
+    const QString dump = dir.filePath(QStringLiteral("bench.sql"));
+    if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+        throw DbError(QStringLiteral("the administrator cannot log in"));
+    const QString lines = scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail"));
+    out() << QStringLiteral("history of %1 bill lines, %2 bills")
+                 .arg(lines, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_main")))
+          << Qt::endl;
+
+    Backup::Made made;
+    const double backupSeconds = secondsOf([&] { made = Backup::make(db, file, Backup::Passwords::Session); });
+    QStringList tables;
+    for (const Backup::Table &t : made.manifest.tables)
+        tables << t.name;
+    const double dumpSeconds = secondsOf([&] {
+        runTool(s, QStringLiteral("mariadb-dump"),
+                QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--hex-blob"),
+                            QStringLiteral("--skip-triggers"), s.database} +
+                    tables,
+                {}, dump);
+    });
+    line(QStringLiteral("backup (数据备份, compressed file)"), backupSeconds, made.size);
+    line(QStringLiteral("baseline: mariadb-dump of the same tables"), dumpSeconds, QFileInfo(dump).size());
+
+    const QString before = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
+    const double restoreSeconds = secondsOf([&] { Backup::restore(db, file, 0); });
+    const QString after = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
+    const double loadSeconds = secondsOf([&] { runTool(s, QStringLiteral("mariadb"), {s.database}, dump, {}); });
+    line(QStringLiteral("restore (数据恢复, balances rebuilt)"), restoreSeconds, made.size);
+    line(QStringLiteral("baseline: mariadb loading the dump"), loadSeconds, QFileInfo(dump).size());
+    out() << QStringLiteral("ratios: backup %1×, restore %2×; stock before %3, after the restore %4, lines %5")
+                 .arg(backupSeconds / dumpSeconds, 0, 'f', 2)
+                 .arg(restoreSeconds / loadSeconds, 0, 'f', 2)
+                 .arg(before, after, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")))
+          << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const HistoryOptions history(parser);
+    parser.process(app);
+    try {
+        DbConnection db(QStringLiteral("bench"));
+        db.configure(history.settings());
+        db.open();
+        generate(db, history.scale());
+        measure(db, history.settings());
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
+        return 1;
+    } catch (const Backup::Error &e) {
+        std::fprintf(stderr, "bench failed: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

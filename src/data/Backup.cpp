@@ -1,0 +1,368 @@
+#include "Backup.h"
+
+#include "DbConnection.h"
+#include "DbError.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Backup {
+
+namespace {
+
+// Rows per chunk of the file and per read: a few megabytes either way.
+constexpr int kChunkRows = 20000;
+// A restore sends its rows in statements of about this size.
+constexpr qsizetype kStatementBytes = 4 << 20;
+
+const QString kScratchPrefix = QStringLiteral("tb_restore_");
+
+QString scratchOf(const QString &table) { return kScratchPrefix + table.mid(3); }
+
+QString quoted(const QString &name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+bool isBinaryType(const QString &type)
+{
+    static const QStringList binary = {QStringLiteral("binary"),     QStringLiteral("varbinary"),
+                                       QStringLiteral("tinyblob"),   QStringLiteral("blob"),
+                                       QStringLiteral("mediumblob"), QStringLiteral("longblob")};
+    return binary.contains(type.toLower());
+}
+
+bool isTextType(const QString &type)
+{
+    static const QStringList text = {QStringLiteral("char"), QStringLiteral("varchar"),    QStringLiteral("tinytext"),
+                                     QStringLiteral("text"), QStringLiteral("mediumtext"), QStringLiteral("longtext")};
+    return text.contains(type.toLower());
+}
+
+// The tables a backup holds: those with a scratch table of a restore, in name order.
+QStringList backedUpTables(DbConnection &db)
+{
+    QSqlQuery q = db.read(QStringLiteral(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+        "AND TABLE_NAME LIKE 'tb\\_restore\\_%' AND TABLE_NAME NOT IN ('tb_restore_run', 'tb_restore_user_password') "
+        "ORDER BY TABLE_NAME"));
+    QStringList tables;
+    while (q.next())
+        tables << QStringLiteral("tb_") + q.value(0).toString().mid(kScratchPrefix.size());
+    return tables;
+}
+
+// A table's columns in order, the binary ones marked.
+Table describe(DbConnection &db, const QString &table, QStringList &types)
+{
+    QSqlQuery q =
+        db.read(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                {table});
+    Table t{table, {}, {}, 0};
+    types.clear();
+    while (q.next()) {
+        t.columns << q.value(0).toString();
+        types << q.value(1).toString();
+        if (isBinaryType(types.last()))
+            t.hexColumns << t.columns.last();
+    }
+    return t;
+}
+
+// The select list that gives every value as the server writes it: binary
+// data as hexadecimal digits, numbers and dates as their exact text.
+QString selectList(const Table &t, const QStringList &types)
+{
+    QStringList out;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const QString c = quoted(t.columns[i]);
+        out << (isBinaryType(types[i]) ? QStringLiteral("HEX(%1)").arg(c)
+                : isTextType(types[i]) ? c
+                                       : QStringLiteral("CAST(%1 AS CHAR)").arg(c));
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+QByteArray rowOf(const QSqlQuery &q, int columns)
+{
+    QList<std::optional<QByteArray>> fields;
+    fields.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        const QVariant v = q.value(i);
+        fields << (v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toString().toUtf8()));
+    }
+    return encodeRow(fields);
+}
+
+// Writes a table's rows in chunks, read by ascending id where it has one.
+void copyRows(DbConnection &db, Writer &writer, const Table &t, const QStringList &types,
+              const std::function<void(qint64)> &rowsDone)
+{
+    const int idColumn = int(t.columns.indexOf(QStringLiteral("id")));
+    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(selectList(t, types), quoted(t.name));
+    if (idColumn < 0) {
+        QSqlQuery q = db.read(select);
+        QByteArray lines;
+        while (q.next())
+            lines += rowOf(q, int(t.columns.size()));
+        writer.addRows(t.name, lines);
+        rowsDone(t.rows);
+        return;
+    }
+    const QString page = select + QStringLiteral(" WHERE `id` > ? ORDER BY `id` LIMIT %1").arg(kChunkRows);
+    QVariant after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        QSqlQuery q = db.read(page, {after});
+        QByteArray lines;
+        int n = 0;
+        while (q.next()) {
+            lines += rowOf(q, int(t.columns.size()));
+            after = q.value(idColumn).toLongLong();
+            ++n;
+        }
+        if (n > 0)
+            writer.addRows(t.name, lines);
+        rowsDone(n);
+        if (n < kChunkRows)
+            return;
+    }
+}
+
+// The password rows, read as `passwords` says: the manifest's table and its lines.
+QByteArray passwordRows(DbConnection &db, Passwords passwords, Table &table)
+{
+    QSqlQuery q = db.read(passwords == Passwords::Session
+                              ? QStringLiteral("CALL sp_backup_passwords()")
+                              : QStringLiteral("SELECT CAST(user_id AS CHAR) AS user_id, HEX(salt) AS salt, "
+                                               "CAST(iterations AS CHAR) AS iterations, hash, "
+                                               "CAST(changed_at AS CHAR) AS changed_at "
+                                               "FROM tb_user_password ORDER BY user_id"));
+    const QSqlRecord record = q.record();
+    table = Table{QString::fromLatin1(kPasswordTable), {}, {QStringLiteral("salt")}, 0};
+    for (int i = 0; i < record.count(); ++i)
+        table.columns << record.fieldName(i);
+    QByteArray lines;
+    while (q.next()) {
+        lines += rowOf(q, int(table.columns.size()));
+        ++table.rows;
+    }
+    return lines;
+}
+
+QByteArray hexLiteral(const QByteArray &bytes, bool binary)
+{
+    return (binary ? QByteArrayLiteral("X'") : QByteArrayLiteral("_utf8mb4 X'")) + bytes.toHex() + '\'';
+}
+
+bool isHexDigits(const QByteArray &text)
+{
+    if (text.size() % 2)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// Where each column of a table in the file goes in its scratch table: the
+// columns both have, matched by name (a column a later version added takes
+// its default; one it dropped is left out).
+struct Target {
+    QString scratch;
+    QList<int> fileColumns;
+    QList<bool> binary;
+    QByteArray insertHead;
+};
+
+Target targetOf(DbConnection &db, const Table &t)
+{
+    Target target{scratchOf(t.name), {}, {}, {}};
+    QSqlQuery q =
+        db.read(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                {target.scratch});
+    QStringList names;
+    while (q.next()) {
+        const int at = int(t.columns.indexOf(q.value(0).toString()));
+        if (at < 0)
+            continue;
+        target.fileColumns << at;
+        target.binary << t.hexColumns.contains(t.columns[at]);
+        names << quoted(t.columns[at]);
+    }
+    if (!names.isEmpty())
+        target.insertHead =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(target.scratch), names.join(',')).toUtf8();
+    return target;
+}
+
+// Adds the chunk's rows to the scratch table, in statements of a few megabytes.
+void loadRows(DbConnection &db, const Target &target, const Table &t, const QByteArray &lines)
+{
+    if (target.insertHead.isEmpty())
+        return;
+    QByteArray statement;
+    const auto flush = [&] {
+        if (!statement.isEmpty())
+            db.exec(QString::fromUtf8(statement));
+        statement.clear();
+    };
+    qsizetype start = 0;
+    while (start < lines.size()) {
+        const qsizetype end = lines.indexOf('\n', start);
+        const auto fields = decodeRow(lines.mid(start, end - start), int(t.columns.size()));
+        start = end + 1;
+        statement += statement.isEmpty() ? target.insertHead : QByteArrayLiteral(",");
+        statement += '(';
+        for (qsizetype i = 0; i < target.fileColumns.size(); ++i) {
+            if (i)
+                statement += ',';
+            const auto &field = fields[target.fileColumns[i]];
+            if (!field)
+                statement += "NULL";
+            else if (target.binary[i] && !isHexDigits(*field))
+                throw Error(QStringLiteral("备份文件已损坏：表 %1 有一个值的格式不对。").arg(t.name));
+            else
+                statement += hexLiteral(target.binary[i] ? QByteArray::fromHex(*field) : *field, target.binary[i]);
+        }
+        statement += ')';
+        if (statement.size() > kStatementBytes)
+            flush();
+    }
+    flush();
+}
+
+qint64 countOf(DbConnection &db, const QString &table)
+{
+    QSqlQuery q = db.read(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(table));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+} // namespace
+
+void useSession(DbConnection &db, const QString &token)
+{
+    db.exec(QStringLiteral("SET @ck_login_session = ?"), DbConnection::Kind::Write,
+            {token.isEmpty() ? QVariant() : QVariant(token)});
+}
+
+QString sessionToken(DbConnection &db)
+{
+    QSqlQuery q = db.read(QStringLiteral("SELECT @ck_login_session"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+int schemaVersion(DbConnection &db)
+{
+    QSqlQuery q = db.read(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM tb_schema_version"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+Made make(DbConnection &db, const QString &path, Passwords passwords, const Progress &progress)
+{
+    Writer writer(path);
+    db.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    db.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+    // Read only: ended by a rollback, also when anything fails on the way.
+    const struct Snapshot {
+        DbConnection &db;
+        ~Snapshot() { db.rollback(); }
+    } snapshot{db};
+    Manifest manifest;
+    manifest.schemaVersion = schemaVersion(db);
+    manifest.created = QDateTime::currentDateTime();
+    manifest.program = QStringLiteral(CK_PROGRAM_VERSION);
+    manifest.database = db.database().databaseName();
+    QList<QStringList> types;
+    for (const QString &table : backedUpTables(db)) {
+        types << QStringList();
+        Table t = describe(db, table, types.last());
+        t.rows = countOf(db, table);
+        manifest.tables << t;
+    }
+    QByteArray passwordLines;
+    if (passwords != Passwords::None) {
+        Table t;
+        passwordLines = passwordRows(db, passwords, t);
+        manifest.tables << t;
+        manifest.passwords = true;
+    }
+    writer.addManifest(manifest);
+    const qint64 total = manifest.totalRows();
+    qint64 done = 0;
+    const auto rowsDone = [&](qint64 n) {
+        done += n;
+        if (progress)
+            progress(done, total);
+    };
+    for (int i = 0; i < types.size(); ++i)
+        copyRows(db, writer, manifest.tables[i], types[i], rowsDone);
+    if (manifest.passwords) {
+        writer.addRows(QString::fromLatin1(kPasswordTable), passwordLines);
+        rowsDone(manifest.tables.last().rows);
+    }
+    writer.finish();
+    return Made{path, QFileInfo(path).size(), manifest};
+}
+
+void record(DbConnection &db, const Made &made, const QString &kind, const QString &madeBy)
+{
+    db.exec(QStringLiteral("INSERT INTO tb_backup_log (made_at, file_name, file_size, kind, made_by) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            DbConnection::Kind::Write,
+            {made.manifest.created, QFileInfo(made.path).absoluteFilePath(), made.size, kind,
+             madeBy.isEmpty() ? QVariant() : QVariant(madeBy)});
+}
+
+Manifest restore(DbConnection &db, const QString &path, int keepConnection, const Progress &progress)
+{
+    Reader reader(path);
+    const Manifest &manifest = reader.manifest();
+    const int current = schemaVersion(db);
+    if (manifest.schemaVersion > current)
+        throw Error(QStringLiteral("这个备份来自更新版本的程序（数据库版本 %1），现在的数据库是版本 %2。"
+                                   "请先把程序和数据库升级到新版本，再恢复数据。")
+                        .arg(manifest.schemaVersion)
+                        .arg(current));
+    if (manifest.schemaVersion < kFirstSchemaVersion)
+        throw Error(QStringLiteral("这个备份的数据库版本（%1）太旧，本程序不能恢复它。").arg(manifest.schemaVersion));
+
+    db.exec(QStringLiteral("CALL sp_restore_begin(?)"), DbConnection::Kind::Write, {keepConnection});
+    try {
+        QHash<QString, Target> targets;
+        for (const Table &t : manifest.tables)
+            targets.insert(t.name, targetOf(db, t));
+        const qint64 total = manifest.totalRows();
+        qint64 done = 0;
+        QString table;
+        QByteArray lines;
+        while (reader.nextRows(table, lines)) {
+            const Table &t = *manifest.table(table);
+            loadRows(db, targets[table], t, lines);
+            done += lines.count('\n');
+            if (progress)
+                progress(done, total);
+        }
+        for (const Table &t : manifest.tables) {
+            if (t.name == QLatin1String(kPasswordTable) || targets[t.name].insertHead.isEmpty())
+                continue;
+            if (countOf(db, targets[t.name].scratch) != t.rows)
+                throw Error(QStringLiteral("表 %1 装入的行数与备份不符，数据没有改变。").arg(t.name));
+        }
+        const Table *passwordTable = manifest.table(QString::fromLatin1(kPasswordTable));
+        TransactionGuard swap(db);
+        db.exec(QStringLiteral("CALL sp_restore_finish(?, ?)"), DbConnection::Kind::Write,
+                {keepConnection, passwordTable ? QVariant(passwordTable->rows) : QVariant()});
+        swap.commit();
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("CALL sp_restore_clear()"));
+        } catch (const DbError &) {
+            // The first failure is the one to tell; the next restore makes the scratch tables again.
+        }
+        throw;
+    }
+    db.exec(QStringLiteral("CALL sp_restore_clear()"));
+    return manifest;
+}
+
+} // namespace Backup
