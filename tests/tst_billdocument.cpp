@@ -404,6 +404,40 @@ private slots:
         bill->cancel();
     }
 
+    // What the header's pickers choose: another department clears the
+    // employee and the same one keeps it; an employee chosen without a
+    // department brings the employee's; the partner already on the bill is no
+    // change; a store goes in beside its name.
+    void headerPicks()
+    {
+        auto bill = newBill(11, 0, data.storeA);
+        const auto people = [&bill] {
+            const Dataset &h = bill->header();
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(h.value(QStringLiteral("depart_id")).toInt())
+                .arg(h.value(QStringLiteral("部门")).toString())
+                .arg(h.value(QStringLiteral("emp_id")).toInt())
+                .arg(h.value(QStringLiteral("经办人")).toString());
+        };
+        QVERIFY(bill->setEmployee(data.salesman, QStringLiteral("张三"), data.sales, QStringLiteral("销售部")));
+        const QString salesman = QStringLiteral("%1 销售部 %2 张三").arg(data.sales).arg(data.salesman);
+        QCOMPARE(people(), salesman);
+        QVERIFY(!bill->setDepartment(data.sales, QStringLiteral("销售部")));
+        QCOMPARE(people(), salesman);
+        QVERIFY(bill->setDepartment(data.purchase, QStringLiteral("采购部")));
+        QCOMPARE(people(), QStringLiteral("%1 采购部 0 ").arg(data.purchase));
+        QVERIFY(bill->setEmployee(data.buyer, QStringLiteral("李四"), data.purchase, QStringLiteral("采购部")));
+        QCOMPARE(people(), QStringLiteral("%1 采购部 %2 李四").arg(data.purchase).arg(data.buyer));
+
+        QVERIFY(bill->setPartner(data.customer, QStringLiteral("华东商贸")));
+        QVERIFY(!bill->setPartner(data.customer, QStringLiteral("华东商贸")));
+        QCOMPARE(bill->header().value(QStringLiteral("往来单位")).toString(), QStringLiteral("华东商贸"));
+        QVERIFY(bill->setStore(QStringLiteral("out_store_id"), data.storeB, QStringLiteral("二号库")));
+        QCOMPARE(bill->storeOf(QStringLiteral("out_store_id")), data.storeB);
+        QCOMPARE(bill->header().value(QStringLiteral("出仓")).toString(), QStringLiteral("二号库"));
+        bill->cancel();
+    }
+
     // A scan adds to its goods' line; a pick appends only goods not on the
     // bill; lines added by code take a given price or the kind's default one.
     void addingGoods()

@@ -4,6 +4,7 @@
 // their columns.
 #include "BillFixture.h"
 #include "app/ScreenRegistry.h"
+#include "bills/BillEditors.h"
 #include "bills/uBillKinds.h"
 #include "data/BillKinds.h"
 #include "frames/ButtonEdit.h"
@@ -230,7 +231,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
         standardScreens(); // registers the bill editors
-        std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(sign, nullptr));
+        std::unique_ptr<TfrmBaseBill> bill(createBillEditor(sign, nullptr));
         bill->show();
         addOpeningStock(*fx, data.storeA, data.screw, 10, 1);
         bill->btnNewClick();

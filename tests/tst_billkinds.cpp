@@ -6,6 +6,7 @@
 #include "BillFixture.h"
 #include "app/ScreenRegistry.h"
 #include "app/uMain.h"
+#include "bills/BillEditors.h"
 #include "bills/uBillKinds.h"
 #include "data/BillKinds.h"
 #include "frames/ButtonEdit.h"
@@ -214,11 +215,11 @@ private slots:
     // before it is shown, shows that bill and not the latest.
     void editorForAKindOpensTheGivenBill()
     {
-        QVERIFY(!TfrmBaseBill::createEditor(7, nullptr));
+        QVERIFY(!createBillEditor(7, nullptr));
         fx->exec(QStringLiteral("insert into tb_in_out_main (sign, bill_no, guid) values (11, 'XSCK-A', 'GA'), "
                                 "(11, 'XSCK-B', 'GB'), (0, 'CGYK-C', 'GC')"));
         const int first = fx->scalar(QStringLiteral("select id from tb_in_out_main where guid='GA'")).toInt();
-        std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(11, nullptr));
+        std::unique_ptr<TfrmBaseBill> bill(createBillEditor(11, nullptr));
         QVERIFY(qobject_cast<TfrmBill_XSCK *>(bill.get()));
         QCOMPARE(bill->document().guid(), QStringLiteral("GB")); // the latest, until told otherwise
         bill->setBill(QStringLiteral("GA"), first);

@@ -5,6 +5,7 @@
 // in the screen's words, and still opens in the designer to be mended.
 #include "BillFixture.h"
 #include "app/ScreenRegistry.h"
+#include "bills/BillEditors.h"
 #include "data/BillKinds.h"
 #include "printing/DefaultTemplate.h"
 #include "printing/ReportDesigner.h"
@@ -75,7 +76,7 @@ class TestBillPrint : public BillTestCase
 
     std::unique_ptr<TfrmBaseBill> openBill(int sign, const QString &guid)
     {
-        std::unique_ptr<TfrmBaseBill> bill(TfrmBaseBill::createEditor(sign, nullptr));
+        std::unique_ptr<TfrmBaseBill> bill(createBillEditor(sign, nullptr));
         bill->setBill(guid,
                       fx->scalar(QStringLiteral("select id from tb_in_out_main where guid='%1'").arg(guid)).toInt());
         bill->resize(1200, 760);

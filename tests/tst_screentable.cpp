@@ -4,6 +4,7 @@
 // The window's menu, tool bars and navigation built from it: tst_mainwindow.
 #include "TestFixture.h"
 #include "app/ScreenTable.h"
+#include "bills/BillEditors.h"
 #include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
 
@@ -159,7 +160,7 @@ private slots:
             QCOMPARE(row->billSign, kind.sign);
             QCOMPARE(row->navigation->caption, kind.group);
             QCOMPARE(row->menu->caption, kind.group);
-            std::unique_ptr<TfrmBaseBill> editor(TfrmBaseBill::createEditor(kind.sign, nullptr));
+            std::unique_ptr<TfrmBaseBill> editor(createBillEditor(kind.sign, nullptr));
             QVERIFY2(editor, qPrintable(kind.title));
             QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), kind.screenClass);
             QCOMPARE(editor->document().sign(), kind.sign);

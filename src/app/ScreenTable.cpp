@@ -8,6 +8,7 @@
 #include "admin/uRestore.h"
 #include "app/uFrmAbout.h"
 #include "app/uMain.h"
+#include "bills/BillEditors.h"
 #include "bills/BillPickers.h"
 #include "bills/uBillKinds.h"
 #include "bills/uBill_KCPD.h"
@@ -343,14 +344,14 @@ BillPickers billListPickers()
 ScreenRegistry standardScreens()
 {
     setBillPickers(billListPickers());
-    setBillViewer(&TfrmBaseBill::showAnyBill);
+    setBillViewer(&showAnyBill);
     ScreenRegistry screens;
     for (const ScreenRow &row : screenTable()) {
         if (!row.factory)
             continue;
         screens.add(row.action, row.factory);
         if (row.billSign >= 0)
-            TfrmBaseBill::registerEditor(row.billSign, [factory = row.factory](QWidget *owner) {
+            registerBillEditor(row.billSign, [factory = row.factory](QWidget *owner) {
                 return static_cast<TfrmBaseBill *>(factory(owner));
             });
     }

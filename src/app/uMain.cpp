@@ -3,6 +3,7 @@
 #include "app/QtTranslations.h"
 #include "app/uDashboard.h"
 #include "app/uFrmAbout.h"
+#include "bills/BillEditors.h"
 #include "bills/uBaseBill.h"
 #include "data/BillKinds.h"
 #include "data/Interaction.h"
@@ -76,7 +77,7 @@ TfrmMain::TfrmMain(ScreenRegistry screens, QWidget *parent) : QMainWindow(parent
     // Enter moves the focus in every screen embedded in this window, so the
     // window watches key presses before its controls do.
     qApp->installEventFilter(this);
-    TfrmBaseBill::setOpenEditorLookup(this, [this](int sign) { return openBillEditor(sign); });
+    setOpenBillEditorLookup(this, [this](int sign) { return openBillEditor(sign); });
 }
 
 TfrmMain::~TfrmMain()

@@ -261,6 +261,43 @@ bool BillDocument::edit()
     return true;
 }
 
+bool BillDocument::setPicked(const QString &idField, int id, const QString &nameField, const QVariant &name)
+{
+    if (!m_header.setValue(idField, id))
+        return false;
+    m_header.setValue(nameField, name);
+    return true;
+}
+
+bool BillDocument::setDepartment(int id, const QVariant &name)
+{
+    // The same department again keeps the employee.
+    if (id == m_header.value(QStringLiteral("depart_id")).toInt() ||
+        !setPicked(QStringLiteral("depart_id"), id, QStringLiteral("部门"), name))
+        return false;
+    return setPicked(QStringLiteral("emp_id"), 0, QStringLiteral("经办人"), QString());
+}
+
+bool BillDocument::setEmployee(int id, const QVariant &name, int departId, const QVariant &departName)
+{
+    const bool withoutDepartment = m_header.value(QStringLiteral("depart_id")).toInt() == 0;
+    if (!setPicked(QStringLiteral("emp_id"), id, QStringLiteral("经办人"), name))
+        return false;
+    return !withoutDepartment || setPicked(QStringLiteral("depart_id"), departId, QStringLiteral("部门"), departName);
+}
+
+bool BillDocument::setStore(const QString &field, int id, const QVariant &name)
+{
+    return setPicked(field, id, field == QLatin1String("in_store_id") ? QStringLiteral("进仓") : QStringLiteral("出仓"),
+                     name);
+}
+
+bool BillDocument::setPartner(int id, const QVariant &name)
+{
+    return id != m_header.value(QStringLiteral("customer_id")).toInt() &&
+           setPicked(QStringLiteral("customer_id"), id, QStringLiteral("往来单位"), name);
+}
+
 // --- saving ------------------------------------------------------------------------------------
 
 std::optional<BillProblem> BillDocument::check() const
@@ -333,7 +370,7 @@ QHash<int, double> BillDocument::stockBeforeThisBill(int storeId)
         QStringLiteral("select goods_id, sum(q) from ("
                        "select goods_id, quantity q from temp_store_goods where store_id=%1 and goods_id in (%2) "
                        "union all "
-                       "select d.goods_id, d.quantity from tb_in_out_detail d join tb_in_out_main m on m.guid=d.guid "
+                       "select d.goods_id, d.quantity from tb_in_out_detail d join tb_in_out_main m on m.id=d.main_id "
                        "where m.guid=? and m.out_store_id=%1 and d.goods_id in (%2)"
                        ") x group by goods_id")
             .arg(store, goodsList),

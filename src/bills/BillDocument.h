@@ -103,6 +103,15 @@ public:
     void newBill();
     // The header into edit state (the right and the log row "修改" on the way).
     bool edit();
+    // What the header's pickers choose: the id into its field, the name into
+    // the column shown beside it (false: refused, said why, or no change).
+    // Another department clears the employee; an employee chosen while the
+    // bill has no department brings the employee's department along.
+    bool setDepartment(int id, const QVariant &name);
+    bool setEmployee(int id, const QVariant &name, int departId, const QVariant &departName);
+    // The receiving ("in_store_id") or issuing ("out_store_id") store.
+    bool setStore(const QString &field, int id, const QVariant &name);
+    bool setPartner(int id, const QVariant &name);
 
     // --- saving --------------------------------------------------------------------------------
     // The checks of saving: the stores the kind needs, in order, then that
@@ -185,6 +194,7 @@ private:
     void lockSavedHeader();
     QHash<int, double> stockBeforeThisBill(int storeId);
     void newHeader();
+    bool setPicked(const QString &idField, int id, const QString &nameField, const QVariant &name);
     void headerFieldChanged(const QString &field);
     QString statusText(int row) const;
     void newLine();

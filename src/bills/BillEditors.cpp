@@ -1,4 +1,6 @@
 // Which editor opens bills of a kind, and where a bill of any kind is shown.
+#include "BillEditors.h"
+
 #include "uBaseBill.h"
 
 #include "data/Interaction.h"
@@ -7,15 +9,15 @@
 
 namespace {
 
-QHash<int, TfrmBaseBill::EditorFactory> &editors()
+QHash<int, BillEditorFactory> &editors()
 {
-    static QHash<int, TfrmBaseBill::EditorFactory> factories;
+    static QHash<int, BillEditorFactory> factories;
     return factories;
 }
 
 struct OpenEditors {
     QPointer<QObject> owner;
-    TfrmBaseBill::OpenEditorLookup lookup;
+    OpenBillEditorLookup lookup;
 };
 OpenEditors &openEditors()
 {
@@ -25,33 +27,33 @@ OpenEditors &openEditors()
 
 } // namespace
 
-void TfrmBaseBill::registerEditor(int sign, EditorFactory factory) { editors().insert(sign, std::move(factory)); }
+void registerBillEditor(int sign, BillEditorFactory factory) { editors().insert(sign, std::move(factory)); }
 
-TfrmBaseBill *TfrmBaseBill::createEditor(int sign, QWidget *owner)
+TfrmBaseBill *createBillEditor(int sign, QWidget *owner)
 {
-    const EditorFactory factory = editors().value(sign);
+    const BillEditorFactory factory = editors().value(sign);
     return factory ? factory(owner) : nullptr;
 }
 
-void TfrmBaseBill::setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup)
+void setOpenBillEditorLookup(QObject *owner, OpenBillEditorLookup lookup)
 {
     openEditors() = {owner, std::move(lookup)};
 }
 
-TfrmBaseBill *TfrmBaseBill::openEditor(int sign)
+TfrmBaseBill *openBillEditorOf(int sign)
 {
     const OpenEditors &open = openEditors();
     return open.owner && open.lookup ? open.lookup(sign) : nullptr;
 }
 
-void TfrmBaseBill::showAnyBill(QWidget *owner, int sign, const QString &guid, int id)
+void showAnyBill(QWidget *owner, int sign, const QString &guid, int id)
 {
     // The kind's screen open in the main window shows it, rather than a second editor over everything.
-    if (TfrmBaseBill *open = openEditor(sign)) {
+    if (TfrmBaseBill *open = openBillEditorOf(sign)) {
         open->showBill(guid, id);
         return;
     }
-    const std::unique_ptr<TfrmBaseBill> editor(createEditor(sign, owner));
+    const std::unique_ptr<TfrmBaseBill> editor(createBillEditor(sign, owner));
     if (!editor)
         return;
     editor->setBill(guid, id);

@@ -117,7 +117,7 @@ BillEntryBar::BillEntryBar(QWidget *parent) : QWidget(parent)
         echo->setReadOnly(true);
     // Room for what the boxes hold, however many boxes a kind adds to the bar:
     // a 13-digit bar code, a goods number of a dozen characters, a model or a
-    // specification of a few words.
+    // 规格 of a few words.
     const QFontMetrics metrics(this->font());
     const auto room = [&metrics](const QString &sample) { return metrics.horizontalAdvance(sample) + 12; };
     edBarcode->setMinimumWidth(room(QString(13, QLatin1Char('0'))));
@@ -223,4 +223,36 @@ QList<GridColumn> billFigureColumns()
              .decimalsKind = 3,
              .summary = Summary::Sum,
              .width = 110}};
+}
+
+GridColumn billDeleteColumn(std::function<void(int row)> remove)
+{
+    return {.caption = QStringLiteral("删除"),
+            .kind = EditorKind::Button,
+            .onButton = std::move(remove),
+            .width = 56,
+            .tag = kNoPrintColumnTag,
+            .buttonText = QStringLiteral("删除")};
+}
+
+PrintColumns billPrintedHeader(const BillKind &kind)
+{
+    const QList<std::pair<QString, QString>> fields{{QStringLiteral("bill_no"), QStringLiteral("单号")},
+                                                    {QStringLiteral("create_date"), QStringLiteral("日期")},
+                                                    {QStringLiteral("出仓"), kind.outStoreLabel},
+                                                    {QStringLiteral("进仓"), kind.inStoreLabel},
+                                                    {QStringLiteral("往来单位"), kind.partnerLabel},
+                                                    {QStringLiteral("部门"), kind.departLabel},
+                                                    {QStringLiteral("经办人"), kind.employeeLabel},
+                                                    {QStringLiteral("original_bill_no"), QStringLiteral("原单号")},
+                                                    {QStringLiteral("制单"), QStringLiteral("制单")},
+                                                    {QStringLiteral("memo"), QStringLiteral("备注")}};
+    PrintColumns out;
+    for (const auto &[field, label] : fields)
+        if (!label.isEmpty())
+            out << PrintColumn{.fieldName = field,
+                               .caption = QString(label).remove(QStringLiteral("：")),
+                               .format =
+                                   field == QLatin1String("create_date") ? QStringLiteral("yyyy-MM-dd") : QString()};
+    return out;
 }

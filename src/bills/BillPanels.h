@@ -2,6 +2,7 @@
 
 #include "frames/EntryNumberBox.h"
 #include "frames/GridColumn.h"
+#include "printing/PrintColumns.h"
 
 #include <QWidget>
 
@@ -75,3 +76,8 @@ private:
 QList<GridColumn> billGoodsColumns();
 QList<GridColumn> billFigureColumns();
 GridColumn billMemoColumn();
+// The "删除" button of each line, not printed; `remove` gets the line's row.
+GridColumn billDeleteColumn(std::function<void(int row)> remove);
+
+// The header as a printed bill lists it: the fields the kind shows, the remark last.
+PrintColumns billPrintedHeader(const BillKind &kind);

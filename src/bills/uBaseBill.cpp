@@ -23,32 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-
 const QString kEntryMode = QStringLiteral("entryMode");
-
-// The header as a printed bill lists it: the fields the kind shows, the remark last.
-PrintColumns printedHeader(const BillKind &kind)
-{
-    const QList<std::pair<QString, QString>> fields{{QStringLiteral("bill_no"), QStringLiteral("单号")},
-                                                    {QStringLiteral("create_date"), QStringLiteral("日期")},
-                                                    {QStringLiteral("出仓"), kind.outStoreLabel},
-                                                    {QStringLiteral("进仓"), kind.inStoreLabel},
-                                                    {QStringLiteral("往来单位"), kind.partnerLabel},
-                                                    {QStringLiteral("部门"), kind.departLabel},
-                                                    {QStringLiteral("经办人"), kind.employeeLabel},
-                                                    {QStringLiteral("original_bill_no"), QStringLiteral("原单号")},
-                                                    {QStringLiteral("制单"), QStringLiteral("制单")},
-                                                    {QStringLiteral("memo"), QStringLiteral("备注")}};
-    PrintColumns out;
-    for (const auto &[field, label] : fields)
-        if (!label.isEmpty())
-            out << PrintColumn{.fieldName = field,
-                               .caption = QString(label).remove(QStringLiteral("：")),
-                               .format =
-                                   field == QLatin1String("create_date") ? QStringLiteral("yyyy-MM-dd") : QString()};
-    return out;
-}
-
 } // namespace
 
 bool TfrmBaseBill::showBill(const QString &guid, int id)
@@ -289,5 +264,5 @@ void TfrmBaseBill::btnDelClick()
 
 void TfrmBaseBill::btnPrintClick()
 {
-    printDataset(this, windowTitle(), &header(), cxGrid1->printColumns(), &lines(), printedHeader(kind()));
+    printDataset(this, windowTitle(), &header(), cxGrid1->printColumns(), &lines(), billPrintedHeader(kind()));
 }

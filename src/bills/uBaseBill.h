@@ -4,7 +4,6 @@
 #include "BillPanels.h"
 #include "frames/uBaseList.h"
 
-#include <functional>
 #include <optional>
 
 class ButtonEdit;
@@ -29,24 +28,6 @@ public:
     TfrmBaseBill(int sign, EntryModeMemory memory, QWidget *parent = nullptr);
     ~TfrmBaseBill() override;
 
-    // Which editor opens bills of a kind is registered by the application,
-    // one line per kind, so that a screen that opens bills of any kind (the
-    // bill finder) needs none of the kind screens.
-    using EditorFactory = std::function<TfrmBaseBill *(QWidget *owner)>;
-    static void registerEditor(int sign, EditorFactory factory);
-    // A new editor for bills of the kind (owned by `owner`), or nullptr for a
-    // code without one. setBill() before it is shown opens a given bill.
-    static TfrmBaseBill *createEditor(int sign, QWidget *owner);
-    // Where the editor of a kind already open in the main window is found
-    // (and brought to the front), so that a bill opened elsewhere shows
-    // there; the application fills it in, for as long as `owner` lives.
-    using OpenEditorLookup = std::function<TfrmBaseBill *(int sign)>;
-    static void setOpenEditorLookup(QObject *owner, OpenEditorLookup lookup);
-    // The kind's editor open in the main window, brought to the front, or nullptr.
-    static TfrmBaseBill *openEditor(int sign);
-    // A bill of any kind in its kind's editor: the one open in the main
-    // window, else an editor of its own run modally.
-    static void showAnyBill(QWidget *owner, int sign, const QString &guid, int id);
     // Shows another bill of the kind; unsaved work goes only after the
     // person agrees to give it up (false: kept, nothing shown).
     bool showBill(const QString &guid, int id);
@@ -123,10 +104,8 @@ protected:
     // Closing with unsaved work after "确定要退出吗？": as "取消".
     void discardChanges() override;
 
-    // For the kinds with other entry rules (stock counts): the lines'
-    // "删除" button column, and the figures entry gives the next goods (the
-    // quantity box; a count adds its counted value).
-    GridColumn deleteColumn();
+    // The figures entry gives the next goods: the quantity box; a kind with
+    // other entry rules (the stock count) adds its own.
     virtual EntryFigures entryFigures();
 
 private:
@@ -143,9 +122,8 @@ private:
     void cancelBill();
     // "数据已经修改过，确定要取消吗？"
     bool confirmCancel();
-    // A picked row into the header: its id into idField, its name into the display column.
-    bool takeIntoHeader(const std::optional<PickedRow> &picked, const QString &idField, const QString &displayField,
-                        const QString &nameField);
+    // The store list into the receiving ("in_store_id") or issuing store.
+    void pickStore(const QString &field);
     void rememberEntryMode();
     // "导入明细" after its checks: the file's lines checked and taken.
     void importLines(const QString &path);

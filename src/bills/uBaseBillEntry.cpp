@@ -5,11 +5,11 @@
 #include "uBaseBill.h"
 
 #include "BillPickers.h"
+#include "data/SlotGuard.h"
 #include "data/uFunction.h"
 #include "frames/ButtonEdit.h"
 #include "frames/EntryNumberBox.h"
 #include "frames/GridView.h"
-#include "frames/SlotGuard.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,7 +28,8 @@ BillGoods billGoods(const PickedRow &row) { return {.id = row.id, .fields = row.
 void TfrmBaseBill::buildLines()
 {
     cxGrid1->setDataset(&lines());
-    cxGrid1->setColumns(billGoodsColumns() + billFigureColumns() << billMemoColumn() << deleteColumn());
+    cxGrid1->setColumns(billGoodsColumns() + billFigureColumns()
+                        << billMemoColumn() << billDeleteColumn([this](int row) { deleteLine(row); }));
     cxGrid1->setFooterVisible(true);
     cxGrid1->setFindPanelVisible(false);
     // The grid's own keys: Ctrl+Delete asks to delete the line; Insert adds nothing
@@ -39,16 +40,6 @@ void TfrmBaseBill::buildLines()
         if (lines().recNo() >= 0)
             deleteLine(lines().recNo());
     });
-}
-
-GridColumn TfrmBaseBill::deleteColumn()
-{
-    return {.caption = QStringLiteral("删除"),
-            .kind = EditorKind::Button,
-            .onButton = [this](int row) { deleteLine(row); },
-            .width = 56,
-            .tag = kNoPrintColumnTag,
-            .buttonText = QStringLiteral("删除")};
 }
 
 void TfrmBaseBill::connectHeader()
@@ -207,66 +198,44 @@ void TfrmBaseBill::deleteLine(int row)
 
 // --- header pickers -----------------------------------------------------------------------------
 
-bool TfrmBaseBill::takeIntoHeader(const std::optional<PickedRow> &picked, const QString &idField,
-                                  const QString &displayField, const QString &nameField)
-{
-    if (!picked || !header().setValue(idField, picked->id))
-        return false;
-    header().setValue(displayField, picked->value(nameField));
-    return true;
-}
-
 void TfrmBaseBill::cxDBButtonEdit1Click()
 {
     if (!m_document.hasBill())
         return;
-    const auto depart = billPickers().depart(this, {QStringLiteral("depart_name")});
-    // The same department again keeps the employee.
-    if (!depart || depart->id == header().value(QStringLiteral("depart_id")).toInt())
-        return;
-    if (takeIntoHeader(depart, QStringLiteral("depart_id"), QStringLiteral("部门"), QStringLiteral("depart_name"))) {
-        header().setValue(QStringLiteral("emp_id"), 0);
-        header().setValue(QStringLiteral("经办人"), QString());
-    }
+    if (const auto depart = billPickers().depart(this, {QStringLiteral("depart_name")}))
+        m_document.setDepartment(depart->id, depart->value(QStringLiteral("depart_name")));
 }
 
 void TfrmBaseBill::cxDBButtonEdit2Click()
 {
     if (!m_document.hasBill())
         return;
-    // The employees of the bill's department; without one, every employee,
-    // and the one chosen brings the department along.
-    const int depart = header().value(QStringLiteral("depart_id")).toInt();
+    // The employees of the bill's department; without one, every employee.
     const auto employee = billPickers().employee(
-        this, {QStringLiteral("emp_name"), QStringLiteral("depart_id"), QStringLiteral("depart_name")}, depart);
-    if (!takeIntoHeader(employee, QStringLiteral("emp_id"), QStringLiteral("经办人"), QStringLiteral("emp_name")))
+        this, {QStringLiteral("emp_name"), QStringLiteral("depart_id"), QStringLiteral("depart_name")},
+        header().value(QStringLiteral("depart_id")).toInt());
+    if (employee)
+        m_document.setEmployee(employee->id, employee->value(QStringLiteral("emp_name")),
+                               employee->value(QStringLiteral("depart_id")).toInt(),
+                               employee->value(QStringLiteral("depart_name")));
+}
+
+void TfrmBaseBill::cxDBButtonEdit3Click() { pickStore(QStringLiteral("in_store_id")); }
+
+void TfrmBaseBill::cxDBButtonEdit4Click() { pickStore(QStringLiteral("out_store_id")); }
+
+void TfrmBaseBill::pickStore(const QString &field)
+{
+    if (!m_document.hasBill())
         return;
-    if (depart == 0) {
-        header().setValue(QStringLiteral("depart_id"), employee->value(QStringLiteral("depart_id")));
-        header().setValue(QStringLiteral("部门"), employee->value(QStringLiteral("depart_name")));
-    }
-}
-
-void TfrmBaseBill::cxDBButtonEdit3Click()
-{
-    if (m_document.hasBill())
-        takeIntoHeader(billPickers().store(this, {QStringLiteral("store_name")}), QStringLiteral("in_store_id"),
-                       QStringLiteral("进仓"), QStringLiteral("store_name"));
-}
-
-void TfrmBaseBill::cxDBButtonEdit4Click()
-{
-    if (m_document.hasBill())
-        takeIntoHeader(billPickers().store(this, {QStringLiteral("store_name")}), QStringLiteral("out_store_id"),
-                       QStringLiteral("出仓"), QStringLiteral("store_name"));
+    if (const auto store = billPickers().store(this, {QStringLiteral("store_name")}))
+        m_document.setStore(field, store->id, store->value(QStringLiteral("store_name")));
 }
 
 void TfrmBaseBill::edCustomerClick()
 {
     if (!m_document.hasBill())
         return;
-    const auto partner = billPickers().partner(this, {QStringLiteral("customer_name")});
-    if (partner && partner->id != header().value(QStringLiteral("customer_id")).toInt())
-        takeIntoHeader(partner, QStringLiteral("customer_id"), QStringLiteral("往来单位"),
-                       QStringLiteral("customer_name"));
+    if (const auto partner = billPickers().partner(this, {QStringLiteral("customer_name")}))
+        m_document.setPartner(partner->id, partner->value(QStringLiteral("customer_name")));
 }

@@ -1,10 +1,10 @@
 #include "uBill_KCPD.h"
 
+#include "data/SlotGuard.h"
 #include "data/udm.h"
 #include "frames/EntryNumberBox.h"
 #include "frames/FieldLimits.h"
 #include "frames/GridView.h"
-#include "frames/SlotGuard.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,7 +42,8 @@ TfrmBill_KCPD::TfrmBill_KCPD(QWidget *parent) : TfrmBaseBill(kSign, EntryModeMem
             << figure(kRealAmount, QStringLiteral("实际金额"), 3, Shown::Editable)
             << figure(kQuantity, QStringLiteral("盈亏数量"), 1, Shown::Hidden)
             << figure(kAmount, QStringLiteral("盈亏金额"), 3, Shown::Hidden)
-            << figure(kPrice, QStringLiteral("单价"), 2, Shown::Hidden) << billMemoColumn() << deleteColumn();
+            << figure(kPrice, QStringLiteral("单价"), 2, Shown::Hidden) << billMemoColumn()
+            << billDeleteColumn([this](int row) { deleteLine(row); });
     cxGrid1->setColumns(columns);
 
     pnlEntry->lblQuantity->setText(QStringLiteral("实际数量"));
