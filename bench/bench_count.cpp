@@ -1,7 +1,8 @@
 // Times a whole-store stock count on the generated history: every goods of a
 // store ticked in the goods picker and entered with its book figures, the
-// counted quantities typed, the count saved, and its grid of thousands of
-// lines scrolled and edited. Each figure stands next to a baseline measured
+// same counts brought in from a sheet ("导入明细"), the counted quantities
+// typed, the count saved, and its grid of thousands of lines scrolled and
+// edited. Each figure stands next to a baseline measured
 // in the same run.
 //
 //   bench/run bench_count --lines 1000000 --bills 200000 [--repeat N]
@@ -12,9 +13,13 @@
 #include "BenchHistory.h"
 #include "BenchScreens.h"
 #include "BenchTiming.h"
+#include "app/ScreenRegistry.h"
 #include "bills/uBill_KCPD.h"
 #include "data/udm.h"
+#include "frames/GridExport.h"
 #include "frames/GridView.h"
+#include "frames/import/ImportDialogs.h"
+#include "frames/import/Sheet.h"
 #include "masterdata/uListGoods.h"
 
 #include <QAbstractItemView>
@@ -22,15 +27,22 @@
 #include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
-// The person ticks every goods in the picker and says yes to every question.
+// The person ticks every goods in the picker, says yes to every question,
+// opens the sheet named in `sheet`, takes the column match as found and
+// leaves the uncounted goods out.
 class TickingEverything final : public Agreeing
 {
 public:
+    inline static QString sheet;
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return sheet; }
     int runModal(QDialog *dialog) override
     {
+        if (qobject_cast<ImportColumnsDialog *>(dialog))
+            return QDialog::Accepted;
         auto *picker = qobject_cast<TfrmListGoods *>(dialog);
         if (!picker)
             return QDialog::Rejected;
@@ -72,6 +84,8 @@ void typeCounts(TfrmBill_KCPD &bill)
 
 void measure(DbConnection &db, int repeat)
 {
+    // The bill editor picks goods through the pickers the application registers with its screens.
+    standardScreens();
     const int goods = [&db] {
         QSqlQuery q = db.read(QStringLiteral("SELECT COUNT(*) FROM tb_goods WHERE del=0"));
         q.next();
@@ -114,6 +128,39 @@ void measure(DbConnection &db, int repeat)
         }
     });
     out() << QStringLiteral("  (book figures one goods at a time instead: %1 ms)").arg(perGoodsMs, 0, 'f', 0)
+          << Qt::endl;
+
+    // The same counts from a sheet of every goods number with a counted quantity.
+    QTemporaryDir dir;
+    TickingEverything::sheet = dir.filePath(QStringLiteral("盘点.xlsx"));
+    {
+        ExportTable t;
+        t.captions = {QStringLiteral("货号"), QStringLiteral("实际数量")};
+        QSqlQuery q = db.read(QStringLiteral("SELECT goods_no FROM tb_goods WHERE del=0 ORDER BY id"));
+        for (int i = 0; q.next(); ++i)
+            t.rows << QVariantList{q.value(0), double(i % 7)};
+        GridExport::writeXlsx(TickingEverything::sheet, t);
+    }
+    std::unique_ptr<TfrmBill_KCPD> imported;
+    const double importMs = medianMs(
+        repeat,
+        [&] {
+            imported->btnImportClick();
+            process();
+            if (imported->lines().recordCount() != goods)
+                out() << QStringLiteral("  (%1 lines imported)").arg(imported->lines().recordCount()) << Qt::endl;
+        },
+        [&] {
+            if (imported)
+                imported->btnCancelClick();
+            imported = newCount();
+        });
+    imported->btnCancelClick();
+    imported.reset();
+    report(QStringLiteral("import %1 counted quantities (.xlsx)").arg(goods), importMs,
+           QStringLiteral("enter all goods from the picker"), enterMs, QStringLiteral("< 5 s"));
+    out() << QStringLiteral("  (reading the sheet alone: %1 ms)")
+                 .arg(medianMs(repeat, [&] { readSheet(TickingEverything::sheet); }), 0, 'f', 0)
           << Qt::endl;
 
     // The grid of every line: paging from top to bottom, and editing a

@@ -1,5 +1,6 @@
 #include "uFrmAbout.h"
 
+#include "data/SlotGuard.h"
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connectGuarded(btnOk, &QPushButton::clicked, this, [this] { accept(); });
 
     auto *texts = new QVBoxLayout;
     for (QLabel *l : {lblTitle, lblVersion, lblPhone, lblChat, lblCopyright})

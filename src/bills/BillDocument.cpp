@@ -637,6 +637,42 @@ int BillDocument::appendLines(const QList<NewBillLine> &lines)
     return added;
 }
 
+int BillDocument::takeLines(const QList<NewBillLine> &lines)
+{
+    return lines.isEmpty() ? 0 : m_policy->takeLines(*this, lines);
+}
+
+QHash<int, double> BillDocument::defaultPrices(const QList<int> &goodsIds)
+{
+    const bool issuing = billrules::pricesFromIssuingStore(m_sign);
+    return TfrmDM::instance().getPrices(
+        m_sign, storeOf(issuing ? QStringLiteral("out_store_id") : QStringLiteral("in_store_id")), goodsIds);
+}
+
+QList<BillGoods> BillDocument::uncountedGoods()
+{
+    QSet<int> onBill;
+    for (int row = 0; row < m_lines.recordCount(); ++row)
+        onBill.insert(m_lines.valueAt(row, kGoodsId).toInt());
+    QStringList ids;
+    const QHash<int, TfrmDM::GoodsStock> book =
+        TfrmDM::instance().getGoodsStores(storeOf(QStringLiteral("in_store_id")));
+    for (auto it = book.cbegin(); it != book.cend(); ++it)
+        if (!onBill.contains(it.key()) && (it->quantity != 0 || it->amount != 0))
+            ids << QString::number(it.key());
+    QList<BillGoods> out;
+    if (ids.isEmpty())
+        return out;
+    // Ids read from the server, joined as numbers.
+    QSqlQuery q = m_db.read(QStringLiteral("select * from tb_goods where id in (%1) order by goods_no, id")
+                                .arg(ids.join(QLatin1Char(','))));
+    while (q.next()) {
+        out << goodsOf(q);
+        out.last().fields.insert(QStringLiteral("page_quantity"), book.value(out.last().id).quantity);
+    }
+    return out;
+}
+
 bool BillDocument::enterGoods(const BillGoods &goods, const EntryFigures &figures)
 {
     return m_policy->enterGoods(*this, goods, figures);
@@ -742,10 +778,15 @@ std::optional<BillGoods> BillDocument::findGoods(GoodsKey key, const QString &te
                             {text});
     if (!q.next())
         return std::nullopt;
+    return goodsOf(q);
+}
+
+BillGoods goodsOf(const QSqlQuery &row)
+{
     BillGoods goods;
-    const QSqlRecord record = q.record();
+    const QSqlRecord record = row.record();
     for (int i = 0; i < record.count(); ++i)
-        goods.fields.insert(record.fieldName(i), q.value(i));
+        goods.fields.insert(record.fieldName(i), row.value(i));
     goods.id = goods.value(QStringLiteral("id")).toInt();
     return goods;
 }

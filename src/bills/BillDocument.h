@@ -10,6 +10,7 @@
 #include <optional>
 
 class DbConnection;
+class QSqlQuery;
 struct BillKind;
 
 // What stops a bill from being saved, or goods from being entered: a header
@@ -162,6 +163,15 @@ public:
     // Many lines at once, in order, each as appendLine(); stops at the first
     // refused. The number of lines added.
     int appendLines(const QList<NewBillLine> &lines);
+    // Lines brought in from a sheet, as the kind takes them (a count sets
+    // counted figures); the number taken, up to the first refused.
+    int takeLines(const QList<NewBillLine> &lines);
+    // The kind's prices for new lines of many goods, read at once (defaultPrice of each).
+    QHash<int, double> defaultPrices(const QList<int> &goodsIds);
+    // The goods the counted store holds (a book quantity or value other than
+    // 0) that have no line on the bill, by goods number, each with its book
+    // quantity as "page_quantity".
+    QList<BillGoods> uncountedGoods();
     // A goods found by bar code or goods number, as the kind enters it (a
     // scan adds to the goods' line).
     bool enterGoods(const BillGoods &goods, const EntryFigures &figures);
@@ -238,3 +248,6 @@ private:
     QString m_previousGuid;
     int m_previousId = 0;
 };
+
+// A goods as a bill takes it, from the current row of a "select * from tb_goods".
+BillGoods goodsOf(const QSqlQuery &row);

@@ -53,6 +53,22 @@ int BillEntryPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goo
     return bill.appendLines(lines);
 }
 
+int BillEntryPolicy::takeLines(BillDocument &bill, const QList<NewBillLine> &lines) const
+{
+    QList<int> unpriced;
+    for (const NewBillLine &line : lines)
+        if (!line.price)
+            unpriced << line.goods.id;
+    const QHash<int, double> prices = unpriced.isEmpty() ? QHash<int, double>() : bill.defaultPrices(unpriced);
+    int added = 0;
+    for (const NewBillLine &line : lines) {
+        if (!bill.appendLine(line.goods, line.quantity, line.price ? *line.price : prices.value(line.goods.id)))
+            break;
+        ++added;
+    }
+    return added;
+}
+
 bool BillEntryPolicy::beforeLinePost(BillDocument &bill) const
 {
     // The quantity moved (the counted one on a count) is one a line may hold.
@@ -118,6 +134,35 @@ int BillCountPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goo
         ++added;
     }
     return added;
+}
+
+int BillCountPolicy::takeLines(BillDocument &bill, const QList<NewBillLine> &lines) const
+{
+    const QHash<int, TfrmDM::GoodsStock> book = TfrmDM::instance().getGoodsStores(bill.storeOf(kInStore));
+    Dataset &dataset = bill.lines();
+    QHash<int, int> lineOf;
+    for (int row = 0; row < dataset.recordCount(); ++row)
+        lineOf.insert(dataset.valueAt(row, QStringLiteral("goods_id")).toInt(), row);
+    int taken = 0;
+    for (const NewBillLine &line : lines) {
+        const TfrmDM::GoodsStock stock = book.value(line.goods.id);
+        const double price = TfrmDM::instance().averagePrice(stock.quantity, stock.amount);
+        if (const int row = lineOf.value(line.goods.id, -1); row < 0) {
+            bill.startLine(line.goods, 0, price);
+            lineOf.insert(line.goods.id, dataset.recordCount() - 1);
+        } else if (!dataset.setRecNo(row)) {
+            break;
+        }
+        dataset.setValue(kPageQuantity, stock.quantity);
+        dataset.setValue(kPageAmount, stock.amount);
+        dataset.setValue(kRealQuantity, line.quantity);
+        dataset.setValue(kRealAmount,
+                         line.amount ? *line.amount : TfrmDM::instance().formatFloat(line.quantity * price, 3));
+        if (!bill.postLine())
+            break;
+        ++taken;
+    }
+    return taken;
 }
 
 bool BillCountPolicy::beforeLinePost(BillDocument &bill) const

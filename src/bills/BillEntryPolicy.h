@@ -19,11 +19,14 @@ struct BillGoods {
 };
 
 // A line to add: its goods and quantity, and a price where the caller has
-// one (none: the kind's default price).
+// one (none: the kind's default price). On a stock count the quantity is the
+// counted one and `amount` the counted value (none: the counted quantity at
+// the goods' book price).
 struct NewBillLine {
     BillGoods goods;
     double quantity = 0;
     std::optional<double> price;
+    std::optional<double> amount;
 };
 
 // The figures that goods entry gives the next goods: the quantity, and on a
@@ -61,6 +64,10 @@ public:
     // The goods ticked in a picker that are not on the bill yet, in order; the
     // number of lines added.
     virtual int enterPicked(BillDocument &bill, const QList<BillGoods> &goods, const EntryFigures &figures) const;
+    // Lines brought in from a sheet, in order: each a new line (prices
+    // missing are looked up for all of them at once). Stops at the first
+    // refused; the number taken.
+    virtual int takeLines(BillDocument &bill, const QList<NewBillLine> &lines) const;
     // Before every line is stored, however it was made or changed; false
     // keeps it in its edit state (the check said why).
     virtual bool beforeLinePost(BillDocument &bill) const;
@@ -82,5 +89,8 @@ public:
     bool pickingNeedsStore() const override { return true; }
     bool enterGoods(BillDocument &bill, const BillGoods &goods, const EntryFigures &figures) const override;
     int enterPicked(BillDocument &bill, const QList<BillGoods> &goods, const EntryFigures &figures) const override;
+    // A counted line sets the counted figures of its goods, never adds: the
+    // goods' line is replaced (with fresh book figures) or a new one made.
+    int takeLines(BillDocument &bill, const QList<NewBillLine> &lines) const override;
     bool beforeLinePost(BillDocument &bill) const override;
 };

@@ -68,6 +68,8 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
                                                                                        : 2);
     // A key that would make the quantity anything but a number is refused with a note naming it.
     limitToColumn(pnlEntry->edQuantity, &lines(), billrules::lineQuantityField(m_document.sign()));
+    btnImport->setText(QStringLiteral("导入明细"));
+    btnImport->setVisible(true);
     setButton();
 }
 
@@ -102,6 +104,7 @@ void TfrmBaseBill::setButton()
     btnCancel->setEnabled(save);
     btnclose->setEnabled(leave);
     btnRefresh->setEnabled(leave);
+    btnImport->setEnabled(m_document.hasBill());
     // Without a bill there is nothing to fill in.
     pnlHeader->setEnabled(m_document.hasBill());
     pnlEntry->setEnabled(m_document.hasBill());

@@ -69,6 +69,8 @@ public:
     void btnCancelClick() override;
     void btnPrintClick() override;
     void btnRefreshClick() override;
+    // "导入明细": lines (a count's counted quantities) from a sheet into the bill, which is edited.
+    void btnImportClick() override;
 
     // Goods entry.
     void edBarcodeEnter();
@@ -125,6 +127,13 @@ private:
     // The store list into the receiving ("in_store_id") or issuing store.
     void pickStore(const QString &field);
     void rememberEntryMode();
+    // "导入明细" after its checks: the file's lines checked and taken.
+    void importLines(const QString &path);
+    // A count: the goods of the store the sheet left out, listed, counted as
+    // zero on the person's word; the note for the summary.
+    QString takeUncounted();
+    // The stock question for the lines from `firstNewLine` on, asked once for all of them.
+    bool acceptShortages(int firstNewLine);
 
     BillDocument m_document;
     EntryModeMemory m_memory;

@@ -67,6 +67,8 @@ public:
     static QString childClassRefusal(const QString &parentCode);
     // Default unit price of a new bill line.
     double getPrice(int sign, int storeId, int goodsId);
+    // getPrice of many goods, read with a few statements for all of them.
+    QHash<int, double> getPrices(int sign, int storeId, const QList<int> &goodsIds);
     // Stock quantity and value of a goods in a store (0 and 0 when it never moved).
     void getGoodsStore(int storeId, int goodsId, double &quantity, double &amount);
     // Stock quantity and value of every goods that ever moved in a store, by

@@ -112,6 +112,37 @@ double TfrmDM::getPrice(int sign, int storeId, int goodsId)
     return FDQuery1.isEmpty() ? 0.0 : FDQuery1.valueAt(0, QStringLiteral("in_price")).toDouble();
 }
 
+QHash<int, double> TfrmDM::getPrices(int sign, int storeId, const QList<int> &goodsIds)
+{
+    QHash<int, double> prices;
+    if (sign >= 10) {
+        const QHash<int, GoodsStock> stock = getGoodsStores(storeId);
+        for (int id : goodsIds)
+            prices.insert(id, averagePrice(stock.value(id).quantity, stock.value(id).amount));
+        return prices;
+    }
+    // As getPrice: the goods' first line on any bill, else its 入库价; ids are
+    // numbers, a thousand to a statement.
+    constexpr int kChunk = 1000;
+    for (qsizetype from = 0; from < goodsIds.size(); from += kChunk) {
+        QStringList ids;
+        for (int id : goodsIds.mid(from, kChunk))
+            ids << QString::number(id);
+        const QString list = ids.join(QLatin1Char(','));
+        QSqlQuery lines = FDConnection1.read(
+            QStringLiteral("select goods_id, price from v_in_out_detail where goods_id in (%1)").arg(list));
+        while (lines.next())
+            if (!prices.contains(lines.value(0).toInt()))
+                prices.insert(lines.value(0).toInt(), lines.value(1).toDouble());
+        QSqlQuery goods =
+            FDConnection1.read(QStringLiteral("select id, in_price from tb_goods where id in (%1)").arg(list));
+        while (goods.next())
+            if (!prices.contains(goods.value(0).toInt()))
+                prices.insert(goods.value(0).toInt(), goods.value(1).toDouble());
+    }
+    return prices;
+}
+
 void TfrmDM::getGoodsStore(int storeId, int goodsId, double &quantity, double &amount)
 {
     // The driver has no output parameters: the routine writes them into

@@ -26,4 +26,11 @@ void writeCsv(const QString &path, const ExportTable &table);  // RFC 4180, UTF-
 void writeXlsx(const QString &path, const ExportTable &table); // Office Open XML workbook
 void writeXls(const QString &path, const ExportTable &table);  // Excel 97-2003 workbook (BIFF8)
 
+// A workbook of several sheets, each written as writeXlsx writes its one.
+struct NamedTable {
+    QString name;
+    ExportTable table;
+};
+void writeXlsxSheets(const QString &path, const QList<NamedTable> &sheets);
+
 } // namespace GridExport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "import/ImportDefinition.h"
 
 #include <QList>
 #include <QString>
@@ -74,6 +75,8 @@ struct ListDefinition {
     // The record dialog that adds (forNewRow) or changes rows, its caption
     // set; null: rows are added and changed in the grid.
     std::function<TfrmRecordEdit *(QWidget *owner, bool forNewRow)> recordDialog;
+    // The columns a sheet can bring in ("导入", "下载模板"); none: no import.
+    ImportDefinition import;
 };
 
 // A record dialog of a list, `Dialog` under the caption for adding or for changing a row.

@@ -1,16 +1,16 @@
 #include "uBaseList.h"
 
-#include "GridExport.h"
+#include "ExportSave.h"
 #include "data/Interaction.h"
 #include "data/UnitConverionPy.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
+#include "import/ListImport.h"
 #include "printing/PrintEntry.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -165,6 +165,10 @@ void TfrmBaseList::buildToolBar()
     dxBarManager1Bar1->addSeparator();
     btnexport =
         add(QStringLiteral("btnexport"), QStringLiteral("导出"), QStyle::SP_DriveFDIcon, &TfrmBaseList::btnexportClick);
+    btnImport =
+        add(QStringLiteral("btnImport"), QStringLiteral("导入"), QStyle::SP_ArrowDown, &TfrmBaseList::btnImportClick);
+    btnTemplate = add(QStringLiteral("btnTemplate"), QStringLiteral("下载模板"), QStyle::SP_FileDialogNewFolder,
+                      &TfrmBaseList::btnTemplateClick);
     btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("打印"), QStyle::SP_FileDialogListView,
                    &TfrmBaseList::btnPrintClick);
     dxBarManager1Bar1->addSeparator();
@@ -360,6 +364,9 @@ void TfrmBaseList::setselectmode(bool on)
 {
     Fselectmode = on;
     btnSelect->setVisible(on);
+    const bool imports = !on && !m_list.import.columns.isEmpty();
+    btnImport->setVisible(imports);
+    btnTemplate->setVisible(imports);
     cxGrid1->setEditable(!on || FDQuery1.isEditing());
     if (on)
         resize(800, 600);
@@ -371,6 +378,8 @@ void TfrmBaseList::updateToolBar()
 {
     const QList<QAction *> browseOnly = {btnFirst, btnPrior,  btnNext,  btnLast,   btnNew,     btnEdit,
                                          btnDel,   btnexport, btnPrint, btnSelect, btnRefresh, btnclose};
+    btnImport->setEnabled(!FDQuery1.isEditing());
+    btnTemplate->setEnabled(!FDQuery1.isEditing());
     if (FDQuery1.isEditing()) {
         for (QAction *a : browseOnly)
             a->setEnabled(false);
@@ -505,70 +514,24 @@ void TfrmBaseList::btnAutoWidthClick()
     updateAutoWidthButton();
 }
 
-namespace {
-
-struct ExportFormat {
-    QString filter;
-    QString suffix;
-    void (*write)(const QString &path, const ExportTable &table);
-};
-
-const QList<ExportFormat> &exportFormats()
-{
-    static const QList<ExportFormat> formats{
-        {QStringLiteral("XLS (*.xls)"), QStringLiteral("xls"), &GridExport::writeXls},
-        {QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &GridExport::writeCsv},
-        {QStringLiteral("XLSX (*.xlsx)"), QStringLiteral("xlsx"), &GridExport::writeXlsx},
-    };
-    return formats;
-}
-
-// The filter the person chose decides the format; when the dialog tells none, the
-// name's extension does, and a name without a known one is written as XLS.
-const ExportFormat &chosenFormat(const QString &filter, const QString &fileName)
-{
-    const QList<ExportFormat> &formats = exportFormats();
-    for (const ExportFormat &f : formats)
-        if (f.filter == filter)
-            return f;
-    const QString suffix = QFileInfo(fileName).suffix();
-    for (const ExportFormat &f : formats)
-        if (suffix.compare(f.suffix, Qt::CaseInsensitive) == 0)
-            return f;
-    return formats.first();
-}
-
-} // namespace
-
 void TfrmBaseList::btnexportClick()
 {
     if (!checkRight(QStringLiteral("can_export")))
         return;
-    QStringList filters;
-    for (const ExportFormat &f : exportFormats())
-        filters << f.filter;
-    QString filter;
-    QString fileName = interaction().getSaveFileNameAndFilter(this, QStringLiteral("导出"), QString(),
-                                                              filters.join(QStringLiteral(";;")), &filter);
-    if (fileName.isEmpty())
-        return;
-    const ExportFormat &format = chosenFormat(filter, fileName);
-    // The file carries the extension of what it holds.
-    if (QFileInfo(fileName).suffix().compare(format.suffix, Qt::CaseInsensitive) != 0)
-        fileName += QLatin1Char('.') + format.suffix;
-    try {
-        WaitCursor wait;
-        format.write(fileName, cxGrid1->exportTable());
-    } catch (const std::exception &e) {
-        // A failed write leaves no file worth showing.
-        showError(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    const QString shown = QDir::toNativeSeparators(fileName);
-    if (interaction().offerAction(this, QStringLiteral("提示"), QStringLiteral("已导出到 %1").arg(shown),
-                                  QStringLiteral("打开文件夹")))
-        interaction().openWithDefaultProgram(QFileInfo(fileName).absolutePath());
+    saveExportAs(this, [this] { return cxGrid1->exportTable(); });
 }
+
+void TfrmBaseList::btnImportClick()
+{
+    if (!checkRight(QStringLiteral("can_edit")))
+        return;
+    const QString path = interaction().getOpenFileName(this, QStringLiteral("导入"), QString(),
+                                                       QStringLiteral("表格文件 (*.xlsx *.xls *.csv);;所有文件 (*)"));
+    if (!path.isEmpty() && importIntoList(*this, path))
+        opendata();
+}
+
+void TfrmBaseList::btnTemplateClick() { saveImportTemplate(*this); }
 
 void TfrmBaseList::btnPrintClick()
 {

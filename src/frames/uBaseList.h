@@ -111,6 +111,9 @@ public:
     virtual void btnSaveClick();
     virtual void btnCancelClick();
     virtual void btnexportClick();
+    // "导入" (behind the add right) and "下载模板": shown where the definition lists importable columns.
+    virtual void btnImportClick();
+    virtual void btnTemplateClick();
     virtual void btnPrintClick();
     virtual void btnRefreshClick();
     virtual void btnAutoWidthClick();
@@ -131,6 +134,8 @@ public:
     QAction *btnSave = nullptr;
     QAction *btnCancel = nullptr;
     QAction *btnexport = nullptr;
+    QAction *btnImport = nullptr;
+    QAction *btnTemplate = nullptr;
     QAction *btnPrint = nullptr;
     QAction *btnRefresh = nullptr;
     QAction *btnAutoWidth = nullptr;

@@ -12,6 +12,82 @@
 namespace {
 
 const QString kSelect = QStringLiteral("select");
+// The classes the tree shows: a removed class is stopped.
+const QString kShownClasses = QStringLiteral("is_stop=0 and del=0");
+
+ImportDefinition goodsImport()
+{
+    return {.columns = {{.field = QStringLiteral("goods_no"),
+                         .caption = QStringLiteral("货号"),
+                         .synonyms = {QStringLiteral("编码"), QStringLiteral("编号"), QStringLiteral("商品编码"),
+                                      QStringLiteral("货品编号"), QStringLiteral("商品编号")},
+                         .required = true,
+                         .example = QStringLiteral("0001")},
+                        {.field = QStringLiteral("goods_name"),
+                         .caption = QStringLiteral("品名"),
+                         .synonyms = {QStringLiteral("名称"), QStringLiteral("货名"), QStringLiteral("商品名称"),
+                                      QStringLiteral("货品名称")},
+                         .example = QStringLiteral("矿泉水")},
+                        {.field = QStringLiteral("barcode"),
+                         .caption = QStringLiteral("条码"),
+                         .synonyms = {QStringLiteral("条形码")},
+                         .example = QStringLiteral("6901234567892")},
+                        {.field = QStringLiteral("class_id"),
+                         .caption = QStringLiteral("所属分类"),
+                         .synonyms = {QStringLiteral("分类"), QStringLiteral("类别"), QStringLiteral("商品分类"),
+                                      QStringLiteral("货品分类")},
+                         .kind = ImportKind::ClassPath,
+                         .example = QStringLiteral("食品/饮料"),
+                         .table = QStringLiteral("tb_goods_class"),
+                         .condition = kShownClasses},
+                        {.field = QStringLiteral("unit"),
+                         .caption = QStringLiteral("单位"),
+                         .synonyms = {QStringLiteral("计量单位")},
+                         .kind = ImportKind::Unit,
+                         .example = QStringLiteral("瓶")},
+                        {.field = QStringLiteral("model"),
+                         .caption = QStringLiteral("型号"),
+                         .synonyms = {QStringLiteral("规格型号")},
+                         .example = QStringLiteral("550ml")},
+                        {.field = QStringLiteral("specs"),
+                         .caption = QStringLiteral("规格"),
+                         .example = QStringLiteral("24瓶/箱")},
+                        {.field = QStringLiteral("in_price"),
+                         .caption = QStringLiteral("入库价"),
+                         .synonyms = {QStringLiteral("进价"), QStringLiteral("采购价")},
+                         .kind = ImportKind::Number,
+                         .notNegative = true,
+                         .example = QStringLiteral("1.2")},
+                        {.field = QStringLiteral("out_price"),
+                         .caption = QStringLiteral("出库价"),
+                         .synonyms = {QStringLiteral("售价"), QStringLiteral("销售价")},
+                         .kind = ImportKind::Number,
+                         .notNegative = true,
+                         .example = QStringLiteral("2")},
+                        {.field = QStringLiteral("price"),
+                         .caption = QStringLiteral("成本价"),
+                         .synonyms = {QStringLiteral("成本")},
+                         .kind = ImportKind::Number,
+                         .notNegative = true,
+                         .example = QStringLiteral("1.2")},
+                        {.field = QStringLiteral("high_limit"),
+                         .caption = QStringLiteral("最高库存"),
+                         .kind = ImportKind::Number,
+                         .notNegative = true,
+                         .example = QStringLiteral("500")},
+                        {.field = QStringLiteral("low_limit"),
+                         .caption = QStringLiteral("最低库存"),
+                         .kind = ImportKind::Number,
+                         .notNegative = true,
+                         .example = QStringLiteral("20")},
+                        {.field = QStringLiteral("memo"), .caption = QStringLiteral("备注")},
+                        {.field = QStringLiteral("is_stop"),
+                         .caption = QStringLiteral("停用"),
+                         .kind = ImportKind::Flag,
+                         .example = QStringLiteral("否")}},
+            .keyFields = {QStringLiteral("goods_no")},
+            .existingCondition = QStringLiteral("del=0")};
+}
 
 GridColumn priceColumn(const char *field, const char *caption)
 {
@@ -44,13 +120,14 @@ ListDefinition goodsList()
             .nameField = QStringLiteral("goods_name"),
             .required = {{QStringLiteral("goods_name"), QStringLiteral("请输入货品名称!")}},
             .pinyinOf = QStringLiteral("goods_name"),
-            .recordDialog = recordDialogOf<TfrmEditGoods>(QStringLiteral("新增货品"), QStringLiteral("修改货品"))};
+            .recordDialog = recordDialogOf<TfrmEditGoods>(QStringLiteral("新增货品"), QStringLiteral("修改货品")),
+            .import = goodsImport()};
 }
 
 ClassTreeDefinition goodsClasses()
 {
     return {.table = QStringLiteral("tb_goods_class"),
-            .sql = QStringLiteral("select * from tb_goods_class where is_stop=0 and del=0"),
+            .sql = QStringLiteral("select * from tb_goods_class where ") + kShownClasses,
             .listSql = QStringLiteral("select * from tb_goods where is_stop=0 and del=0"),
             .addCaption = QStringLiteral("新增商品分类"),
             .renameCaption = QStringLiteral("修改货品分类"),

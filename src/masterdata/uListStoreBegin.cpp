@@ -19,6 +19,58 @@ PickerCall goodsPickerWithPrice()
     return [pick](QWidget *owner, const QStringList &fields) { return pick(owner, fields + QStringList{kInPrice}); };
 }
 
+// Rounded as a saved row is: quantity and price to the company's places, the
+// amount worked out from the rounded values.
+void completeStoreBegin(const QStringList &fields, QVariantList &values)
+{
+    const TfrmDM &module = TfrmDM::instance();
+    const qsizetype quantity = fields.indexOf(QStringLiteral("quantity"));
+    const qsizetype price = fields.indexOf(QStringLiteral("price"));
+    const qsizetype amount = fields.indexOf(QStringLiteral("amount"));
+    values[quantity] = module.formatFloat(values[quantity].toDouble(), 1);
+    values[price] = module.formatFloat(values[price].toDouble(), 2);
+    values[amount] = module.formatFloat(values[quantity].toDouble() * values[price].toDouble(), 3);
+}
+
+ImportDefinition storeBeginImport()
+{
+    return {.columns = {{.field = QStringLiteral("store_id"),
+                         .caption = QStringLiteral("仓库编号"),
+                         .synonyms = {QStringLiteral("仓库")},
+                         .kind = ImportKind::Reference,
+                         .example = QStringLiteral("01"),
+                         .table = QStringLiteral("tb_store"),
+                         .keyColumn = QStringLiteral("store_no"),
+                         .names = QStringLiteral("仓库")},
+                        {.field = QStringLiteral("goods_id"),
+                         .caption = QStringLiteral("货号"),
+                         .synonyms = {QStringLiteral("编码"), QStringLiteral("编号"), QStringLiteral("商品编码"),
+                                      QStringLiteral("货品编号")},
+                         .kind = ImportKind::Reference,
+                         .example = QStringLiteral("0001"),
+                         .table = QStringLiteral("tb_goods"),
+                         .keyColumn = QStringLiteral("goods_no"),
+                         .names = QStringLiteral("货品")},
+                        {.field = QStringLiteral("quantity"),
+                         .caption = QStringLiteral("数量"),
+                         .synonyms = {QStringLiteral("期初数量"), QStringLiteral("库存数量")},
+                         .kind = ImportKind::Number,
+                         .required = true,
+                         .notNegative = true,
+                         .example = QStringLiteral("100")},
+                        {.field = QStringLiteral("price"),
+                         .caption = QStringLiteral("单价"),
+                         .synonyms = {QStringLiteral("成本价"), QStringLiteral("期初单价")},
+                         .kind = ImportKind::Number,
+                         .required = true,
+                         .notNegative = true,
+                         .example = QStringLiteral("1.2")}},
+            .keyFields = {QStringLiteral("store_id"), QStringLiteral("goods_id")},
+            .existingCondition = QStringLiteral("del=0"),
+            .complete = completeStoreBegin,
+            .completedFields = {QStringLiteral("amount")}};
+}
+
 ListDefinition storeBeginList()
 {
     const QString sql =
@@ -27,42 +79,44 @@ ListDefinition storeBeginList()
                        "left join tb_store b on (b.id=a.store_id)\n"
                        "left join tb_goods c on (c.id=a.goods_id)\n"
                        "where 1=1");
-    return {.caption = QStringLiteral("期初库存"),
-            .formName = QStringLiteral("frmListStoreBegin"),
-            .designedSql = sql,
-            .updateTable = QStringLiteral("tb_store_begin"),
-            .openSql = sql,
-            .columns = {textColumn("store_no", "仓库编号", EditorKind::Ellipsis),
-                        labelColumn("store_name", "仓库名称"),
-                        textColumn("goods_no", "货号", EditorKind::Ellipsis),
-                        labelColumn("goods_name", "品名"),
-                        labelColumn("model", "型号"),
-                        labelColumn("specs", "规格"),
-                        labelColumn("unit", "单位"),
-                        {.field = QStringLiteral("quantity"),
-                         .caption = QStringLiteral("数量"),
-                         .kind = EditorKind::Number,
-                         .decimalsKind = 1},
-                        {.field = QStringLiteral("price"),
-                         .caption = QStringLiteral("单价"),
-                         .kind = EditorKind::Number,
-                         .decimalsKind = 2},
-                        {.field = QStringLiteral("amount"),
-                         .caption = QStringLiteral("金额"),
-                         .kind = EditorKind::Number,
-                         .decimalsKind = 3,
-                         .readOnly = true},
-                        createdColumn(EditorKind::DateTime)},
-            .nameField = QStringLiteral("goods_name"),
-            .required = {{QStringLiteral("store_id"), QStringLiteral("请输入仓库!")},
-                         {QStringLiteral("goods_id"), QStringLiteral("请输入货品!")}},
-            .references = {
-                numberedReference(QStringLiteral("store"), QStringLiteral("tb_store"),
-                                  TfrmBaseList::pickerOf<TfrmListStore>(), QStringLiteral("请输入正确仓库编号!")),
-                // Of several goods with one number the first is taken.
-                numberedReference(QStringLiteral("goods"), QStringLiteral("tb_goods"), goodsPickerWithPrice(),
-                                  QStringLiteral("请输入正确货物编号!"),
-                                  {QStringLiteral("model"), QStringLiteral("specs"), QStringLiteral("unit")})}};
+    return {
+        .caption = QStringLiteral("期初库存"),
+        .formName = QStringLiteral("frmListStoreBegin"),
+        .designedSql = sql,
+        .updateTable = QStringLiteral("tb_store_begin"),
+        .openSql = sql,
+        .columns = {textColumn("store_no", "仓库编号", EditorKind::Ellipsis),
+                    labelColumn("store_name", "仓库名称"),
+                    textColumn("goods_no", "货号", EditorKind::Ellipsis),
+                    labelColumn("goods_name", "品名"),
+                    labelColumn("model", "型号"),
+                    labelColumn("specs", "规格"),
+                    labelColumn("unit", "单位"),
+                    {.field = QStringLiteral("quantity"),
+                     .caption = QStringLiteral("数量"),
+                     .kind = EditorKind::Number,
+                     .decimalsKind = 1},
+                    {.field = QStringLiteral("price"),
+                     .caption = QStringLiteral("单价"),
+                     .kind = EditorKind::Number,
+                     .decimalsKind = 2},
+                    {.field = QStringLiteral("amount"),
+                     .caption = QStringLiteral("金额"),
+                     .kind = EditorKind::Number,
+                     .decimalsKind = 3,
+                     .readOnly = true},
+                    createdColumn(EditorKind::DateTime)},
+        .nameField = QStringLiteral("goods_name"),
+        .required = {{QStringLiteral("store_id"), QStringLiteral("请输入仓库!")},
+                     {QStringLiteral("goods_id"), QStringLiteral("请输入货品!")}},
+        .references = {numberedReference(QStringLiteral("store"), QStringLiteral("tb_store"),
+                                         TfrmBaseList::pickerOf<TfrmListStore>(),
+                                         QStringLiteral("请输入正确仓库编号!")),
+                       // Of several goods with one number the first is taken.
+                       numberedReference(QStringLiteral("goods"), QStringLiteral("tb_goods"), goodsPickerWithPrice(),
+                                         QStringLiteral("请输入正确货物编号!"),
+                                         {QStringLiteral("model"), QStringLiteral("specs"), QStringLiteral("unit")})},
+        .import = storeBeginImport()};
 }
 
 } // namespace

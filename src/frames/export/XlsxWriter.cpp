@@ -98,12 +98,11 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportC
     }
 }
 
-void fillSheet(lxw_workbook *book, const ExportTable &table)
+void fillSheet(lxw_workbook *book, const QString &name, const ExportTable &table, const Formats &formats)
 {
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    lxw_worksheet *sheet = workbook_add_worksheet(book, name.toUtf8().constData());
     if (!sheet)
         refuseExport(QStringLiteral("生成 Excel 文件失败：无法创建工作表。"));
-    const Formats formats = addFormats(book);
 
     const QList<int> widths = exportColumnWidths(table);
     for (int c = 0; c < widths.size(); ++c)
@@ -141,14 +140,22 @@ QByteArray readBack(const QString &path)
 
 void GridExport::writeXlsx(const QString &path, const ExportTable &table)
 {
-    checkLimits(table);
+    writeXlsxSheets(path, {{QStringLiteral("Sheet1"), table}});
+}
+
+void GridExport::writeXlsxSheets(const QString &path, const QList<NamedTable> &sheets)
+{
+    for (const NamedTable &sheet : sheets)
+        checkLimits(sheet.table);
     QTemporaryDir work;
     if (!work.isValid())
         refuseExport(QStringLiteral("生成 Excel 文件失败：无法创建临时文件夹（%1）。").arg(work.errorString()));
     const QString built = work.filePath(QStringLiteral("export.xlsx"));
 
     Workbook book(QFile::encodeName(built), QFile::encodeName(work.path()));
-    fillSheet(book.get(), table);
+    const Formats formats = addFormats(book.get());
+    for (const NamedTable &sheet : sheets)
+        fillSheet(book.get(), sheet.name, sheet.table, formats);
     book.close();
 
     ExportFile file(path);
