@@ -1124,13 +1124,16 @@ BEGIN
 END$$
 
 -- Starts a restore: makes every scratch table again, empty and like its
--- table, and gives the connection the restore's token in @ck_restore.
+-- table, and gives the connection the restore's token in @ck_restore. The
+-- scratch tables keep their primary and unique keys but not the others: the
+-- swap reads them whole, and a million rows go in faster without them.
 DROP PROCEDURE IF EXISTS sp_restore_begin$$
 CREATE PROCEDURE sp_restore_begin(IN p_keep INT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_done BOOLEAN DEFAULT FALSE;
   DECLARE v_scratch VARCHAR(64);
+  DECLARE v_drops TEXT;
   DECLARE c CURSOR FOR
     SELECT TABLE_NAME FROM information_schema.TABLES
      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%' AND TABLE_NAME <> 'tb_restore_run';
@@ -1145,6 +1148,12 @@ BEGIN
     END IF;
     CALL sp_exec_text(CONCAT('DROP TABLE `', v_scratch, '`'));
     CALL sp_exec_text(CONCAT('CREATE TABLE `', v_scratch, '` LIKE `tb_', SUBSTRING(v_scratch, 12), '`'));
+    SELECT GROUP_CONCAT(DISTINCT CONCAT('DROP INDEX `', INDEX_NAME, '`')) INTO v_drops
+      FROM information_schema.STATISTICS
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = v_scratch AND NON_UNIQUE = 1;
+    IF v_drops IS NOT NULL THEN
+      CALL sp_exec_text(CONCAT('ALTER TABLE `', v_scratch, '` ', v_drops));
+    END IF;
   END LOOP;
   CLOSE c;
   SET @ck_restore = SHA2(RANDOM_BYTES(32), 256);
