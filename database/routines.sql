@@ -1161,6 +1161,33 @@ BEGIN
   INSERT INTO tb_restore_run (token, started_at) VALUES (@ck_restore, NOW());
 END$$
 
+-- Makes a table's rows those of its scratch table, in the caller's
+-- transaction. A table whose primary key is its id keeps the rows that are
+-- the same in both, byte for byte (a text that differs in case or trailing
+-- blanks only is a different row), and deletes and inserts only the others:
+-- every row written fires the table's triggers, and a restore usually puts
+-- back data much like the current one (an undone mistake), or fills an
+-- empty database. Any other table is emptied and filled again.
+DROP PROCEDURE IF EXISTS sp_restore_table$$
+CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
+  DECLARE v_same TEXT;
+  IF (SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.STATISTICS
+       WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND INDEX_NAME = 'PRIMARY') <=> 'id' THEN
+    SELECT GROUP_CONCAT(CONCAT('BINARY t.`', COLUMN_NAME, '` <=> BINARY r.`', COLUMN_NAME, '`') SEPARATOR ' AND ')
+      INTO v_same FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table;
+    CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t LEFT JOIN `', v_scratch, '` r ON r.id = t.id AND ',
+                             v_same, ' WHERE r.id IS NULL'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT r.* FROM `', v_scratch, '` r LEFT JOIN `', p_table,
+                             '` t ON t.id = r.id WHERE t.id IS NULL'));
+  ELSE
+    CALL sp_exec_text(CONCAT('DELETE FROM `', p_table, '`'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
+  END IF;
+END$$
+
 -- Replaces the rows of every table that has a scratch table with the scratch
 -- rows, in the caller's transaction, and rebuilds the stock balances. The
 -- balance triggers stand aside for these deletes and inserts (as for
@@ -1204,8 +1231,7 @@ BEGIN
       IF v_done THEN
         LEAVE swap;
       END IF;
-      CALL sp_exec_text(CONCAT('DELETE FROM `', v_table, '`'));
-      CALL sp_exec_text(CONCAT('INSERT INTO `', v_table, '` SELECT * FROM `tb_restore_', SUBSTRING(v_table, 4), '`'));
+      CALL sp_restore_table(v_table);
     END LOOP;
     CLOSE c;
     IF p_password_rows IS NULL THEN
