@@ -97,15 +97,28 @@ void measure(DbConnection &db, const ConnectionSettings &s)
 
     const QString before = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
     const QString slowLog = dir.filePath(QStringLiteral("slow.log"));
-    asAdministrator(QStringLiteral("SET GLOBAL slow_query_log_file = '%1', log_slow_disabled_statements = '', "
-                                   "long_query_time = 1, slow_query_log = 1")
-                        .arg(slowLog));
-    QElapsedTimer clock;
-    double loadedAt = 0;
-    const double restoreSeconds = secondsOf([&] {
-        clock.start();
-        Backup::restore(db, file, 0, [&](qint64, qint64) { loadedAt = double(clock.nsecsElapsed()) / 1e9; });
-    });
+    asAdministrator(QStringLiteral("SET GLOBAL slow_query_log_file = '%1', slow_query_log = 1").arg(slowLog));
+    // Both are taken per connection: the bench's own was opened before.
+    db.exec(QStringLiteral("SET SESSION long_query_time = 1, log_slow_disabled_statements = ''"));
+    const auto timedRestore = [&](const QString &what) {
+        QElapsedTimer clock;
+        double loadedAt = 0;
+        const double seconds = secondsOf([&] {
+            clock.start();
+            Backup::restore(db, file, 0, [&](qint64, qint64) { loadedAt = double(clock.nsecsElapsed()) / 1e9; });
+        });
+        line(what, seconds, made.size);
+        line(QStringLiteral("  of which loading the scratch tables"), loadedAt, made.size);
+        line(QStringLiteral("  of which the swap and the balance rebuild"), seconds - loadedAt, 0);
+        return seconds;
+    };
+    const double restoreSeconds = timedRestore(QStringLiteral("restore over the same data (数据恢复)"));
+    // The worst case: every bill line differs from the backup's, so the swap
+    // deletes and inserts each of them (with their triggers).
+    asAdministrator(QStringLiteral("UPDATE %1.tb_in_out_detail SET is_stop = 1 - is_stop").arg(s.database));
+    if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+        throw DbError(QStringLiteral("the administrator cannot log in after the restore"));
+    const double changedSeconds = timedRestore(QStringLiteral("restore over changed lines (数据恢复)"));
     asAdministrator(QStringLiteral("SET GLOBAL slow_query_log = 0"));
     const QString after = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
     asAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1; "
@@ -113,13 +126,12 @@ void measure(DbConnection &db, const ConnectionSettings &s)
                         .arg(kLoadDatabase));
     const double loadSeconds = secondsOf([&] { runTool(s, QStringLiteral("mariadb"), {kLoadDatabase}, dump, {}); });
     asAdministrator(QStringLiteral("DROP DATABASE %1").arg(kLoadDatabase));
-    line(QStringLiteral("restore (数据恢复, balances rebuilt)"), restoreSeconds, made.size);
-    line(QStringLiteral("  of which loading the scratch tables"), loadedAt, made.size);
-    line(QStringLiteral("  of which the swap and the balance rebuild"), restoreSeconds - loadedAt, 0);
     line(QStringLiteral("baseline: mariadb loading the dump"), loadSeconds, QFileInfo(dump).size());
-    out() << QStringLiteral("ratios: backup %1×, restore %2×; stock before %3, after the restore %4, lines %5")
+    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×); stock before %4, after the "
+                            "restores %5, lines %6")
                  .arg(backupSeconds / dumpSeconds, 0, 'f', 2)
                  .arg(restoreSeconds / loadSeconds, 0, 'f', 2)
+                 .arg(changedSeconds / loadSeconds, 0, 'f', 2)
                  .arg(before, after, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")))
           << Qt::endl;
     QFile log(slowLog);

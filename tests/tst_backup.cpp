@@ -556,7 +556,7 @@ private slots:
         fx->ui().fileNames.enqueue(backup.lastFile);
         screen.btnChooseClick();
         QVERIFY(screen.btnRestore->isEnabled());
-        QCOMPARE(screen.tvTables->item(screen.tvTables->rowCount() - 1, 0)->text(), QStringLiteral("tb_user_password"));
+        QCOMPARE(screen.tvTables->item(screen.tvTables->rowCount() - 1, 0)->text(), QStringLiteral("用户密码"));
         fx->ui().answers.enqueue(true);
         screen.btnRestoreClick();
         QVERIFY2(screen.property("ckNeedsLogin").toBool(), qPrintable(fx->ui().texts().join('\n')));
