@@ -1167,7 +1167,8 @@ END$$
 -- blanks only is a different row), and deletes and inserts only the others:
 -- every row written fires the table's triggers, and a restore usually puts
 -- back data much like the current one (an undone mistake), or fills an
--- empty database. Any other table is emptied and filled again.
+-- empty database. The scratch table is emptied on the way. Any other table
+-- is emptied and filled again.
 DROP PROCEDURE IF EXISTS sp_restore_table$$
 CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
   MODIFIES SQL DATA
@@ -1180,8 +1181,11 @@ BEGIN
       INTO v_same FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table;
     CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t LEFT JOIN `', v_scratch, '` r ON r.id = t.id AND ',
                              v_same, ' WHERE r.id IS NULL'));
-    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT r.* FROM `', v_scratch, '` r LEFT JOIN `', p_table,
-                             '` t ON t.id = r.id WHERE t.id IS NULL'));
+    -- What is left of the table is what the scratch table holds as well: the
+    -- rest is inserted. (Reading the table in its own INSERT would copy the
+    -- rows into a temporary table first.)
+    CALL sp_exec_text(CONCAT('DELETE r FROM `', v_scratch, '` r JOIN `', p_table, '` t ON t.id = r.id'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
   ELSE
     CALL sp_exec_text(CONCAT('DELETE FROM `', p_table, '`'));
     CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
