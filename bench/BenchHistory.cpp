@@ -172,8 +172,10 @@ void writeBills(DbConnection &db, const Scale &s)
     timed(QStringLiteral("bill lines"), [&] {
         for (int first = 1; first <= s.lines; first += kLinesPerStatement)
             db.exec(QStringLiteral(
-                        "INSERT INTO tb_in_out_detail (guid, goods_id, quantity, price, amount, in_reason, out_reason) "
-                        "SELECT CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), 1 + CRC32(CONCAT('g', n)) MOD %2, "
+                        "INSERT INTO tb_in_out_detail (main_id, guid, goods_id, quantity, price, amount, in_reason, "
+                        "out_reason) "
+                        "SELECT 1 + (n - 1) MOD %1, CONCAT('G', LPAD(1 + (n - 1) MOD %1, 31, '0')), "
+                        "1 + CRC32(CONCAT('g', n)) MOD %2, "
                         "1 + n MOD 10, 10 + n MOD 90, (1 + n MOD 10) * (10 + n MOD 90), 'in', 'out' "
                         "FROM bench_seq WHERE n >= %3 AND n <= %4")
                         .arg(s.bills)

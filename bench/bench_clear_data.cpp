@@ -4,9 +4,11 @@
 // plain deletes with the balance triggers firing for every header and line,
 // measured on a slice of the bills and scaled to all of them.
 //
-//   bench/run bench_clear_data [--lines N] [--bills N] [--goods N] [--stores N]
+//   bench/run bench_clear_data [--lines N] [--bills N] [--goods N] [--stores N] [--reuse]
 //
-// The clearing empties the bill tables: each run generates its history anew.
+// The clearing empties the bill tables, so a run generates its history anew;
+// with --reuse it times the clearing on the history kept by an earlier run
+// in a transaction that is rolled back afterwards, which leaves it as it was.
 #include "BenchHistory.h"
 #include "BenchTiming.h"
 #include "admin/ClearData.h"
@@ -30,7 +32,7 @@ QString balances(DbConnection &db)
            QLatin1Char(' ') + scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_stock_month WHERE moves <> 0"));
 }
 
-void measure(DbConnection &db, const Scale &s)
+void measure(DbConnection &db, const Scale &s, bool keepHistory)
 {
     const int lines = scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")).toInt();
     const int bills = scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_main")).toInt();
@@ -68,7 +70,13 @@ void measure(DbConnection &db, const Scale &s)
         transaction.commit();
     });
 
-    const double clearSeconds = secondsOf([&] { ClearData::run(db, {QStringLiteral("出入库单据")}); });
+    double clearSeconds = 0;
+    if (keepHistory) {
+        db.beginTransaction();
+        clearSeconds = secondsOf([&] { db.exec(QStringLiteral("call sp_clear_bills()")); });
+    } else {
+        clearSeconds = secondsOf([&] { ClearData::run(db, {QStringLiteral("出入库单据")}); });
+    }
 
     out() << QStringLiteral("%1 | %2 s")
                  .arg(QStringLiteral("clearing the bills (one transaction)"), -58)
@@ -91,6 +99,10 @@ void measure(DbConnection &db, const Scale &s)
     db.exec(QStringLiteral("CALL sp_rebuild_balances()"));
     out() << QStringLiteral("bill rows left: %1; balances %2, after a rebuild %3").arg(left, kept, balances(db))
           << Qt::endl;
+    if (keepHistory)
+        db.rollback();
+    for (const char *table : {"tb_in_out_main", "tb_in_out_detail"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_copy_") + QLatin1String(table));
 }
 
 } // namespace
@@ -101,6 +113,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const HistoryOptions history(parser);
+    const RunOptions run(parser, 1);
     parser.process(app);
     const Scale s = history.scale();
 
@@ -108,8 +121,9 @@ int main(int argc, char **argv)
         DbConnection db(QStringLiteral("bench"));
         db.configure(history.settings());
         db.open();
-        generate(db, s);
-        measure(db, s);
+        if (!run.reuse())
+            generate(db, s);
+        measure(db, s, run.reuse());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

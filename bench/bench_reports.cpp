@@ -85,7 +85,7 @@ void measure(DbConnection &db, int repeat)
         setPeriod(screen, from, to);
         int rows = 0;
         const double alone = medianMs(repeat, [&] {
-            db.exec(QStringLiteral("call sp_store_mx('%1','%2',0,0,0)").arg(from, to), DbConnection::Kind::Read);
+            db.exec(QStringLiteral("call sp_store_mx('%1','%2',0,0,0,0)").arg(from, to), DbConnection::Kind::Read);
             rows = fetchAll(db, screen.definition().call.resultSql);
         });
         const double onScreen = medianMs(repeat, [&] {

@@ -43,7 +43,7 @@ void measure(DbConnection &db, const Scale &s, int repeat)
 
     const QString bareAggregate =
         QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) FROM tb_in_out_detail d "
-                       "JOIN tb_in_out_main m ON m.guid = d.guid GROUP BY d.goods_id, m.in_store_id");
+                       "JOIN tb_in_out_main m ON m.id = d.main_id GROUP BY d.goods_id, m.in_store_id");
     report(QStringLiteral("sp_store_goods(0,0,0) + read"),
            medianMs(repeat,
                     [&] {
@@ -54,7 +54,7 @@ void measure(DbConnection &db, const Scale &s, int repeat)
            QStringLiteral("<= 1.5x baseline"));
 
     const QString oneGoods = QStringLiteral("SELECT SUM(d.quantity), SUM(d.amount) FROM tb_in_out_detail d "
-                                            "JOIN tb_in_out_main m ON m.guid = d.guid WHERE d.goods_id = %1")
+                                            "JOIN tb_in_out_main m ON m.id = d.main_id WHERE d.goods_id = %1")
                                  .arg(goods);
     const double oneGoodsMs = medianMs(repeat * 5, [&] { drain(db, oneGoods); });
     report(QStringLiteral("sp_store_goods(store,0,goods) + row"),
@@ -88,7 +88,7 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         });
         const double aggregate = medianMs(repeat, [&] {
             drain(db, QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) "
-                                     "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
+                                     "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.main_id = m.id "
                                      "WHERE m.create_date >= '%1' AND m.create_date < '%2' "
                                      "GROUP BY d.goods_id, m.in_store_id")
                           .arg(monthFrom, monthTo));
@@ -101,14 +101,14 @@ void measure(DbConnection &db, const Scale &s, int repeat)
     report(QStringLiteral("sp_store_mx(one month,0,0,goods) + read"),
            medianMs(repeat * 3,
                     [&] {
-                        db.exec(QStringLiteral("call sp_store_mx(%1,0,0,%2)").arg(period).arg(goods));
+                        db.exec(QStringLiteral("call sp_store_mx(%1,0,0,%2,0)").arg(period).arg(goods));
                         drain(db, QStringLiteral("select * from tb_store_mx"));
                     }),
            QStringLiteral("all lines of the goods"),
            medianMs(repeat * 3,
                     [&] {
                         drain(db, QStringLiteral("SELECT d.*, m.bill_no FROM tb_in_out_detail d JOIN tb_in_out_main m "
-                                                 "ON m.guid = d.guid WHERE d.goods_id = %1")
+                                                 "ON m.id = d.main_id WHERE d.goods_id = %1")
                                       .arg(goods));
                     }),
            QStringLiteral("well under 1 s"));
@@ -148,7 +148,76 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         medianMs(repeat * 5, [&] { saveBill(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail")); }),
         QStringLiteral("same into tables without triggers"),
         medianMs(repeat * 5, [&] { saveBill(QStringLiteral("bench_main"), QStringLiteral("bench_detail")); }),
-        QStringLiteral("-"));
+        QStringLiteral("<= 1.5x baseline"));
+
+    // A stock count of every goods (one header, a line per goods) dated today
+    // and 30 months back, through the triggers and into the copies without
+    // them; each is deleted again untimed, so a reused history stays as it was.
+    auto postCount = [&](const QString &mainTable, const QString &detailTable, int monthsBack) {
+        const QString guid = QStringLiteral("BENCHCOUNT%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
+        TransactionGuard tx(db);
+        db.exec(QStringLiteral("INSERT INTO %1 (create_date, sign, in_store_id, bill_no, guid) "
+                               "VALUES (DATE_SUB(NOW(), INTERVAL %2 MONTH), 20, %3, ?, ?)")
+                    .arg(mainTable)
+                    .arg(monthsBack)
+                    .arg(store),
+                DbConnection::Kind::Write, {guid, guid});
+        db.exec(QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) "
+                               "SELECT ?, id, 1, 10, 10 FROM tb_goods")
+                    .arg(detailTable),
+                DbConnection::Kind::Write, {guid});
+        tx.commit();
+        return guid;
+    };
+    auto dropCount = [&](const QString &mainTable, const QString &detailTable, const QString &guid) {
+        TransactionGuard tx(db);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE guid = ?").arg(detailTable), DbConnection::Kind::Write, {guid});
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE guid = ?").arg(mainTable), DbConnection::Kind::Write, {guid});
+        tx.commit();
+    };
+    for (const int monthsBack : {0, 30}) {
+        QString guid;
+        const double posted = medianMs(
+            repeat,
+            [&] { guid = postCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), monthsBack); },
+            [&] {
+                if (!guid.isEmpty())
+                    dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+            });
+        dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+        guid.clear();
+        const double bare = medianMs(repeat, [&] {
+            guid = postCount(QStringLiteral("bench_main"), QStringLiteral("bench_detail"), monthsBack);
+        });
+        report(QStringLiteral("count of %1 lines, dated %2 months back").arg(s.goods).arg(monthsBack), posted,
+               QStringLiteral("same into tables without triggers"), bare,
+               monthsBack == 0 ? QStringLiteral("< 1 s") : QStringLiteral("< 2 s"));
+    }
+
+    // The stock cards beside the bill tables, data and indexes.
+    db.exec(QStringLiteral("ANALYZE TABLE tb_stock_start, tb_stock_month, tb_stock_checkpoint, tb_in_out_main, "
+                           "tb_in_out_detail"));
+    auto megabytes = [&](const QString &tables) {
+        QSqlQuery q = db.read(QStringLiteral("SELECT SUM(data_length + index_length) / 1048576, SUM(table_rows) "
+                                             "FROM information_schema.tables WHERE table_schema = DATABASE() "
+                                             "AND table_name IN (%1)")
+                                  .arg(tables));
+        q.next();
+        return std::make_pair(q.value(0).toDouble(), q.value(1).toLongLong());
+    };
+    const auto [cardMb, cardRows] = megabytes(QStringLiteral("'tb_stock_start', 'tb_stock_checkpoint'"));
+    const auto [monthMb, monthRows] = megabytes(QStringLiteral("'tb_stock_month'"));
+    const auto [billMb, billRows] = megabytes(QStringLiteral("'tb_in_out_main', 'tb_in_out_detail'"));
+    out() << QStringLiteral("stock cards: %1 MB, about %2 rows; monthly movements: %3 MB, about %4 rows; "
+                            "bill tables: %5 MB, about %6 rows; cards / bill tables = %7 (target <= 0.5)")
+                 .arg(cardMb, 0, 'f', 1)
+                 .arg(cardRows)
+                 .arg(monthMb, 0, 'f', 1)
+                 .arg(monthRows)
+                 .arg(billMb, 0, 'f', 1)
+                 .arg(billRows)
+                 .arg(cardMb / billMb, 0, 'f', 2)
+          << Qt::endl;
 }
 
 } // namespace

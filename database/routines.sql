@@ -28,7 +28,7 @@ SELECT d.id, d.goods_id, d.quantity, d.price, d.amount, d.memo, d.in_reason, d.o
        m.bill_no, m.create_date, m.sign, m.in_store_id, m.out_store_id,
        m.customer_id, c.customer_name, m.depart_id, p.depart_name
   FROM tb_in_out_detail d
-  JOIN tb_in_out_main m ON m.guid = d.guid
+  JOIN tb_in_out_main m ON m.id = d.main_id
   LEFT JOIN tb_customer c ON c.id = m.customer_id
   LEFT JOIN tb_depart p ON p.id = m.depart_id;
 
@@ -49,7 +49,7 @@ SELECT d.id AS line_id, m.id AS main_id, d.goods_id,
        IF(m.sign = 20 AND d.quantity < 0, -1, r.side) AS dir,
        IF(r.side = 1, d.in_reason, d.out_reason) AS reason, d.memo AS detail_memo
   FROM tb_in_out_detail d
-  JOIN tb_in_out_main m ON m.guid = d.guid
+  JOIN tb_in_out_main m ON m.id = d.main_id
   JOIN tb_stock_rule r ON r.sign = m.sign;
 
 DELIMITER $$
@@ -191,54 +191,78 @@ BEGIN
   RETURN DATE_SUB(p_day, INTERVAL DAYOFMONTH(p_day) - 1 DAY);
 END$$
 
--- Monthly stock cards ----------------------------------------------------------
--- tb_stock_start holds, for each month computed once (marked by its row with
--- goods -1 and store -1), the stock of every goods and warehouse at the start
--- of the month and the month's own movements; the triggers keep those months
--- exact. A month is computed when a report first needs it, and every month of
--- the history by a rebuild.
+-- Quarterly stock cards ------------------------------------------------------
+-- tb_stock_start holds, for each quarter start listed in tb_stock_checkpoint,
+-- the stock of every goods and warehouse that holds any then (opening stock
+-- and every bill line dated before it); a goods and warehouse without a row
+-- holds nothing. The stock at the start of any month is its quarter's card
+-- plus the monthly movements since (tb_stock_month), so a card costs one row
+-- per goods and warehouse a quarter and a back-dated line changes only the
+-- cards after it. The triggers keep the listed cards exact. A rebuild lists
+-- every quarter from the first of the history to the current one; another
+-- quarter is computed when a report first needs it.
 
--- Computes month p_month unless it is there: for every goods and warehouse
--- of tb_stock_balance, the start balance is the current balance less the
--- monthly movements from that month on (back), or opening stock plus the
--- monthly movements before it (forward), whichever adds up fewer months; the
--- month's movements are its row of tb_stock_month. One statement writes the
--- month's rows and its mark, so the month is complete or absent. Its reads
--- are locking reads: a bill being saved meanwhile is either wholly in them or
--- waits and then finds the month marked, so its triggers bring it up to date.
-DROP PROCEDURE IF EXISTS sp_stock_start_ensure$$
-CREATE PROCEDURE sp_stock_start_ensure(IN p_month DATE)
+-- First day of the calendar quarter of a date.
+DROP FUNCTION IF EXISTS fn_quarter_start$$
+CREATE FUNCTION fn_quarter_start(p_day DATE) RETURNS DATE
+  DETERMINISTIC NO SQL
 BEGIN
-  DECLARE v_first DATE;
-  DECLARE v_last DATE;
-  DECLARE v_back BOOLEAN;
-  IF NOT EXISTS (SELECT 1 FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1 AND month = p_month) THEN
-    SELECT MIN(month), MAX(month) INTO v_first, v_last FROM tb_stock_month WHERE month < DATE '9999-12-01';
-    SET v_back = v_first IS NOT NULL
-                 AND TIMESTAMPDIFF(MONTH, v_first, p_month) > TIMESTAMPDIFF(MONTH, p_month, v_last);
-    -- A second caller computing the same month at the same time finds its rows there.
-    CALL sp_run_text(CONCAT(
-      'INSERT IGNORE INTO tb_stock_start (month, goods_id, store_id, quantity, amount,',
-      '   moves, in_quantity, in_amount, out_quantity, out_amount)',
-      ' SELECT ', fn_quote_time(p_month), ', -1, -1, 0, 0, 0, 0, 0, 0, 0',
-      ' UNION ALL',
-      ' SELECT ', fn_quote_time(p_month), ', b.goods_id, b.store_id,',
-      IF(v_back, ' b.quantity - COALESCE(m.q, 0), b.amount - COALESCE(m.a, 0),',
-                 ' COALESCE(o.q, 0) + COALESCE(m.q, 0), COALESCE(o.a, 0) + COALESCE(m.a, 0),'),
-      '   COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),',
-      '   COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)',
-      ' FROM tb_stock_balance b',
-      ' LEFT JOIN (SELECT goods_id, store_id, SUM(in_quantity - out_quantity) AS q,',
-      '   SUM(in_amount - out_amount) AS a FROM tb_stock_month',
-      '   WHERE month ', IF(v_back, '>= ', '< '), fn_quote_time(p_month),
-      '   GROUP BY goods_id, store_id ORDER BY NULL) m ON m.goods_id = b.goods_id AND m.store_id = b.store_id',
-      IF(v_back, '', CONCAT(
-      ' LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,',
-      '   SUM(COALESCE(quantity, 0)) AS q, SUM(COALESCE(amount, 0)) AS a FROM tb_store_begin WHERE del = 0',
-      '   GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0) ORDER BY NULL) o',
-      '   ON o.goods_id = b.goods_id AND o.store_id = b.store_id')),
-      ' LEFT JOIN tb_stock_month t ON t.month = ', fn_quote_time(p_month),
-      '   AND t.goods_id = b.goods_id AND t.store_id = b.store_id'));
+  RETURN DATE_ADD(MAKEDATE(YEAR(p_day), 1), INTERVAL (QUARTER(p_day) - 1) * 3 MONTH);
+END$$
+
+-- Replaced by sp_stock_checkpoint_ensure.
+DROP PROCEDURE IF EXISTS sp_stock_start_ensure$$
+
+-- Computes the card of quarter start p_quarter unless it is listed: from the
+-- nearest earlier card plus the months in between, else from the nearest
+-- later card less the months in between, else from the current balances less
+-- every month from then on (lines of undated bills among them). The card and
+-- its entry in tb_stock_checkpoint are written in one transaction (the
+-- caller's, or one of its own), the card's rows first: their reads lock what
+-- they read, so a bill saved meanwhile either is wholly in them or waits and
+-- then finds the quarter listed, and its triggers bring the card up to date.
+DROP PROCEDURE IF EXISTS sp_stock_checkpoint_ensure$$
+CREATE PROCEDURE sp_stock_checkpoint_ensure(IN p_quarter DATE)
+BEGIN
+  DECLARE v_before DATE;
+  DECLARE v_after DATE;
+  DECLARE v_own BOOLEAN DEFAULT @@in_transaction = 0;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF v_own THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF NOT EXISTS (SELECT 1 FROM tb_stock_checkpoint WHERE month = p_quarter) THEN
+    IF v_own THEN
+      START TRANSACTION;
+    END IF;
+    SELECT MAX(month) INTO v_before FROM tb_stock_checkpoint WHERE month < p_quarter;
+    SELECT MIN(month) INTO v_after FROM tb_stock_checkpoint WHERE month > p_quarter;
+    -- A second caller computing the same quarter at the same time finds its rows there.
+    INSERT IGNORE INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT p_quarter, goods_id, store_id, SUM(q), SUM(a)
+      FROM (SELECT goods_id, store_id, quantity AS q, amount AS a FROM tb_stock_start
+             WHERE v_before IS NOT NULL AND month = v_before
+            UNION ALL
+            SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount FROM tb_stock_month
+             WHERE v_before IS NOT NULL AND month >= v_before AND month < p_quarter
+            UNION ALL
+            SELECT goods_id, store_id, quantity, amount FROM tb_stock_start
+             WHERE v_before IS NULL AND v_after IS NOT NULL AND month = v_after
+            UNION ALL
+            SELECT goods_id, store_id, quantity, amount FROM tb_stock_balance
+             WHERE v_before IS NULL AND v_after IS NULL
+            UNION ALL
+            SELECT goods_id, store_id, out_quantity - in_quantity, out_amount - in_amount FROM tb_stock_month
+             WHERE v_before IS NULL AND month >= p_quarter AND (v_after IS NULL OR month < v_after)) t
+     GROUP BY goods_id, store_id
+    HAVING SUM(q) <> 0 OR SUM(a) <> 0;
+    INSERT IGNORE INTO tb_stock_checkpoint (month) VALUES (p_quarter);
+    IF v_own THEN
+      COMMIT;
+    END IF;
   END IF;
 END$$
 
@@ -258,30 +282,39 @@ BEGIN
     ' AND create_date < ', fn_quote_time(p_to), p_filter);
 END$$
 
--- Movement summary for [p_start, p_end) per goods and warehouse into
--- temp_store_hz2, listing those with a start balance or a movement in the
--- period. The stock card of the start's month (tb_stock_start, computed first
--- when missing) drives the statement: it lists every goods and store that
--- ever held stock, in order. A whole calendar month is that card itself.
--- Otherwise the lines from that month's first day up to the start are added
--- to its start balances; the period's whole months come from the monthly
--- movements, its partial months from the bill lines, gathered per goods and
--- store in the scratch table temp_stock_moves first.
-DROP PROCEDURE IF EXISTS sp_store_hz$$
-CREATE PROCEDURE sp_store_hz(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
-summary: BEGIN
-  DECLARE v_cut DATE;
-  DECLARE v_cut_month DATE;
+-- Adds rows (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) selected by
+-- p_rows to the scratch table temp_stock_moves, summing into the row of
+-- their goods and store.
+DROP PROCEDURE IF EXISTS sp_stock_moves_add$$
+CREATE PROCEDURE sp_stock_moves_add(IN p_rows TEXT)
+BEGIN
+  CALL sp_run_text(CONCAT(
+    'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) ', p_rows,
+    ' ON DUPLICATE KEY UPDATE sq = sq + VALUES(sq), sa = sa + VALUES(sa), iq = iq + VALUES(iq),',
+    ' ia = ia + VALUES(ia), oq = oq + VALUES(oq), oa = oa + VALUES(oa), n = n + VALUES(n)'));
+END$$
+
+-- Start balance and movements of [p_start, p_end) per goods and warehouse
+-- into the scratch table temp_stock_moves (goods_id, store_id, sq, sa, iq,
+-- ia, oq, oa, n: n counts the movements), keyed in goods and store order;
+-- rows with neither (n = 0 and a start of 0) may be among them. The start
+-- balance is the card of the start's quarter (computed first when missing),
+-- the monthly movements from then to the start's month and the lines of that
+-- month before the start; the period's whole months come from the monthly
+-- movements, its partial months from the bill lines (found through the
+-- headers' dates). Each part is added in a statement of its own to the card's
+-- rows: grouping them all in one statement costs twice as much. An end
+-- before the start leaves an empty period whose balance is the one at its end.
+DROP PROCEDURE IF EXISTS sp_stock_period$$
+CREATE PROCEDURE sp_stock_period(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
+BEGIN
+  DECLARE v_cut DATE DEFAULT LEAST(p_start, p_end);
+  DECLARE v_cut_month DATE DEFAULT fn_month_start(LEAST(p_start, p_end));
+  DECLARE v_quarter DATE DEFAULT fn_quarter_start(LEAST(p_start, p_end));
   DECLARE v_whole_from DATE;
   DECLARE v_whole_to DATE;
   DECLARE v_filter TEXT;
-  DECLARE v_moves TEXT;
-  CALL sp_check_period(p_start, p_end);
-  CALL sp_reset_temp_store_hz2();
-  -- An end before the start leaves an empty period whose balance is the one at its end.
-  SET v_cut = LEAST(p_start, p_end);
-  SET v_cut_month = fn_month_start(v_cut);
-  CALL sp_stock_start_ensure(v_cut_month);
+  CALL sp_stock_checkpoint_ensure(v_quarter);
   SET v_filter = CONCAT(fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods));
 
   -- Whole months of the period: [v_whole_from, v_whole_to), empty when it has none.
@@ -294,66 +327,58 @@ summary: BEGIN
     SET v_whole_from = v_cut_month, v_whole_to = v_cut_month;
   END IF;
 
-  -- A whole calendar month is its stock card as it stands.
-  IF p_start = v_cut_month AND p_end = DATE_ADD(p_start, INTERVAL 1 MONTH) THEN
-    CALL sp_run_text(CONCAT(
-      'INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,',
-      '   out_quantity, out_amount, end_quantity, end_amount)',
-      ' SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), quantity, amount, in_quantity, in_amount,',
-      '   out_quantity, out_amount, quantity + in_quantity - out_quantity, amount + in_amount - out_amount',
-      ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_cut_month), ' AND goods_id >= 0',
-      fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods),
-      ' AND (moves > 0 OR quantity <> 0 OR amount <> 0)',
-      ' ORDER BY goods_id, store_id'));
-    LEAVE summary;
-  END IF;
-
-  -- What the period adds to the start balances, per goods and store.
-  SET v_moves = CONCAT(
-    'SELECT goods_id, store_id, 0 AS sq, 0 AS sa, in_quantity AS iq, in_amount AS ia, out_quantity AS oq,',
-    ' out_amount AS oa, moves AS n FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
-    ' AND month < ', fn_quote_time(v_whole_to), v_filter);
-  IF v_cut > v_cut_month THEN
-    SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
-  END IF;
-  IF p_end > p_start THEN
-    IF v_whole_from = v_whole_to THEN
-      SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(p_start, p_end, FALSE, v_filter));
-    ELSE
-      IF p_start < v_whole_from THEN
-        SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
-      END IF;
-      IF v_whole_to < p_end THEN
-        SET v_moves = CONCAT(v_moves, ' UNION ALL', fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
-      END IF;
-    END IF;
-  END IF;
   CALL sp_new_memory_temp('temp_stock_moves',
     'goods_id int NOT NULL, store_id int NOT NULL, sq decimal(30,10) NOT NULL, sa decimal(30,10) NOT NULL,
      iq decimal(30,10) NOT NULL, ia decimal(30,10) NOT NULL, oq decimal(30,10) NOT NULL,
-     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY (goods_id, store_id)');
+     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY USING BTREE (goods_id, store_id)');
   CALL sp_run_text(CONCAT(
     'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n)',
-    ' SELECT goods_id, store_id, SUM(sq), SUM(sa), SUM(iq), SUM(ia), SUM(oq), SUM(oa), SUM(n)',
-    ' FROM (', v_moves, ') u GROUP BY goods_id, store_id ORDER BY NULL'));
+    ' SELECT goods_id, store_id, quantity, amount, 0, 0, 0, 0, 0',
+    ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_quarter), v_filter));
+  IF v_quarter < v_cut_month THEN
+    CALL sp_stock_moves_add(CONCAT(
+      'SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount, 0, 0, 0, 0, 0',
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
+      ' AND month < ', fn_quote_time(v_cut_month), v_filter));
+  END IF;
+  IF v_cut > v_cut_month THEN
+    CALL sp_stock_moves_add(fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
+  END IF;
+  IF v_whole_from < v_whole_to THEN
+    CALL sp_stock_moves_add(CONCAT(
+      'SELECT goods_id, store_id, 0, 0, in_quantity, in_amount, out_quantity, out_amount, moves',
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
+      ' AND month < ', fn_quote_time(v_whole_to), v_filter));
+  END IF;
+  IF p_end > p_start THEN
+    IF v_whole_from = v_whole_to THEN
+      CALL sp_stock_moves_add(fn_summary_lines(p_start, p_end, FALSE, v_filter));
+    ELSE
+      IF p_start < v_whole_from THEN
+        CALL sp_stock_moves_add(fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
+      END IF;
+      IF v_whole_to < p_end THEN
+        CALL sp_stock_moves_add(fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
+      END IF;
+    END IF;
+  END IF;
+END$$
 
-  -- Read in the order of the start balances' key: goods, then store.
-  CALL sp_run_text(CONCAT(
-    'INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,',
-    '   out_quantity, out_amount, end_quantity, end_amount)',
-    ' SELECT NULLIF(k.goods_id, 0), NULLIF(k.store_id, 0),',
-    '   k.quantity + COALESCE(c.sq, 0), k.amount + COALESCE(c.sa, 0),',
-    '   COALESCE(c.iq, 0), COALESCE(c.ia, 0), COALESCE(c.oq, 0), COALESCE(c.oa, 0),',
-    '   k.quantity + COALESCE(c.sq, 0) + COALESCE(c.iq, 0) - COALESCE(c.oq, 0),',
-    '   k.amount + COALESCE(c.sa, 0) + COALESCE(c.ia, 0) - COALESCE(c.oa, 0)',
-    ' FROM tb_stock_start k',
-    ' LEFT JOIN temp_stock_moves c ON c.goods_id = k.goods_id AND c.store_id = k.store_id',
-    ' WHERE k.month = ', fn_quote_time(v_cut_month), ' AND k.goods_id >= 0',
-    fn_store_filter('k.store_id', p_store), fn_goods_filter('k.goods_id', p_class, p_goods),
-    ' AND (c.n > 0 OR k.quantity + COALESCE(c.sq, 0) <> 0 OR k.amount + COALESCE(c.sa, 0) <> 0)',
-    ' ORDER BY k.goods_id, k.store_id'));
+-- Movement summary for [p_start, p_end) per goods and warehouse into
+-- temp_store_hz2, listing those with a start balance or a movement in the
+-- period (sp_stock_period), in goods and store order.
+DROP PROCEDURE IF EXISTS sp_store_hz$$
+CREATE PROCEDURE sp_store_hz(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
+BEGIN
+  CALL sp_check_period(p_start, p_end);
+  CALL sp_reset_temp_store_hz2();
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods);
+  INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
+                              out_quantity, out_amount, end_quantity, end_amount)
+  SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), sq, sa, iq, ia, oq, oa, sq + iq - oq, sa + ia - oa
+    FROM temp_stock_moves WHERE n > 0 OR sq <> 0 OR sa <> 0 ORDER BY goods_id, store_id;
   DROP TEMPORARY TABLE temp_stock_moves;
-END summary$$
+END$$
 
 -- Every routine starts its result table afresh: a new, empty table is
 -- cheaper than deleting a large earlier result, whose pages a later small
@@ -433,18 +458,18 @@ BEGIN
 END$$
 
 -- Movement detail for [p_start, p_end) into tb_store_mx: per goods and
--- warehouse an opening row "期初结存" with the balance at p_start, then one row
--- per movement in date order with the balance after it. The opening balance
--- is the start balance of p_start's month (tb_stock_start) and the lines from
--- that month's first day up to p_start.
+-- warehouse with a movement in the period an opening row "期初结存" with the
+-- balance at p_start, then one row per movement in date order with the
+-- balance after it. With p_idle, goods and warehouses that hold stock but did
+-- not move in the period get their opening row too. The balances are those of
+-- sp_stock_period.
 DROP PROCEDURE IF EXISTS sp_store_mx$$
-CREATE PROCEDURE sp_store_mx(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
+CREATE PROCEDURE sp_store_mx(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT,
+                             IN p_idle BOOLEAN)
 BEGIN
-  DECLARE v_month DATE;
   CALL sp_check_period(p_start, p_end);
   CALL sp_reset_store_mx();
-  SET v_month = fn_month_start(p_start);
-  CALL sp_stock_start_ensure(v_month);
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods);
   CALL sp_run_text(CONCAT(
     'INSERT INTO tb_store_mx (goods_id, store_id, store_name, reason, create_date, bill_no, original_bill_no,',
     '   customer, depart, emp_name, creator, memo, detail_memo, sign,',
@@ -454,20 +479,10 @@ BEGIN
     '   x.iq, x.ia, x.oq, x.oa,',
     '   SUM(x.q) OVER w, SUM(x.a) OVER w',
     ' FROM (',
-    '   SELECT NULLIF(k.goods_id, 0) AS goods_id, NULLIF(k.store_id, 0) AS store_id, 0 AS part, NULL AS line_id,',
-    '     0 AS side, NULL AS main_id, ''期初结存'' AS reason, CAST(''', p_start, ''' AS DATETIME) AS create_date,',
-    '     NULL AS detail_memo, k.quantity + COALESCE(b.sq, 0) AS q, k.amount + COALESCE(b.sa, 0) AS a,',
-    '     0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
-    '   FROM tb_stock_start k',
-    '   LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,',
-    '       SUM(IF(create_date < ''', p_start, ''', q, 0)) AS sq, SUM(IF(create_date < ''', p_start, ''', a, 0)) AS sa,',
-    '       SUM(create_date >= ''', p_start, ''') AS n',
-    '     FROM ', fn_stock_moves(v_month, p_end, p_store, p_class, p_goods), ' v',
-    '     GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0)',
-    '   ) b ON b.goods_id = k.goods_id AND b.store_id = k.store_id',
-    '   WHERE k.month = ', fn_quote_time(v_month), ' AND k.goods_id >= 0',
-    fn_store_filter('k.store_id', p_store), fn_goods_filter('k.goods_id', p_class, p_goods),
-    '     AND (b.n > 0 OR k.quantity + COALESCE(b.sq, 0) <> 0 OR k.amount + COALESCE(b.sa, 0) <> 0)',
+    '   SELECT NULLIF(goods_id, 0) AS goods_id, NULLIF(store_id, 0) AS store_id, 0 AS part, NULL AS line_id,',
+    '     0 AS side, NULL AS main_id, ''期初结存'' AS reason, CAST(', fn_quote_time(p_start), ' AS DATETIME) AS create_date,',
+    '     NULL AS detail_memo, sq AS q, sa AS a, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
+    '   FROM temp_stock_moves WHERE n > 0', IF(COALESCE(p_idle, FALSE), ' OR sq <> 0 OR sa <> 0', ''),
     '   UNION ALL',
     '   SELECT goods_id, store_id, 1, line_id, side, main_id, reason, create_date, detail_memo, q, a,',
     '     IF(dir = 1, q, 0), IF(dir = 1, a, 0), IF(dir = -1, -q, 0), IF(dir = -1, -a, 0)',
@@ -482,11 +497,14 @@ BEGIN
     ' WINDOW w AS (PARTITION BY x.goods_id, x.store_id',
     '   ORDER BY x.part, x.create_date, x.line_id, x.side ROWS UNBOUNDED PRECEDING)',
     ' ORDER BY x.goods_id, x.store_id, x.part, x.create_date, x.line_id, x.side'));
+  DROP TEMPORARY TABLE temp_stock_moves;
 END$$
 
 -- Open borrowing per goods and warehouse into tb_borrow_goods: the stock
 -- movements of the kind that opened the borrowing and of the kind that settles
--- it, summed with p_factor so that open borrowing counts positive.
+-- it, summed with p_factor so that open borrowing counts positive. The headers
+-- of the two kinds are found by kind (ix_main_sign), their lines by header id,
+-- so the time follows the number of borrowing lines, not the whole history.
 DROP PROCEDURE IF EXISTS sp_fill_borrow$$
 CREATE PROCEDURE sp_fill_borrow(IN p_opening_kind INT, IN p_settling_kind INT, IN p_factor INT,
                                 IN p_store INT, IN p_class BIGINT, IN p_goods INT)
@@ -495,8 +513,8 @@ BEGIN
   CALL sp_run_text(CONCAT(
     'INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)',
     ' SELECT goods_id, store_id, ', p_factor, ' * SUM(q), ', p_factor, ' * SUM(a)',
-    ' FROM ', fn_stock_moves(NULL, NULL, p_store, p_class, p_goods), ' v',
-    ' WHERE sign IN (', p_opening_kind, ', ', p_settling_kind, ')',
+    ' FROM v_stock_moves WHERE sign IN (', p_opening_kind, ', ', p_settling_kind, ')',
+    fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods),
     ' GROUP BY goods_id, store_id ORDER BY goods_id, store_id'));
 END$$
 
@@ -531,114 +549,74 @@ BEGIN
 END$$
 
 -- Derived balances -------------------------------------------------------------
--- tb_stock_balance (stock per goods and store) and tb_stock_month (movements
--- per month, goods and store) are kept by the triggers below inside the
--- statement, and so the transaction, that changes a bill or opening stock.
--- A change is posted as the removal of the old row's effect (before the
--- change, while the tables still hold it) and the addition of the new one's
--- (after it), both read through v_stock_moves, so the rules stay in one place.
--- Missing quantities and amounts count as 0; a missing goods or store as 0.
+-- tb_stock_balance (stock per goods and store), tb_stock_month (movements per
+-- month, goods and store) and the quarterly cards tb_stock_start are kept by
+-- the triggers below inside the statement, and so the transaction, that
+-- changes a bill or opening stock. A change is posted as the removal of the
+-- old row's effect (before the change, while the tables still hold it) and
+-- the addition of the new one's (after it), both read through v_stock_moves,
+-- so the rules stay in one place. Missing quantities and amounts count as 0;
+-- a missing goods or store as 0. A line belongs to the header whose id it
+-- carries in main_id.
 
--- Adds p_factor (1 or -1) times the effect of one bill line: under every
--- header with its guid, or only under header p_main when given.
-DROP PROCEDURE IF EXISTS sp_stock_post_line$$
-CREATE PROCEDURE sp_stock_post_line(IN p_line INT, IN p_main INT, IN p_factor INT)
-  MODIFIES SQL DATA
-BEGIN
-  INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
-  SELECT * FROM (
-    SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
-           p_factor * COALESCE(q, 0) AS dq, p_factor * COALESCE(a, 0) AS da
-      FROM v_stock_moves WHERE line_id = p_line AND (p_main IS NULL OR main_id = p_main)) t
-  ON DUPLICATE KEY UPDATE entries = entries + t.e, quantity = quantity + t.dq, amount = amount + t.da;
-
-  INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
-  SELECT * FROM (
-    SELECT month AS mo, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, p_factor AS e,
-           p_factor * IF(dir = 1, COALESCE(q, 0), 0) AS iq, p_factor * IF(dir = 1, COALESCE(a, 0), 0) AS ia,
-           p_factor * IF(dir = -1, -COALESCE(q, 0), 0) AS oq, p_factor * IF(dir = -1, -COALESCE(a, 0), 0) AS oa
-      FROM v_stock_moves WHERE line_id = p_line AND (p_main IS NULL OR main_id = p_main)) t
-  ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
-                          out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
-
-  CALL sp_stock_post_start_line(p_line, p_main, p_factor);
-END$$
-
--- The stock cards' part of sp_stock_post_line: the line's effect goes into
--- its own month's movements and into the start balance of every later
--- computed month; a goods and warehouse new to the cards first gets a row of
--- 0 in every computed month, so that each of them keeps a row for every goods
--- and warehouse of tb_stock_balance. The months' marks are read with a lock,
--- so a month computed while the bill is being saved is seen as soon as it is
--- complete: its computation either waited for this bill's balances and holds
--- the line, or was done before the line reached the balances and the line is
--- added here.
+-- Replaced by sp_stock_post_line and sp_stock_post_bill.
+DROP PROCEDURE IF EXISTS sp_stock_post$$
 DROP PROCEDURE IF EXISTS sp_stock_post_start_line$$
-CREATE PROCEDURE sp_stock_post_start_line(IN p_line INT, IN p_main INT, IN p_factor INT)
+DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
+
+-- Adds p_factor (1 or -1) times the effect of one bill line: to the balances,
+-- to its month's movements and to every listed card after its month. The
+-- line's store sides are read once from the view, by the line's own key (a
+-- condition on its header as well would let the server walk every line of
+-- the header, each time, on a bill of thousands of lines); each side then
+-- costs three writes on the tables' keys. Reading the cards' list locks it,
+-- so a card being computed meanwhile either waits for this bill or is listed
+-- before these rows are written.
+DROP PROCEDURE IF EXISTS sp_stock_post_line$$
+CREATE PROCEDURE sp_stock_post_line(IN p_line INT, IN p_factor INT)
   MODIFIES SQL DATA
 BEGIN
-  DECLARE v_months INT;
-  DECLARE v_latest DATE;
-  DECLARE v_counted BOOLEAN;
-  DECLARE v_new BOOLEAN;
-  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
-  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
-  SELECT COUNT(*), MAX(month) INTO v_months, v_latest FROM tb_stock_start
-   WHERE goods_id = -1 AND store_id = -1 LOCK IN SHARE MODE;
-  IF v_months > 0 THEN
-    -- Whether a computed month is the line's or after it, and whether one of its
-    -- goods and warehouses is new to the computed months.
-    SELECT COALESCE(MAX(v.month <= v_latest), FALSE), COALESCE(MAX(x.goods_id IS NULL), FALSE)
-      INTO v_counted, v_new
-      FROM v_stock_moves v
-      LEFT JOIN tb_stock_start x ON x.month = v_latest AND x.goods_id = COALESCE(v.goods_id, 0)
-                                AND x.store_id = COALESCE(v.store_id, 0)
-     WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main);
-    IF p_factor > 0 AND v_new THEN
-      INSERT IGNORE INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
-      SELECT k.month, p.g, p.s, 0, 0
-        FROM (SELECT DISTINCT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s FROM v_stock_moves
-               WHERE line_id = p_line AND (p_main IS NULL OR main_id = p_main)) p
-        JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1;
+  DECLARE v_done BOOLEAN DEFAULT FALSE;
+  DECLARE v_month DATE;
+  DECLARE v_goods, v_store, v_dir INT;
+  DECLARE v_q, v_a, v_iq, v_ia, v_oq, v_oa DECIMAL(30,10);
+  DECLARE c_sides CURSOR FOR
+    SELECT month, COALESCE(goods_id, 0), COALESCE(store_id, 0), dir, COALESCE(q, 0), COALESCE(a, 0)
+      FROM v_stock_moves WHERE line_id = p_line;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
+  OPEN c_sides;
+  post: LOOP
+    FETCH c_sides INTO v_month, v_goods, v_store, v_dir, v_q, v_a;
+    IF v_done THEN
+      LEAVE post;
     END IF;
-    -- The line's own month and the later months take one statement each, with
-    -- values from the line alone: a value computed from both the line and the
-    -- month mark made MariaDB 10.11 insert nothing at all here.
-    IF v_counted THEN
-      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
-                                  moves, in_quantity, in_amount, out_quantity, out_amount)
-      SELECT * FROM (
-        SELECT k.month AS mo, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s, 0 AS dq, 0 AS da,
-               p_factor AS e,
-               IF(v.dir = 1, p_factor * COALESCE(v.q, 0), 0) AS iq,
-               IF(v.dir = 1, p_factor * COALESCE(v.a, 0), 0) AS ia,
-               IF(v.dir = -1, -p_factor * COALESCE(v.q, 0), 0) AS oq,
-               IF(v.dir = -1, -p_factor * COALESCE(v.a, 0), 0) AS oa
-          FROM v_stock_moves v
-          JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1 AND k.month = v.month
-         WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main)) t
-      ON DUPLICATE KEY UPDATE moves = moves + t.e, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
-                              out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
-      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
-      SELECT * FROM (
-        SELECT k.month AS mo, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s,
-               p_factor * COALESCE(v.q, 0) AS dq, p_factor * COALESCE(v.a, 0) AS da
-          FROM v_stock_moves v
-          JOIN tb_stock_start k ON k.goods_id = -1 AND k.store_id = -1 AND k.month > v.month
-         WHERE v.line_id = p_line AND (p_main IS NULL OR v.main_id = p_main)) t
-      ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
-    END IF;
-  END IF;
+    SET v_q = p_factor * v_q, v_a = p_factor * v_a,
+        v_iq = IF(v_dir = 1, v_q, 0), v_ia = IF(v_dir = 1, v_a, 0),
+        v_oq = IF(v_dir = -1, -v_q, 0), v_oa = IF(v_dir = -1, -v_a, 0);
+    INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
+    VALUES (v_goods, v_store, p_factor, v_q, v_a)
+    ON DUPLICATE KEY UPDATE entries = entries + p_factor, quantity = quantity + v_q, amount = amount + v_a;
+    INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
+    VALUES (v_month, v_goods, v_store, p_factor, v_iq, v_ia, v_oq, v_oa)
+    ON DUPLICATE KEY UPDATE moves = moves + p_factor, in_quantity = in_quantity + v_iq, in_amount = in_amount + v_ia,
+                            out_quantity = out_quantity + v_oq, out_amount = out_amount + v_oa;
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT month, v_goods, v_store, v_q, v_a FROM tb_stock_checkpoint WHERE month > v_month
+    ON DUPLICATE KEY UPDATE quantity = quantity + v_q, amount = amount + v_a;
+  END LOOP;
+  CLOSE c_sides;
 END$$
 
--- Adds p_factor times the effect of every line of header p_main (guid p_guid).
+-- Adds p_factor times the effect of every line of header p_main. Only a
+-- header's own change or deletion, or its arrival after its lines, posts a
+-- whole bill; the bill editor writes the header first and its lines after.
 DROP PROCEDURE IF EXISTS sp_stock_post_bill$$
-CREATE PROCEDURE sp_stock_post_bill(IN p_main INT, IN p_guid VARCHAR(50), IN p_factor INT)
+CREATE PROCEDURE sp_stock_post_bill(IN p_main INT, IN p_factor INT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_done BOOLEAN DEFAULT FALSE;
   DECLARE v_line INT;
-  DECLARE c_lines CURSOR FOR SELECT id FROM tb_in_out_detail WHERE guid = p_guid;
+  DECLARE c_lines CURSOR FOR SELECT id FROM tb_in_out_detail WHERE main_id = p_main;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
   OPEN c_lines;
   post: LOOP
@@ -646,12 +624,13 @@ BEGIN
     IF v_done THEN
       LEAVE post;
     END IF;
-    CALL sp_stock_post_line(v_line, p_main, p_factor);
+    CALL sp_stock_post_line(v_line, p_factor);
   END LOOP;
   CLOSE c_lines;
 END$$
 
--- Adds p_factor times the effect of one opening stock row (rows with del = 1 have none).
+-- Adds p_factor times the effect of one opening stock row (rows with del = 1
+-- have none): opening stock is part of the balance and of every card.
 DROP PROCEDURE IF EXISTS sp_stock_post_opening$$
 CREATE PROCEDURE sp_stock_post_opening(IN p_goods INT, IN p_store INT, IN p_del TINYINT,
                                        IN p_quantity DECIMAL(20,10), IN p_amount DECIMAL(20,10), IN p_factor INT)
@@ -664,24 +643,30 @@ BEGIN
     ON DUPLICATE KEY UPDATE entries = entries + p_factor,
                             quantity = quantity + p_factor * COALESCE(p_quantity, 0),
                             amount = amount + p_factor * COALESCE(p_amount, 0);
-    CALL sp_stock_post_start_opening(p_goods, p_store, p_quantity, p_amount, p_factor);
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT * FROM (
+      SELECT month AS mo, COALESCE(p_goods, 0) AS g, COALESCE(p_store, 0) AS s,
+             p_factor * COALESCE(p_quantity, 0) AS dq, p_factor * COALESCE(p_amount, 0) AS da
+        FROM tb_stock_checkpoint) t
+    ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
   END IF;
 END$$
 
--- Opening stock is part of every start balance: it goes into every computed month's card.
-DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
-CREATE PROCEDURE sp_stock_post_start_opening(IN p_goods INT, IN p_store INT, IN p_quantity DECIMAL(20,10),
-                                             IN p_amount DECIMAL(20,10), IN p_factor INT)
-  MODIFIES SQL DATA
+-- The header a line belongs to when it is written without main_id: the one
+-- with its guid (the first, should two share one).
+DROP FUNCTION IF EXISTS fn_header_of$$
+CREATE FUNCTION fn_header_of(p_guid VARCHAR(50)) RETURNS INT
+  READS SQL DATA
 BEGIN
-  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
-  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
-  INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
-  SELECT * FROM (
-    SELECT month AS mo, COALESCE(p_goods, 0) AS g, COALESCE(p_store, 0) AS s,
-           p_factor * COALESCE(p_quantity, 0) AS dq, p_factor * COALESCE(p_amount, 0) AS da
-      FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1) t
-  ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
+  RETURN (SELECT MIN(id) FROM tb_in_out_main WHERE guid = p_guid);
+END$$
+
+DROP TRIGGER IF EXISTS tr_in_out_detail_bi$$
+CREATE TRIGGER tr_in_out_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
+BEGIN
+  IF NEW.main_id IS NULL THEN
+    SET NEW.main_id = fn_header_of(NEW.guid);
+  END IF;
 END$$
 
 -- Whether the balance triggers stand aside for this connection: only while
@@ -702,25 +687,29 @@ DROP TRIGGER IF EXISTS tr_in_out_detail_ai$$
 CREATE TRIGGER tr_in_out_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT fn_balances_paused() THEN
-    CALL sp_stock_post_line(NEW.id, NULL, 1);
+    CALL sp_stock_post_line(NEW.id, 1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_bu$$
 CREATE TRIGGER tr_in_out_detail_bu BEFORE UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF NOT (OLD.id <=> NEW.id AND OLD.guid <=> NEW.guid AND OLD.goods_id <=> NEW.goods_id
-          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) THEN
-    CALL sp_stock_post_line(OLD.id, NULL, -1);
+  -- A line moved to another guid follows it to that guid's header.
+  IF NOT (OLD.guid <=> NEW.guid) AND OLD.main_id <=> NEW.main_id THEN
+    SET NEW.main_id = fn_header_of(NEW.guid);
+  END IF;
+  IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
+          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) AND NOT fn_balances_paused() THEN
+    CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_detail_au$$
 CREATE TRIGGER tr_in_out_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF NOT (OLD.id <=> NEW.id AND OLD.guid <=> NEW.guid AND OLD.goods_id <=> NEW.goods_id
-          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) THEN
-    CALL sp_stock_post_line(NEW.id, NULL, 1);
+  IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
+          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) AND NOT fn_balances_paused() THEN
+    CALL sp_stock_post_line(NEW.id, 1);
   END IF;
 END$$
 
@@ -729,7 +718,7 @@ CREATE TRIGGER tr_in_out_detail_bd BEFORE DELETE ON tb_in_out_detail FOR EACH RO
 BEGIN
   -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
   IF NOT fn_balances_paused() THEN
-    CALL sp_stock_post_line(OLD.id, NULL, -1);
+    CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
 
@@ -737,25 +726,29 @@ DROP TRIGGER IF EXISTS tr_in_out_main_ai$$
 CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
   IF NOT fn_balances_paused() THEN
-    CALL sp_stock_post_bill(NEW.id, NEW.guid, 1);
+    CALL sp_stock_post_bill(NEW.id, 1);
   END IF;
+  -- Lines written before their header, under its guid, join it now (also
+  -- in a restore, whose rows may come in that order); their update triggers
+  -- add them.
+  UPDATE tb_in_out_detail SET main_id = NEW.id WHERE guid = NEW.guid AND main_id IS NULL;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_bu$$
 CREATE TRIGGER tr_in_out_main_bu BEFORE UPDATE ON tb_in_out_main FOR EACH ROW
 BEGIN
-  IF NOT (OLD.id <=> NEW.id AND OLD.guid <=> NEW.guid AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
+  IF NOT (OLD.id <=> NEW.id AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
           AND OLD.in_store_id <=> NEW.in_store_id AND OLD.out_store_id <=> NEW.out_store_id) THEN
-    CALL sp_stock_post_bill(OLD.id, OLD.guid, -1);
+    CALL sp_stock_post_bill(OLD.id, -1);
   END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_au$$
 CREATE TRIGGER tr_in_out_main_au AFTER UPDATE ON tb_in_out_main FOR EACH ROW
 BEGIN
-  IF NOT (OLD.id <=> NEW.id AND OLD.guid <=> NEW.guid AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
+  IF NOT (OLD.id <=> NEW.id AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
           AND OLD.in_store_id <=> NEW.in_store_id AND OLD.out_store_id <=> NEW.out_store_id) THEN
-    CALL sp_stock_post_bill(NEW.id, NEW.guid, 1);
+    CALL sp_stock_post_bill(NEW.id, 1);
   END IF;
 END$$
 
@@ -764,7 +757,7 @@ CREATE TRIGGER tr_in_out_main_bd BEFORE DELETE ON tb_in_out_main FOR EACH ROW
 BEGIN
   -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
   IF NOT fn_balances_paused() THEN
-    CALL sp_stock_post_bill(OLD.id, OLD.guid, -1);
+    CALL sp_stock_post_bill(OLD.id, -1);
   END IF;
 END$$
 
@@ -794,9 +787,10 @@ BEGIN
   END IF;
 END$$
 
--- Recomputes both balance tables from opening stock and the bill lines, in
--- one transaction of the caller's. For data loaded or changed around the
--- triggers (a bulk load, a restored backup); run it while no bill is saved.
+-- Recomputes the balance tables and the cards from opening stock and the bill
+-- lines, in one transaction of the caller's. For data loaded or changed
+-- around the triggers (a bulk load, a restored backup); run it while no bill
+-- is saved.
 DROP PROCEDURE IF EXISTS sp_rebuild_balances$$
 CREATE PROCEDURE sp_rebuild_balances()
 BEGIN
@@ -817,51 +811,53 @@ BEGIN
     '   SUM(IF(dir = 1, COALESCE(q, 0), 0)), SUM(IF(dir = 1, COALESCE(a, 0), 0)),',
     '   SUM(IF(dir = -1, -COALESCE(q, 0), 0)), SUM(IF(dir = -1, -COALESCE(a, 0), 0))',
     ' FROM v_stock_moves GROUP BY month, COALESCE(goods_id, 0), COALESCE(store_id, 0)'));
-  CALL sp_rebuild_stock_start();
+  CALL sp_rebuild_stock_cards();
 END$$
 
--- Stock cards of every month from the first month of the history to the
--- current one, and of every month computed before: each month's movements
--- from tb_stock_month, its start balance from the month before.
+-- Replaced by sp_rebuild_stock_cards.
 DROP PROCEDURE IF EXISTS sp_rebuild_stock_start$$
-CREATE PROCEDURE sp_rebuild_stock_start()
+
+-- The cards of every quarter from the first of the history to the current
+-- one, and of every quarter listed before: the first from opening stock (and
+-- any month before it), each next one from the one before and the months in
+-- between.
+DROP PROCEDURE IF EXISTS sp_rebuild_stock_cards$$
+CREATE PROCEDURE sp_rebuild_stock_cards()
 BEGIN
-  DECLARE v_month DATE;
+  DECLARE v_history DATE;
+  DECLARE v_first DATE;
   DECLARE v_last DATE;
-  -- Tables older than these routines (an upgrade under way) keep no stock cards yet.
-  DECLARE EXIT HANDLER FOR SQLSTATE '42S02' BEGIN END;
-  SELECT MIN(month), GREATEST(fn_month_start(CURDATE()), COALESCE(MAX(month), DATE '1000-01-01'))
-    INTO v_month, v_last FROM tb_stock_start WHERE goods_id = -1 AND store_id = -1;
-  SELECT LEAST(COALESCE(v_month, MIN(month)), COALESCE(MIN(month), v_month)) INTO v_month
-    FROM tb_stock_month WHERE month < DATE '9999-12-01';
+  DECLARE v_quarter DATE;
+  DECLARE v_next DATE;
+  SELECT fn_quarter_start(MIN(month)) INTO v_history FROM tb_stock_month WHERE month < DATE '9999-12-01';
+  SELECT MIN(month), MAX(month) INTO v_first, v_last FROM tb_stock_checkpoint;
+  SET v_quarter = LEAST(COALESCE(v_history, v_first), COALESCE(v_first, v_history)),
+      v_last = GREATEST(fn_quarter_start(CURDATE()), COALESCE(v_last, DATE '1000-01-01'));
   DELETE FROM tb_stock_start;
-  IF v_month IS NOT NULL THEN
-    -- The first month starts with opening stock alone.
-    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
-                                moves, in_quantity, in_amount, out_quantity, out_amount)
-    SELECT v_month, -1, -1, 0, 0, 0, 0, 0, 0, 0
-    UNION ALL
-    SELECT v_month, b.goods_id, b.store_id, COALESCE(o.q, 0), COALESCE(o.a, 0),
-           COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),
-           COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)
-      FROM tb_stock_balance b
-      LEFT JOIN (SELECT COALESCE(goods_id, 0) AS goods_id, COALESCE(store_id, 0) AS store_id,
-                        SUM(COALESCE(quantity, 0)) AS q, SUM(COALESCE(amount, 0)) AS a
-                   FROM tb_store_begin WHERE del = 0 GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0)) o
-        ON o.goods_id = b.goods_id AND o.store_id = b.store_id
-      LEFT JOIN tb_stock_month t ON t.month = v_month AND t.goods_id = b.goods_id AND t.store_id = b.store_id;
-    WHILE v_month < v_last DO
-      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount,
-                                  moves, in_quantity, in_amount, out_quantity, out_amount)
-      SELECT DATE_ADD(v_month, INTERVAL 1 MONTH), k.goods_id, k.store_id,
-             k.quantity + k.in_quantity - k.out_quantity, k.amount + k.in_amount - k.out_amount,
-             COALESCE(t.moves, 0), COALESCE(t.in_quantity, 0), COALESCE(t.in_amount, 0),
-             COALESCE(t.out_quantity, 0), COALESCE(t.out_amount, 0)
-        FROM tb_stock_start k
-        LEFT JOIN tb_stock_month t ON t.month = DATE_ADD(v_month, INTERVAL 1 MONTH)
-                                  AND t.goods_id = k.goods_id AND t.store_id = k.store_id
-       WHERE k.month = v_month;
-      SET v_month = DATE_ADD(v_month, INTERVAL 1 MONTH);
+  DELETE FROM tb_stock_checkpoint;
+  IF v_quarter IS NOT NULL THEN
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT v_quarter, g, s, SUM(q), SUM(a)
+      FROM (SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s,
+                   COALESCE(quantity, 0) AS q, COALESCE(amount, 0) AS a FROM tb_store_begin WHERE del = 0
+            UNION ALL
+            SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount
+              FROM tb_stock_month WHERE month < v_quarter) t
+     GROUP BY g, s
+    HAVING SUM(q) <> 0 OR SUM(a) <> 0;
+    INSERT INTO tb_stock_checkpoint (month) VALUES (v_quarter);
+    WHILE v_quarter < v_last DO
+      SET v_next = DATE_ADD(v_quarter, INTERVAL 3 MONTH);
+      INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+      SELECT v_next, goods_id, store_id, SUM(q), SUM(a)
+        FROM (SELECT goods_id, store_id, quantity AS q, amount AS a FROM tb_stock_start WHERE month = v_quarter
+              UNION ALL
+              SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount
+                FROM tb_stock_month WHERE month >= v_quarter AND month < v_next) t
+       GROUP BY goods_id, store_id
+      HAVING SUM(q) <> 0 OR SUM(a) <> 0;
+      INSERT INTO tb_stock_checkpoint (month) VALUES (v_next);
+      SET v_quarter = v_next;
     END WHILE;
   END IF;
 END$$
@@ -894,10 +890,10 @@ BEGIN
   DELETE FROM tb_in_out_detail;
   SET @ck_clearing_bills = NULL;
   DELETE FROM tb_bill_clearing WHERE token = v_token;
-  -- With no bill left every month's stock card is the opening stock alone:
-  -- none is computed ahead (the rebuild would write every month of the old
-  -- history again); a report computes the months it needs.
-  DELETE FROM tb_stock_start;
+  -- With no bill left every card is the opening stock alone: none is
+  -- computed ahead (the rebuild would write every quarter of the old history
+  -- again); a report computes the quarters it needs.
+  DELETE FROM tb_stock_checkpoint;
   CALL sp_rebuild_balances();
 END$$
 

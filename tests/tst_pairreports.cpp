@@ -454,6 +454,7 @@ private slots:
         fx->exec(QStringLiteral("update tb_customer set customer_name = '甲商店有限责任公司华东分公司' where id = 1"));
         TfrmBaseReport s(pairReportDefinition(PairReport::SupplierDetail));
         QFile::remove(s.layoutFile()); // left by the screens of the tests before
+        s.resize(1600, 900);           // room for every column: a narrow view would make long texts give way
         s.show();
         QTableView *table = s.cxGrid1->table();
         const int column = s.cxGrid1->columnOf(QStringLiteral("customer_name"));

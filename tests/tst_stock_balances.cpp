@@ -1,6 +1,6 @@
-// The balances kept by triggers (tb_stock_balance, tb_stock_month, tb_stock_start) under every
-// way a bill or opening stock is written, edited and deleted, and the stock
-// routines that read them, checked against a full rebuild and against plain
+// The balances kept by triggers (tb_stock_balance, tb_stock_month and the quarterly cards
+// tb_stock_start) under every way a bill or opening stock is written, edited and deleted, and
+// the stock routines that read them, checked against a full rebuild and against plain
 // aggregates of the raw rows written here independently of the routines.
 #include "StockHistory.h"
 #include "TestFixture.h"
@@ -13,8 +13,10 @@
 namespace {
 
 // Months whose start balances a movement summary computed before the history was
-// edited: before every bill, within it, and after it.
+// edited: before every bill, within it, and after it; and the quarters whose cards
+// that computed.
 const QStringList kStartMonths = {"2023-12-01", "2024-03-01", "2024-09-01", "2025-02-01", "2025-06-01"};
+const QStringList kQuarters = {"2023-10-01", "2024-01-01", "2024-07-01", "2025-01-01", "2025-04-01"};
 
 } // namespace
 
@@ -34,38 +36,37 @@ class TestStockBalances : public QObject
     {
         const QStringList balances = TestFixture::rows(fx->db(), kBalanceRows);
         const QStringList months = TestFixture::rows(fx->db(), kMonthRows);
-        QStringList starts;
-        for (const QString &month : kStartMonths)
-            starts << TestFixture::rows(fx->db(), startBalanceRows(month));
+        QStringList cards;
+        for (const QString &quarter : kQuarters)
+            cards << TestFixture::rows(fx->db(), startBalanceRows(quarter));
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(balances, TestFixture::rows(fx->db(), kBalanceRows));
         QCOMPARE(months, TestFixture::rows(fx->db(), kMonthRows));
         QStringList rebuilt;
-        for (const QString &month : kStartMonths)
-            rebuilt << TestFixture::rows(fx->db(), startBalanceRows(month));
-        QCOMPARE(starts, rebuilt);
+        for (const QString &quarter : kQuarters)
+            rebuilt << TestFixture::rows(fx->db(), startBalanceRows(quarter));
+        QCOMPARE(cards, rebuilt);
+        verifyCards();
     }
-    // Each computed month holds the plain sums of what came before it, its own
-    // movements as the monthly table has them, and a row for every goods and
-    // store of the balances, so summaries list them in order.
-    void verifyStartBalances()
+    // Every listed card holds the plain sums of what came before its quarter;
+    // cards exist for listed quarter starts only, and nothing else is among them.
+    void verifyCards()
     {
-        const QString movements =
-            QStringLiteral("select goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount from %1 "
-                           "where month = '%2' and goods_id >= 0 and (moves <> 0 or in_quantity <> 0 or in_amount <> 0 "
-                           "or out_quantity <> 0 or out_amount <> 0) order by goods_id, store_id");
-        for (const QString &month : kStartMonths) {
-            QCOMPARE(TestFixture::rows(fx->db(), startBalanceRows(month)),
-                     TestFixture::rows(fx->db(), expectedStartBalances(month)));
-            QCOMPARE(TestFixture::rows(fx->db(), movements.arg(QStringLiteral("tb_stock_start"), month)),
-                     TestFixture::rows(fx->db(), movements.arg(QStringLiteral("tb_stock_month"), month)));
-            QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_stock_balance b where not exists ("
-                                               "select 1 from tb_stock_start k where k.month = '%1' "
-                                               "and k.goods_id = b.goods_id and k.store_id = b.store_id)")
-                                    .arg(month))
-                         .toInt(),
-                     0);
-        }
+        const QStringList listed = TestFixture::rows(fx->db(), kCheckpoints);
+        for (const QString &quarter : kQuarters)
+            QVERIFY2(listed.contains(quarter), qPrintable(quarter));
+        for (const QString &quarter : listed)
+            QCOMPARE(TestFixture::rows(fx->db(), startBalanceRows(quarter)),
+                     TestFixture::rows(fx->db(), expectedStartBalances(quarter)));
+        QCOMPARE(TestFixture::rows(fx->db(),
+                                   QStringLiteral("select count(*) from tb_stock_start k where "
+                                                  "k.goods_id < 0 or k.store_id < 0 or not exists "
+                                                  "(select 1 from tb_stock_checkpoint c where c.month = k.month)")),
+                 QStringList{"0"});
+        QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select count(*) from tb_stock_checkpoint "
+                                                            "where month <> makedate(year(month), 1) + "
+                                                            "interval (quarter(month) - 1) * 3 month")),
+                 QStringList{"0"});
     }
 
 private slots:
@@ -75,10 +76,10 @@ private slots:
         for (const QString &sql : stockHistory())
             fx->exec(sql);
         QVERIFY(fx->scalar(QStringLiteral("select count(*) from tb_stock_month")).toInt() > 30);
+        QCOMPARE(TestFixture::rows(fx->db(), kCheckpoints), QStringList{});
         for (const QString &month : kStartMonths)
             fx->dm().execSQL(QStringLiteral("call sp_store_hz('%1','%1',0,0,0)").arg(month));
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_stock_start where goods_id = -1")).toInt(),
-                 kStartMonths.size());
+        QCOMPARE(TestFixture::rows(fx->db(), kCheckpoints), kQuarters);
     }
     void cleanupTestCase() { fx.reset(); }
 
@@ -117,6 +118,9 @@ private slots:
                            "('L1', 2, 4, 5, 20), ('L1', 3, 1, 2, 2)",
                            "insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
                            "values ('2024-09-14 10:00', 0, 2, 'L1', 'L1')"};
+        QTest::newRow("line moved to another bill, another to a guid of no bill")
+            << QStringList{"update tb_in_out_detail set guid = 'H3' where id = 7",
+                           "update tb_in_out_detail set guid = 'NOBILL' where id = 10"};
         QTest::newRow("undated bill, kind without stock, line without amount") << QStringList{
             "insert into tb_in_out_main (sign, in_store_id, bill_no, guid) values (0, 3, 'U1', 'U1')",
             "insert into tb_in_out_detail (guid, goods_id, quantity, amount) values ('U1', 5, 2, 14)",
@@ -139,7 +143,14 @@ private slots:
         QFETCH(QStringList, statements);
         for (const QString &sql : statements)
             fx->exec(sql);
-        verifyStartBalances();
+        // Every line names the header of its guid by id, however it was written
+        // (a line whose header is gone names none).
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail d "
+                                           "left join tb_in_out_main h on h.id = d.main_id where not (h.id <=> "
+                                           "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))"))
+                     .toInt(),
+                 0);
+        verifyCards();
         verifyBalancesMatchRebuild();
         QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoodsRows),
                  TestFixture::rows(fx->db(), expectedStock(0, QString(), 0)));
@@ -160,7 +171,7 @@ private slots:
         }
         QCOMPARE(TestFixture::rows(fx->db(), kBalanceRows), before);
         QCOMPARE(TestFixture::rows(fx->db(), kMonthRows), months);
-        verifyStartBalances();
+        verifyCards();
     }
 
     void stockOnHand_data()
@@ -287,18 +298,25 @@ private slots:
         QTest::addColumn<int>("store");
         QTest::addColumn<QString>("classArg");
         QTest::addColumn<QString>("classNo");
+        QTest::addColumn<bool>("idle");
         QTest::newRow("mid-month start") << "2024-06-17"
                                          << "2024-08-05" << 0 << "0"
-                                         << "";
+                                         << "" << false;
+        QTest::newRow("mid-month start, idle goods too") << "2024-06-17"
+                                                         << "2024-08-05" << 0 << "0"
+                                                         << "" << true;
         QTest::newRow("month start") << "2024-10-01"
                                      << "2024-11-01" << 0 << "0"
-                                     << "";
+                                     << "" << false;
+        QTest::newRow("quarter start, idle goods too") << "2024-10-01"
+                                                       << "2024-11-01" << 0 << "0"
+                                                       << "" << true;
         QTest::newRow("one store, one class, late") << "2025-01-20"
                                                     << "2025-03-01" << 3 << "000001"
-                                                    << "000001";
+                                                    << "000001" << true;
         QTest::newRow("before every bill") << "2023-06-01"
                                            << "2023-07-01" << 0 << "0"
-                                           << "";
+                                           << "" << true;
     }
     void detailOpenings()
     {
@@ -307,10 +325,14 @@ private slots:
         QFETCH(int, store);
         QFETCH(QString, classArg);
         QFETCH(QString, classNo);
-        QCOMPARE(
-            afterCall(QStringLiteral("call sp_store_mx('%1','%2',%3,%4,0)").arg(start, end).arg(store).arg(classArg),
-                      kDetailOpeningRows),
-            TestFixture::rows(fx->db(), expectedDetailOpenings(start, end, store, classNo, 0)));
+        QFETCH(bool, idle);
+        QCOMPARE(afterCall(QStringLiteral("call sp_store_mx('%1','%2',%3,%4,0,%5)")
+                               .arg(start, end)
+                               .arg(store)
+                               .arg(classArg)
+                               .arg(int(idle)),
+                           kDetailOpeningRows),
+                 TestFixture::rows(fx->db(), expectedDetailOpenings(start, end, store, classNo, 0, idle)));
     }
 };
 

@@ -184,7 +184,7 @@ private slots:
 
     void detailRunsBalanceFromPeriodStart()
     {
-        QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,1)"), kDetail),
+        QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,1,0)"), kDetail),
                  QStringList({"1 期初结存 - 0 0 20 220", "1 销售出库 XSCK1 0 5 15 165", "1 调拨出库 CKDB1 0 4 11 121",
                               "2 期初结存 - 0 0 0 0", "2 调拨入库 CKDB1 4 0 4 44", "2 库存盘点 KCPD1 0 1 3 33",
                               "2 销售退货 XSTK1 2 0 5 55"}));
@@ -196,8 +196,29 @@ private slots:
                  QStringList{QStringLiteral(
                      "主仓 2024-04-02T10:00:00.000 - O'Neil 商店 管理部 管理员 测试用户 销售 - 11 0 55")});
         // A class filter over the same month, and a later call replaces the rows.
-        QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-03-01','2024-04-01',0,000001,0)"), kDetail),
+        QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-03-01','2024-04-01',0,000001,0,0)"), kDetail),
                  QStringList({"1 期初结存 - 0 0 10 100", "1 采购入库 CGYK1 10 0 20 220"}));
+    }
+
+    // Goods and warehouses that hold stock but did not move in the period give
+    // no rows unless asked for ("显示无发生货品"): goods 5 in 主仓 holds its
+    // opening stock all April; goods 4 never held any.
+    void detailListsIdleGoodsOnRequest_data()
+    {
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<QStringList>("openings");
+        QTest::newRow("moved only") << 0 << QStringList{"1 1 20 220", "1 2 0 0", "2 1 0 0", "3 2 0 0"};
+        QTest::newRow("idle too") << 1 << QStringList{"1 1 20 220", "1 2 0 0", "2 1 0 0", "3 2 0 0", "5 1 1 5"};
+    }
+    void detailListsIdleGoodsOnRequest()
+    {
+        QFETCH(int, idle);
+        QFETCH(QStringList, openings);
+        QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,0,%1)").arg(idle),
+                       QStringLiteral("select goods_id, store_id, quantity, amount from tb_store_mx "
+                                      "where reason = '期初结存' order by id")),
+                 openings);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store_mx where reason <> '期初结存'")).toInt(), 14);
     }
 
     void borrowing()
@@ -215,9 +236,9 @@ private slots:
         DbConnection other(QStringLiteral("second client"));
         other.configure(TestFixture::settings());
         other.open();
-        fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,1)"));
+        fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,1,0)"));
         fx->dm().execSQL(QStringLiteral("call sp_get_borrow_in(0,0,0)"));
-        other.exec(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,2)"));
+        other.exec(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,2,0)"));
         other.exec(QStringLiteral("call sp_get_borrow_out(0,0,0)"));
 
         QCOMPARE(TestFixture::rows(fx->db(), QStringLiteral("select distinct goods_id from tb_store_mx")),
@@ -239,7 +260,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  fx->dm().execSQL(QStringLiteral("call sp_store_hz(null,'2024-05-01',0,0,0)")));
         QVERIFY_THROWS_EXCEPTION(DbError,
-                                 fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01',null,0,0,0)")));
+                                 fx->dm().execSQL(QStringLiteral("call sp_store_mx('2024-04-01',null,0,0,0,0)")));
     }
 };
 

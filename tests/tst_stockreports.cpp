@@ -19,6 +19,7 @@
 
 #include "frames/GroupByBox.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
@@ -300,6 +301,34 @@ private slots:
             QVERIFY(!s.cxGrid1->table()->isRowHidden(shown));
     }
 
+    // Goods that hold stock but did not move in the period are listed only
+    // while "显示无发生货品" is ticked, which it is not at first.
+    void movementDetailListsIdleGoodsWhenTicked_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("box off") << false << QStringList{};
+        QTest::newRow("box on") << true
+                                << QStringList{"[货号: G1 (1)]", "期初结存 主仓 0 0 12.6667 141.357", "[货号: G2 (1)]",
+                                               "期初结存 分仓 0 0 1 1"};
+    }
+    void movementDetailListsIdleGoodsWhenTicked()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QStringList, expected);
+        movementScenario();
+        TfrmReportGoodsStoreMX s;
+        s.show();
+        QVERIFY(s.ckCallFlag);
+        QCOMPARE(s.ckCallFlag->text(), QStringLiteral("显示无发生货品"));
+        QVERIFY(!s.ckCallFlag->isChecked());
+        setPeriod(s, QDate(2024, 5, 2), QDate(2024, 5, 31));
+        s.ckCallFlag->setChecked(ticked);
+        s.cxButton1Click();
+        QCOMPARE(shownRows(*s.cxGrid1, {"reason", "store_name", "in_quantity", "out_quantity", "quantity", "amount"}),
+                 expected);
+    }
+
     // A bill with a long remark: the remark is elided at the grid's widest text width, so the
     // balance stays on a 1600-pixel screen; a width set by hand wins at the next query.
     void longRemarkLeavesTheBalanceInSight()
@@ -318,8 +347,6 @@ private slots:
         const int memo = s.cxGrid1->columnOf(QStringLiteral("memo"));
         QVERIFY(header->sectionSize(memo) < table->fontMetrics().horizontalAdvance(remark) / 4);
         const int balance = s.cxGrid1->columnOf(QStringLiteral("amount"));
-        QEXPECT_FAIL("", "the capped remark is not yet enough: the balance column still ends past a 1600-pixel view",
-                     Continue);
         QVERIFY2(header->sectionViewportPosition(balance) + header->sectionSize(balance) <= table->viewport()->width(),
                  qPrintable(QString::number(header->sectionViewportPosition(balance))));
 

@@ -49,6 +49,23 @@ QByteArray firstCommitFile(const QString &file)
     return run(QStringLiteral("git"), {QStringLiteral("show"), first + QStringLiteral(":database/") + file});
 }
 
+const QString kCards = QStringLiteral("ck_t_upgrade_cards");
+
+// routines.sql as it was before the stock cards became quarterly: monthly
+// cards, each month marked by a row of goods and store -1.
+QByteArray monthlyCardRoutines()
+{
+    const QString added = QString::fromUtf8(run(QStringLiteral("git"),
+                                                {QStringLiteral("log"), QStringLiteral("--format=%H"),
+                                                 QStringLiteral("--diff-filter=A"), QStringLiteral("--"),
+                                                 QStringLiteral("database/migrations/0011_quarter_stock_cards.sql")}))
+                              .trimmed()
+                              .section(QLatin1Char('\n'), -1);
+    if (added.isEmpty())
+        qFatal("no commit adding the quarterly cards: the test needs the repository's history");
+    return run(QStringLiteral("git"), {QStringLiteral("show"), added + QStringLiteral("^:database/routines.sql")});
+}
+
 void migrate(const QStringList &arguments)
 {
     run(QStringLiteral(CK_SOURCE_DIR "/scripts/migrate"),
@@ -85,8 +102,9 @@ QStringList clientRights(const QString &database)
 
 // The base tables of a database, each with the statement that reads all its
 // rows in its present columns; the balance tables are left out, being derived,
-// and so are the plain passwords that the upgrade replaces by hashes and the
-// roles' rights, which it mends (compared with a new database's below).
+// and so are the plain passwords that the upgrade replaces by hashes, the
+// roles' rights, which it mends (compared with a new database's below), and
+// the lines' header ids, which it fills (checked below).
 QMap<QString, QString> rowQueries(const QString &database)
 {
     QMap<QString, QString> out;
@@ -99,6 +117,7 @@ QMap<QString, QString> rowQueries(const QString &database)
                             "  and t.table_name not in ('tb_stock_balance', 'tb_stock_month', 'tb_schema_version', "
                             "    'tb_role_rights') "
                             "  and c.column_name <> 'password' "
+                            "  and not (t.table_name = 'tb_in_out_detail' and c.column_name = 'main_id') "
                             "group by t.table_name")
                  .arg(database),
              database)) {
@@ -174,6 +193,7 @@ private slots:
     void cleanupTestCase()
     {
         TestFixture::adminExec(QStringLiteral("drop database if exists ") + kOld);
+        TestFixture::adminExec(QStringLiteral("drop database if exists ") + kCards);
         fx.reset();
     }
 
@@ -229,6 +249,10 @@ private slots:
             QVERIFY(!UserLogin::withPassword(old, name, password + QLatin1Char('x'), false));
         }
 
+        QCOMPARE(
+            TestFixture::rows(old, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
+                                                  "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
+            QStringList{"0"});
         old.exec(QStringLiteral("call sp_store_goods(0,0,0)"));
         QCOMPARE(TestFixture::rows(old, kStoreGoodsRows), TestFixture::rows(old, expectedStock(0, QString(), 0)));
         old.exec(QStringLiteral("call sp_store_goods(2,000001,0)"));
@@ -238,6 +262,56 @@ private slots:
         QCOMPARE(TestFixture::rows(old, kSummaryRows),
                  TestFixture::rows(old, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0,
                                                         QString(), 0)));
+    }
+
+    // A database with the monthly stock cards of the earlier routines and a
+    // history whose every month has its card, upgraded: the cards become
+    // quarterly, hold the plain sums of the raw rows and carry no marker rows;
+    // every line names its header by id; the reports give the plain figures.
+    void upgradeConvertsMonthlyStockCards()
+    {
+        TestFixture::adminExec(QStringLiteral("drop database if exists ") + kCards);
+        migrate({QStringLiteral("--target"), QStringLiteral("6"), kCards});
+        run(QStringLiteral("mariadb"),
+            TestFixture::adminClientOptions() + QStringList{QStringLiteral("--default-character-set=utf8mb4"), kCards},
+            monthlyCardRoutines());
+        for (const QString &sql : stockHistory())
+            TestFixture::adminExec(sql, kCards);
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"), kCards);
+        QVERIFY(
+            TestFixture::adminRows(QStringLiteral("select count(*) from tb_stock_start where goods_id = -1"), kCards)
+                .value(0)
+                .toInt() > 12);
+
+        migrate({kCards});
+
+        DbConnection db(QStringLiteral("cards"));
+        db.configure(TestFixture::settings(kCards));
+        db.open();
+        QCOMPARE(
+            TestFixture::rows(db, QStringLiteral("select count(*) from tb_in_out_detail d where not (main_id <=> "
+                                                 "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))")),
+            QStringList{"0"});
+        QCOMPARE(TestFixture::rows(db, QStringLiteral("select count(*) from tb_stock_start where goods_id < 0 or "
+                                                      "store_id < 0 or (quantity = 0 and amount = 0)")),
+                 QStringList{"0"});
+        const QStringList quarters = TestFixture::rows(db, kCheckpoints);
+        QVERIFY(quarters.contains(QStringLiteral("2024-01-01")));
+        QVERIFY(quarters.contains(QStringLiteral("2025-01-01")));
+        QCOMPARE(TestFixture::rows(db, QStringLiteral("select count(distinct month) from tb_stock_start where month "
+                                                      "not in (select month from tb_stock_checkpoint)")),
+                 QStringList{"0"});
+        for (const QString &quarter : quarters)
+            QCOMPARE(TestFixture::rows(db, startBalanceRows(quarter)),
+                     TestFixture::rows(db, expectedStartBalances(quarter)));
+        db.exec(QStringLiteral("call sp_store_hz('2024-05-17','2024-11-09',0,0,0)"));
+        QCOMPARE(TestFixture::rows(db, kSummaryRows),
+                 TestFixture::rows(
+                     db, expectedSummary(QStringLiteral("2024-05-17"), QStringLiteral("2024-11-09"), 0, QString(), 0)));
+        db.exec(QStringLiteral("call sp_store_mx('2024-06-17','2024-08-05',0,0,0,0)"));
+        QCOMPARE(TestFixture::rows(db, kDetailOpeningRows),
+                 TestFixture::rows(db, expectedDetailOpenings(QStringLiteral("2024-06-17"),
+                                                              QStringLiteral("2024-08-05"), 0, QString(), 0, false)));
     }
 
     // Run after the upgrade above: the upgraded database and the fixture's,
@@ -257,7 +331,7 @@ private slots:
                            "and table_type = 'BASE TABLE' and table_name not in ('tb_goods', 'tb_goods_class', "
                            "'tb_store', 'tb_store_begin', 'tb_in_out_main', 'tb_in_out_detail', 'tb_employee', "
                            "'tb_user', 'tb_user_password', 'tb_stock_balance', 'tb_stock_month', 'tb_stock_start', "
-                           "'tb_login_session')"));
+                           "'tb_stock_checkpoint', 'tb_login_session')"));
         QVERIFY(tables.contains(QStringLiteral("tb_role_rights")));
         for (const QString &table : tables)
             QCOMPARE(seedRows(table, kOld), seedRows(table, TestFixture::databaseName()));

@@ -19,3 +19,13 @@ struct ColumnContent {
 // column off the screen: longer texts are elided, and widening the column by
 // hand shows them whole.
 int ruledColumnWidth(const GridColumn &column, const ColumnContent &content, const QFontMetrics &font);
+
+// The narrowest the grid makes a text column to bring the columns on its right
+// into sight: its ruled floor, and never under about eight characters. -1 for a
+// column that shows numbers, dates or buttons, which are never elided.
+int narrowestTextWidth(const GridColumn &column, const ColumnContent &content, const QFontMetrics &font);
+
+// Takes width from the widest text columns, none below its narrowest, until
+// the columns fit in room (or every text column is at its narrowest).
+// narrowest[i] < 0 marks a column that keeps its width.
+QList<int> fitTextColumnsToRoom(QList<int> widths, const QList<int> &narrowest, int room);

@@ -607,6 +607,11 @@ void GridView::setAutoWidth(bool on)
 
 int GridView::ruledWidth(int column, int wanted) const
 {
+    return ruledColumnWidth(m_columns[column], columnContent(column, wanted), m_table->fontMetrics());
+}
+
+ColumnContent GridView::columnContent(int column, int wanted) const
+{
     const GridColumn &c = m_columns[column];
     ColumnContent content;
     content.wanted = wanted;
@@ -618,7 +623,7 @@ int GridView::ruledWidth(int column, int wanted) const
         content.longestValue = QStringLiteral("0000-00-00");
     else if (c.kind == EditorKind::Button)
         content.longestValue = c.buttonText.isEmpty() ? QStringLiteral("…") : c.buttonText;
-    return ruledColumnWidth(c, content, m_table->fontMetrics());
+    return content;
 }
 
 int GridView::contentWidth(int column) const
@@ -647,9 +652,19 @@ void GridView::fitOnceFilled()
 void GridView::fitColumns()
 {
     const QScopedValueRollback sizing(m_sizingColumns, true);
-    for (int c = 0; c < m_columns.size(); ++c)
-        if (!m_table->isColumnHidden(c))
-            m_table->setColumnWidth(c, ruledWidth(c, contentWidth(c)));
+    QList<int> shown, widths, narrowest;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_table->isColumnHidden(c))
+            continue;
+        const ColumnContent content = columnContent(c, contentWidth(c));
+        shown << c;
+        widths << ruledColumnWidth(m_columns[c], content, m_table->fontMetrics());
+        narrowest << narrowestTextWidth(m_columns[c], content, m_table->fontMetrics());
+    }
+    // Long texts give way first, so that the figures at the right end stay in sight.
+    widths = fitTextColumnsToRoom(widths, narrowest, m_table->viewport()->width());
+    for (int i = 0; i < shown.size(); ++i)
+        m_table->setColumnWidth(shown[i], widths[i]);
     if (!m_autoWidth)
         return;
     // Spread the remaining width over the columns in proportion to their fitted widths.

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+struct ColumnContent;
+
 class Dataset;
 class DatasetModel;
 class GridFilterModel;
@@ -164,6 +166,7 @@ private:
     void fitOnceFilled();
     // The width the grid's width rule gives a column whose content asks for `wanted` (0: no rows).
     int ruledWidth(int column, int wanted) const;
+    ColumnContent columnContent(int column, int wanted) const;
     // What the caption and the first rows of a column ask for.
     int contentWidth(int column) const;
     QList<QPair<QString, QList<int>>> bandSpans() const;

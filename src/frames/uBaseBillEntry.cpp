@@ -469,7 +469,7 @@ QHash<int, double> TfrmBaseBill::stockBeforeThisBill(int storeId)
         QStringLiteral("select goods_id, sum(q) from ("
                        "select goods_id, quantity q from temp_store_goods where store_id=%1 and goods_id in (%2) "
                        "union all "
-                       "select d.goods_id, d.quantity from tb_in_out_detail d join tb_in_out_main m on m.guid=d.guid "
+                       "select d.goods_id, d.quantity from tb_in_out_detail d join tb_in_out_main m on m.id=d.main_id "
                        "where m.guid=? and m.out_store_id=%1 and d.goods_id in (%2)"
                        ") x group by goods_id")
             .arg(store, goodsList),

@@ -8,6 +8,7 @@
 #include "data/udm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -136,6 +137,10 @@ void TfrmBaseReport::buildFilterStrip()
         grid->addWidget(cxDateEdit1, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("截止日期"), filterStrip), 0, 2);
         grid->addWidget(cxDateEdit2, 0, 3);
+        if (!m_def.call.flag.isEmpty()) {
+            ckCallFlag = new QCheckBox(m_def.call.flag, filterStrip);
+            grid->addWidget(ckCallFlag, 0, 4);
+        }
         row = 1;
     }
     int column = 0;
@@ -251,6 +256,8 @@ void TfrmBaseReport::callProcedure()
     // bound like the rest: the routine reads it as a number, as it would the
     // unquoted code.
     args << storeID << classNo << goodsId;
+    if (ckCallFlag)
+        args << ckCallFlag->isChecked();
     QStringList marks;
     for (int i = 0; i < args.size(); ++i)
         marks << QStringLiteral("?");

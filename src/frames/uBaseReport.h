@@ -11,6 +11,7 @@
 
 class ButtonEdit;
 class ClassDropDown;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QToolButton;
@@ -42,9 +43,11 @@ struct ReportFilters {
 // Stored-procedure pattern: the routine fills a result table, which a fixed statement then reads.
 struct ReportCall {
     // Called with (start, the day after the end,) warehouse, class number and goods;
-    // the period only when the report has one.
+    // the period only when the report has one; then the tick box's state when it has one.
     QString procedure;
     QString resultSql;
+    // Caption of a tick box in the period row, off at first (ckCallFlag); empty: none.
+    QString flag;
 };
 
 // The filter conditions the composed-statement pattern hands a report's
@@ -140,6 +143,7 @@ public:
     ButtonEdit *edGoodsName = nullptr;
     QComboBox *cboChoice = nullptr;
     QToolButton *cxButton1 = nullptr;
+    QCheckBox *ckCallFlag = nullptr;
     // The class drop-down and the classes it shows.
     ClassDropDown *dxDBTreeView1 = nullptr;
     Dataset fdGoodsClass;

@@ -25,7 +25,10 @@ ReportDefinition storeDetail()
     ReportDefinition d{.caption = QStringLiteral("货品收发明细表"),
                        .formName = QStringLiteral("frmReportGoodsStoreMX"),
                        .filters = stockFilters(true),
-                       .call = {.procedure = QStringLiteral("sp_store_mx"), .resultSql = detailResult()},
+                       // Goods that did not move in the period only on request.
+                       .call = {.procedure = QStringLiteral("sp_store_mx"),
+                                .resultSql = detailResult(),
+                                .flag = QStringLiteral("显示无发生货品")},
                        .bands = true,
                        .groupField = QStringLiteral("goods_no"),
                        .groupBox = true};
@@ -59,4 +62,9 @@ ReportDefinition storeDetail()
 
 } // namespace
 
-TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport(storeDetail(), parent) {}
+TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport(storeDetail(), parent)
+{
+    // A month of a large history is tens of thousands of rows: the first page
+    // shows at once, the rest follows in the routine's order.
+    FDQuery1.setPagedBy(QStringLiteral("id"));
+}

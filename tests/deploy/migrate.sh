@@ -8,10 +8,9 @@
 files=$work/database
 mkdir -p "$files/migrations"
 cp "$root"/database/{schema,seed,routines}.sql "$files/"
-# The triggers of routines.sql look up the clearing tokens' table (a real
-# database has it from its migrations): part of this baseline.
-sed 's/^CREATE TABLE tb_bill_clearing/CREATE TABLE IF NOT EXISTS tb_bill_clearing/' \
-  "$root/database/migrations/0004_bill_clearing.sql" >>"$files/schema.sql"
+# The copy's baseline is the repository's database as its own migrations
+# leave it: the routines need the tables those create.
+cat "$root"/database/migrations/[0-9]*.sql >>"$files/seed.sql"
 # The client's rights on these files' objects.
 cat >"$files/client_rights.sql" <<'SQL'
 CREATE ROLE IF NOT EXISTS ck_client;
@@ -60,7 +59,7 @@ check_eq "$(versions ck_t_mig_new)" $'baseline\t0\n0001_goods_weight.sql\t1\n000
 check_eq "$(q ck_t_mig_new "SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS
   WHERE TABLE_SCHEMA = 'ck_t_mig_new' AND TABLE_NAME = 'tb_goods' AND COLUMN_NAME = 'weight'")" $'decimal(12,3)\tNO' \
   "new database: the migrations' column"
-check_eq "$(q ck_t_mig_new "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'ck_t_mig_new'")" 11 \
+check_eq "$(q ck_t_mig_new "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'ck_t_mig_new'")" 12 \
   "new database: triggers"
 check_eq "$(q ck_t_mig_new "SELECT company_name FROM tb_company")" 我的公司 "new database: seed rows"
 recorded=$(versions ck_t_mig_new; q ck_t_mig_new "SELECT applied_at FROM tb_schema_version")

@@ -83,7 +83,7 @@ figures() { # port password
     CALL sp_store_hz('2025-02-01','2025-03-05',0,0,0);
     SELECT goods_id, store_id, start_quantity * 1e0, in_quantity * 1e0, out_quantity * 1e0, end_amount * 1e0
       FROM temp_store_hz2 ORDER BY id;
-    CALL sp_store_mx('2025-01-01','2025-04-01',1,0,1);
+    CALL sp_store_mx('2025-01-01','2025-04-01',1,0,1,0);
     SELECT reason, bill_no, customer, quantity * 1e0, amount * 1e0 FROM tb_store_mx ORDER BY id;
     CALL sp_get_borrow_out(0,0,0);
     SELECT goods_id, store_id, quantity * 1e0 FROM tb_borrow_goods WHERE quantity <> 0 ORDER BY id;
@@ -93,13 +93,14 @@ expected=$(figures "$office_port" "$password")
 check_contains "$expected" $'1\t1\t18\t96' "stock of goods 1 in store 1"
 check_contains "$expected" $'1\t2\t1' "goods 1 still lent from store 2"
 check_contains "$expected" 00FF10270D0AE4B8AD5C27 "the template's bytes"
-# Every row of ck_db, one INSERT a row. The monthly stock cards are left out:
-# a month is computed when first needed, and the rebuild after the restore
-# computes every month of the history, so the two servers hold different
-# months of the same figures (the stock figures above compare what they give).
+# Every row of ck_db, one INSERT a row. The quarterly stock cards are left
+# out: a quarter is computed when first needed, and the rebuild after the
+# restore computes every quarter of the history, so the two servers hold
+# different quarters of the same figures (the stock figures above compare what they give).
 table_rows() {
   mariadb-dump "$@" --default-character-set=utf8mb4 --no-create-info --skip-comments --compact \
-    --skip-extended-insert --hex-blob --ignore-table=ck_db.tb_schema_version --ignore-table=ck_db.tb_stock_start ck_db
+    --skip-extended-insert --hex-blob --ignore-table=ck_db.tb_schema_version --ignore-table=ck_db.tb_stock_start \
+    --ignore-table=ck_db.tb_stock_checkpoint ck_db
 }
 rows_before=$(table_rows "${office[@]}")
 

@@ -129,21 +129,25 @@ QString expectedStartBalances(const QString &month)
         .arg(kStockEffects, month);
 }
 
-QString startBalanceRows(const QString &month)
+QString startBalanceRows(const QString &quarter)
 {
     return QStringLiteral("select goods_id, store_id, quantity, amount from tb_stock_start where month = '%1' "
-                          "and goods_id >= 0 and (quantity <> 0 or amount <> 0) order by goods_id, store_id")
-        .arg(month);
+                          "and (quantity <> 0 or amount <> 0) order by goods_id, store_id")
+        .arg(quarter);
 }
 
-QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods)
+const QString kCheckpoints = QStringLiteral("select month from tb_stock_checkpoint order by month");
+
+QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods,
+                               bool idle)
 {
     return QStringLiteral("select g, s, sq, sa from (select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, "
                           "sum(if(line = 0 or dt < '%1', coalesce(q, 0), 0)) sq, "
                           "sum(if(line = 0 or dt < '%1', coalesce(a, 0), 0)) sa, "
                           "sum(line = 1 and dt >= '%1' and dt < '%2') n from %3%4 group by g, s) t "
-                          "where n > 0 or sq <> 0 or sa <> 0 order by g, s")
-        .arg(start, end, kStockEffects, stockSelection(store, classNo, goods));
+                          "where n > 0%5 order by g, s")
+        .arg(start, end, kStockEffects, stockSelection(store, classNo, goods),
+             idle ? QStringLiteral(" or sq <> 0 or sa <> 0") : QString());
 }
 
 const QString kDetailOpeningRows =

@@ -37,7 +37,11 @@ extern const QString kMonthRows;
 // store, other than 0, as a plain query of the raw rows and as tb_stock_start holds it.
 QString expectedStartBalances(const QString &month);
 // The opening rows ("期初结存") sp_store_mx must write for [start, end): every
-// goods and store with a balance at the start or a movement in the period.
-QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods);
+// goods and store with a movement in the period and, with `idle`, those with a
+// balance at the start too.
+QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods,
+                               bool idle);
 extern const QString kDetailOpeningRows;
-QString startBalanceRows(const QString &month);
+// The card of a quarter (its first day), rows other than 0, and the quarters listed as having one.
+QString startBalanceRows(const QString &quarter);
+extern const QString kCheckpoints;
