@@ -1,9 +1,13 @@
 // Times a backup and a restore of a generated history as "数据备份" and
 // "数据恢复" make them, next to the server's own tools on the same tables in
 // the same run: mariadb-dump (one consistent snapshot, binary data as hex)
-// into a file, and the mariadb client loading that file.
+// into a file, and the mariadb client loading that file into a database of
+// its own (so that a history kept in CK_BENCH_DB_DIR stays whole for --reuse).
+// The server's slow log (statements inside routines too) names the restore's
+// slow steps; the restore's time is split into loading the scratch tables and
+// the swap with the balance rebuild.
 //
-//   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N]
+//   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N] [--reuse]
 #include "BenchHistory.h"
 #include "BenchTiming.h"
 #include "data/Backup.h"
@@ -12,6 +16,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -39,6 +45,19 @@ void runTool(const ConnectionSettings &s, const QString &program, const QStringL
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         throw DbError(program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError()));
 }
+
+// Runs statements as the server's administrator on bench/run's local socket.
+void asAdministrator(const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("mariadb"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + qEnvironmentVariable("CK_BENCH_SOCKET"),
+             QStringLiteral("-e"), sql});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        throw DbError(QStringLiteral("mariadb failed: ") + QString::fromUtf8(p.readAllStandardError()), sql);
+}
+
+const QString kLoadDatabase = QStringLiteral("ck_bench_load");
 
 void line(const QString &what, double seconds, qint64 bytes)
 {
@@ -77,16 +96,51 @@ void measure(DbConnection &db, const ConnectionSettings &s)
     line(QStringLiteral("baseline: mariadb-dump of the same tables"), dumpSeconds, QFileInfo(dump).size());
 
     const QString before = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
-    const double restoreSeconds = secondsOf([&] { Backup::restore(db, file, 0); });
+    const QString slowLog = dir.filePath(QStringLiteral("slow.log"));
+    asAdministrator(QStringLiteral("SET GLOBAL slow_query_log_file = '%1', slow_query_log = 1").arg(slowLog));
+    // Both are taken per connection: the bench's own was opened before.
+    db.exec(QStringLiteral("SET SESSION long_query_time = 1, log_slow_disabled_statements = ''"));
+    const auto timedRestore = [&](const QString &what) {
+        QElapsedTimer clock;
+        double loadedAt = 0;
+        const double seconds = secondsOf([&] {
+            clock.start();
+            Backup::restore(db, file, 0, [&](qint64, qint64) { loadedAt = double(clock.nsecsElapsed()) / 1e9; });
+        });
+        line(what, seconds, made.size);
+        line(QStringLiteral("  of which loading the scratch tables"), loadedAt, made.size);
+        line(QStringLiteral("  of which the swap and the balance rebuild"), seconds - loadedAt, 0);
+        return seconds;
+    };
+    const double restoreSeconds = timedRestore(QStringLiteral("restore over the same data (数据恢复)"));
+    // The worst case: every bill line differs from the backup's, so the swap
+    // deletes and inserts each of them (with their triggers).
+    asAdministrator(QStringLiteral("UPDATE %1.tb_in_out_detail SET is_stop = 1 - is_stop").arg(s.database));
+    if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+        throw DbError(QStringLiteral("the administrator cannot log in after the restore"));
+    const double changedSeconds = timedRestore(QStringLiteral("restore over changed lines (数据恢复)"));
+    asAdministrator(QStringLiteral("SET GLOBAL slow_query_log = 0"));
     const QString after = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
-    const double loadSeconds = secondsOf([&] { runTool(s, QStringLiteral("mariadb"), {s.database}, dump, {}); });
-    line(QStringLiteral("restore (数据恢复, balances rebuilt)"), restoreSeconds, made.size);
+    asAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1; "
+                                   "GRANT ALL PRIVILEGES ON %1.* TO 'pc_client'@'127.0.0.1'")
+                        .arg(kLoadDatabase));
+    const double loadSeconds = secondsOf([&] { runTool(s, QStringLiteral("mariadb"), {kLoadDatabase}, dump, {}); });
+    asAdministrator(QStringLiteral("DROP DATABASE %1").arg(kLoadDatabase));
     line(QStringLiteral("baseline: mariadb loading the dump"), loadSeconds, QFileInfo(dump).size());
-    out() << QStringLiteral("ratios: backup %1×, restore %2×; stock before %3, after the restore %4, lines %5")
+    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×); stock before %4, after the "
+                            "restores %5, lines %6")
                  .arg(backupSeconds / dumpSeconds, 0, 'f', 2)
                  .arg(restoreSeconds / loadSeconds, 0, 'f', 2)
+                 .arg(changedSeconds / loadSeconds, 0, 'f', 2)
                  .arg(before, after, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")))
           << Qt::endl;
+    QFile log(slowLog);
+    if (log.open(QIODevice::ReadOnly)) {
+        out() << QStringLiteral("statements of the restore that took over a second (slow log):") << Qt::endl;
+        for (const QByteArray &l : log.readAll().split('\n'))
+            if (l.startsWith("# Query_time") || (!l.startsWith('#') && !l.startsWith("SET timestamp") && !l.isEmpty()))
+                out() << QString::fromUtf8(l.left(160)) << Qt::endl;
+    }
 }
 
 } // namespace
@@ -97,12 +151,14 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const HistoryOptions history(parser);
+    const RunOptions run(parser, 1);
     parser.process(app);
     try {
         DbConnection db(QStringLiteral("bench"));
         db.configure(history.settings());
         db.open();
-        generate(db, history.scale());
+        if (!run.reuse())
+            generate(db, history.scale());
         measure(db, history.settings());
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));

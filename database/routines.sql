@@ -1121,13 +1121,16 @@ BEGIN
 END$$
 
 -- Starts a restore: makes every scratch table again, empty and like its
--- table, and gives the connection the restore's token in @ck_restore.
+-- table, and gives the connection the restore's token in @ck_restore. The
+-- scratch tables keep their primary and unique keys but not the others: the
+-- swap reads them whole, and a million rows go in faster without them.
 DROP PROCEDURE IF EXISTS sp_restore_begin$$
 CREATE PROCEDURE sp_restore_begin(IN p_keep INT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_done BOOLEAN DEFAULT FALSE;
   DECLARE v_scratch VARCHAR(64);
+  DECLARE v_drops TEXT;
   DECLARE c CURSOR FOR
     SELECT TABLE_NAME FROM information_schema.TABLES
      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%' AND TABLE_NAME <> 'tb_restore_run';
@@ -1142,11 +1145,48 @@ BEGIN
     END IF;
     CALL sp_exec_text(CONCAT('DROP TABLE `', v_scratch, '`'));
     CALL sp_exec_text(CONCAT('CREATE TABLE `', v_scratch, '` LIKE `tb_', SUBSTRING(v_scratch, 12), '`'));
+    SELECT GROUP_CONCAT(DISTINCT CONCAT('DROP INDEX `', INDEX_NAME, '`')) INTO v_drops
+      FROM information_schema.STATISTICS
+     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = v_scratch AND NON_UNIQUE = 1;
+    IF v_drops IS NOT NULL THEN
+      CALL sp_exec_text(CONCAT('ALTER TABLE `', v_scratch, '` ', v_drops));
+    END IF;
   END LOOP;
   CLOSE c;
   SET @ck_restore = SHA2(RANDOM_BYTES(32), 256);
   DELETE FROM tb_restore_run WHERE started_at < NOW() - INTERVAL 1 DAY;
   INSERT INTO tb_restore_run (token, started_at) VALUES (@ck_restore, NOW());
+END$$
+
+-- Makes a table's rows those of its scratch table, in the caller's
+-- transaction. A table whose primary key is its id keeps the rows that are
+-- the same in both, byte for byte (a text that differs in case or trailing
+-- blanks only is a different row), and deletes and inserts only the others:
+-- every row written fires the table's triggers, and a restore usually puts
+-- back data much like the current one (an undone mistake), or fills an
+-- empty database. The scratch table is emptied on the way. Any other table
+-- is emptied and filled again.
+DROP PROCEDURE IF EXISTS sp_restore_table$$
+CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
+  DECLARE v_same TEXT;
+  IF (SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.STATISTICS
+       WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND INDEX_NAME = 'PRIMARY') <=> 'id' THEN
+    SELECT GROUP_CONCAT(CONCAT('BINARY t.`', COLUMN_NAME, '` <=> BINARY r.`', COLUMN_NAME, '`') SEPARATOR ' AND ')
+      INTO v_same FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table;
+    CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t LEFT JOIN `', v_scratch, '` r ON r.id = t.id AND ',
+                             v_same, ' WHERE r.id IS NULL'));
+    -- What is left of the table is what the scratch table holds as well: the
+    -- rest is inserted. (Reading the table in its own INSERT would copy the
+    -- rows into a temporary table first.)
+    CALL sp_exec_text(CONCAT('DELETE r FROM `', v_scratch, '` r JOIN `', p_table, '` t ON t.id = r.id'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
+  ELSE
+    CALL sp_exec_text(CONCAT('DELETE FROM `', p_table, '`'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
+  END IF;
 END$$
 
 -- Replaces the rows of every table that has a scratch table with the scratch
@@ -1192,8 +1232,7 @@ BEGIN
       IF v_done THEN
         LEAVE swap;
       END IF;
-      CALL sp_exec_text(CONCAT('DELETE FROM `', v_table, '`'));
-      CALL sp_exec_text(CONCAT('INSERT INTO `', v_table, '` SELECT * FROM `tb_restore_', SUBSTRING(v_table, 4), '`'));
+      CALL sp_restore_table(v_table);
     END LOOP;
     CLOSE c;
     IF p_password_rows IS NULL THEN

@@ -232,6 +232,9 @@ private slots:
         fx->exec(QStringLiteral("delete from tb_in_out_detail where guid in ('G1', 'G2', 'G7')"));
         fx->exec(QStringLiteral("delete from tb_in_out_main where guid in ('G3', 'G7')"));
         fx->exec(QStringLiteral("update tb_goods set goods_name = '改名', memo = null"));
+        // Equal to the backup's rows under the tables' collation, but not the same.
+        fx->exec(
+            QStringLiteral("update tb_store set store_no = concat(store_no, ' '), store_name = upper(store_name)"));
         fx->exec(QStringLiteral("delete from tb_store_begin where store_id = 2"));
         fx->exec(QStringLiteral("delete from tb_report"));
         fx->exec(QStringLiteral("insert into tb_unit (unit_name) values ('个')"));
@@ -553,7 +556,7 @@ private slots:
         fx->ui().fileNames.enqueue(backup.lastFile);
         screen.btnChooseClick();
         QVERIFY(screen.btnRestore->isEnabled());
-        QCOMPARE(screen.tvTables->item(screen.tvTables->rowCount() - 1, 0)->text(), QStringLiteral("tb_user_password"));
+        QCOMPARE(screen.tvTables->item(screen.tvTables->rowCount() - 1, 0)->text(), QStringLiteral("用户密码"));
         fx->ui().answers.enqueue(true);
         screen.btnRestoreClick();
         QVERIFY2(screen.property("ckNeedsLogin").toBool(), qPrintable(fx->ui().texts().join('\n')));

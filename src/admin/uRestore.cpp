@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -29,7 +30,7 @@ TfrmRestore::TfrmRestore(QWidget *parent) : TfrmBaseForm(parent)
     lblManifest = new QLabel(this);
     lblManifest->setWordWrap(true);
     tvTables = new QTableWidget(0, 2, this);
-    tvTables->setHorizontalHeaderLabels({QStringLiteral("数据表"), QStringLiteral("行数")});
+    tvTables->setHorizontalHeaderLabels({QStringLiteral("数据"), QStringLiteral("行数")});
     tvTables->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tvTables->verticalHeader()->hide();
     tvTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,6 +106,38 @@ bool TfrmRestore::chooseFile(const QString &path)
     return true;
 }
 
+namespace {
+
+// What each table holds, as the shop owner calls it; a table this program
+// does not know yet (from a newer one) shows its name.
+QString captionOf(const QString &table)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("tb_company"), QStringLiteral("公司信息")},
+        {QStringLiteral("tb_depart"), QStringLiteral("部门")},
+        {QStringLiteral("tb_employee"), QStringLiteral("职员")},
+        {QStringLiteral("tb_role"), QStringLiteral("角色")},
+        {QStringLiteral("tb_role_rights"), QStringLiteral("角色权限")},
+        {QStringLiteral("tb_user"), QStringLiteral("用户")},
+        {QStringLiteral("tb_user_password"), QStringLiteral("用户密码")},
+        {QStringLiteral("tb_user_log"), QStringLiteral("操作日志")},
+        {QStringLiteral("tb_report"), QStringLiteral("报表模板")},
+        {QStringLiteral("tb_unit"), QStringLiteral("计量单位")},
+        {QStringLiteral("tb_store"), QStringLiteral("仓库")},
+        {QStringLiteral("tb_store_position"), QStringLiteral("货位")},
+        {QStringLiteral("tb_goods_class"), QStringLiteral("商品分类")},
+        {QStringLiteral("tb_customer_class"), QStringLiteral("往来单位分类")},
+        {QStringLiteral("tb_goods"), QStringLiteral("商品")},
+        {QStringLiteral("tb_customer"), QStringLiteral("往来单位")},
+        {QStringLiteral("tb_store_begin"), QStringLiteral("期初库存")},
+        {QStringLiteral("tb_in_out_main"), QStringLiteral("单据")},
+        {QStringLiteral("tb_in_out_detail"), QStringLiteral("单据明细")},
+        {QStringLiteral("tb_bill_no"), QStringLiteral("单号")}};
+    return captions.value(table, table);
+}
+
+} // namespace
+
 void TfrmRestore::showManifest(const Backup::Manifest &m)
 {
     lblManifest->setText(
@@ -114,7 +147,9 @@ void TfrmRestore::showManifest(const Backup::Manifest &m)
             .arg(m.passwords ? QStringLiteral("包含") : QStringLiteral("不包含（恢复后用户保留现在的密码）")));
     tvTables->setRowCount(int(m.tables.size()));
     for (int i = 0; i < m.tables.size(); ++i) {
-        tvTables->setItem(i, 0, new QTableWidgetItem(m.tables[i].name));
+        auto *table = new QTableWidgetItem(captionOf(m.tables[i].name));
+        table->setToolTip(m.tables[i].name);
+        tvTables->setItem(i, 0, table);
         auto *rows = new QTableWidgetItem(QString::number(m.tables[i].rows));
         rows->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tvTables->setItem(i, 1, rows);

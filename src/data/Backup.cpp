@@ -68,18 +68,35 @@ Table describe(DbConnection &db, const QString &table, QStringList &types)
     return t;
 }
 
-// The select list that gives every value as the server writes it: binary
-// data as hexadecimal digits, numbers and dates as their exact text.
-QString selectList(const Table &t, const QStringList &types)
+// A text as an SQL literal of its UTF-8 bytes, the same under any sql_mode.
+QString literal(const char *text)
 {
-    QStringList out;
+    return QStringLiteral("_utf8mb4 X'%1'").arg(QLatin1String(QByteArray(text).toHex()));
+}
+
+// The expression that gives a row as its line of the file (encodeRow's
+// layout), built by the server: binary data as hexadecimal digits, numbers
+// and dates as their exact text, text with its backslashes, tabs, line feeds
+// and carriage returns escaped, NULL as \N. The client then takes one value
+// a row instead of one a field.
+QString lineExpression(const Table &t, const QStringList &types)
+{
+    static const QList<std::pair<const char *, const char *>> escapes = {
+        {"\\", "\\\\"}, {"\t", "\\t"}, {"\n", "\\n"}, {"\r", "\\r"}};
+    QStringList fields;
     for (int i = 0; i < t.columns.size(); ++i) {
-        const QString c = quoted(t.columns[i]);
-        out << (isBinaryType(types[i]) ? QStringLiteral("HEX(%1)").arg(c)
-                : isTextType(types[i]) ? c
-                                       : QStringLiteral("CAST(%1 AS CHAR)").arg(c));
+        QString field = quoted(t.columns[i]);
+        if (isBinaryType(types[i])) {
+            field = QStringLiteral("HEX(%1)").arg(field);
+        } else if (isTextType(types[i])) {
+            for (const auto &[from, to] : escapes)
+                field = QStringLiteral("REPLACE(%1, %2, %3)").arg(field, literal(from), literal(to));
+        } else {
+            field = QStringLiteral("CAST(%1 AS CHAR)").arg(field);
+        }
+        fields << QStringLiteral("IFNULL(%1, %2)").arg(field, literal("\\N"));
     }
-    return out.join(QStringLiteral(", "));
+    return QStringLiteral("CONCAT_WS(%1, %2)").arg(literal("\t"), fields.join(QStringLiteral(", ")));
 }
 
 QByteArray rowOf(const QSqlQuery &q, int columns)
@@ -93,36 +110,35 @@ QByteArray rowOf(const QSqlQuery &q, int columns)
     return encodeRow(fields);
 }
 
-// Writes a table's rows in chunks, read by ascending id where it has one.
+// Writes a table's rows in chunks, read by ascending id where it has one. The
+// pages are plain statements (the id they start after is our own number): a
+// prepared statement a page would cost a round trip and a conversion of
+// every value more.
 void copyRows(DbConnection &db, Writer &writer, const Table &t, const QStringList &types,
               const std::function<void(qint64)> &rowsDone)
 {
-    const int idColumn = int(t.columns.indexOf(QStringLiteral("id")));
-    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(selectList(t, types), quoted(t.name));
-    if (idColumn < 0) {
-        QSqlQuery q = db.read(select);
-        QByteArray lines;
-        while (q.next())
-            lines += rowOf(q, int(t.columns.size()));
-        writer.addRows(t.name, lines);
-        rowsDone(t.rows);
-        return;
-    }
-    const QString page = select + QStringLiteral(" WHERE `id` > ? ORDER BY `id` LIMIT %1").arg(kChunkRows);
-    QVariant after = std::numeric_limits<qint64>::min();
+    const bool hasId = t.columns.contains(QStringLiteral("id"));
+    const QString select =
+        QStringLiteral("SELECT %1%2 FROM %3")
+            .arg(lineExpression(t, types), hasId ? QStringLiteral(", `id`") : QString(), quoted(t.name));
+    qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        QSqlQuery q = db.read(page, {after});
+        QSqlQuery q = db.read(
+            hasId ? select + QStringLiteral(" WHERE `id` > %1 ORDER BY `id` LIMIT %2").arg(after).arg(kChunkRows)
+                  : select);
         QByteArray lines;
-        int n = 0;
+        qint64 n = 0;
         while (q.next()) {
-            lines += rowOf(q, int(t.columns.size()));
-            after = q.value(idColumn).toLongLong();
+            lines += q.value(0).toString().toUtf8();
+            lines += '\n';
+            if (hasId)
+                after = q.value(1).toLongLong();
             ++n;
         }
         if (n > 0)
             writer.addRows(t.name, lines);
         rowsDone(n);
-        if (n < kChunkRows)
+        if (!hasId || n < kChunkRows)
             return;
     }
 }
@@ -146,11 +162,6 @@ QByteArray passwordRows(DbConnection &db, Passwords passwords, Table &table)
         ++table.rows;
     }
     return lines;
-}
-
-QByteArray hexLiteral(const QByteArray &bytes, bool binary)
-{
-    return (binary ? QByteArrayLiteral("X'") : QByteArrayLiteral("_utf8mb4 X'")) + bytes.toHex() + '\'';
 }
 
 bool isHexDigits(const QByteArray &text)
@@ -201,10 +212,11 @@ void loadRows(DbConnection &db, const Target &target, const Table &t, const QByt
     if (target.insertHead.isEmpty())
         return;
     QByteArray statement;
+    statement.reserve(kStatementBytes + (1 << 16));
     const auto flush = [&] {
         if (!statement.isEmpty())
             db.exec(QString::fromUtf8(statement));
-        statement.clear();
+        statement.resize(0);
     };
     qsizetype start = 0;
     while (start < lines.size()) {
@@ -219,10 +231,12 @@ void loadRows(DbConnection &db, const Target &target, const Table &t, const QByt
             const auto &field = fields[target.fileColumns[i]];
             if (!field)
                 statement += "NULL";
-            else if (target.binary[i] && !isHexDigits(*field))
-                throw Error(QStringLiteral("备份文件已损坏：表 %1 有一个值的格式不对。").arg(t.name));
+            else if (!target.binary[i])
+                statement += "_utf8mb4 X'" + field->toHex() + '\'';
+            else if (isHexDigits(*field))
+                statement += "X'" + *field + '\'';
             else
-                statement += hexLiteral(target.binary[i] ? QByteArray::fromHex(*field) : *field, target.binary[i]);
+                throw Error(QStringLiteral("备份文件已损坏：表 %1 有一个值的格式不对。").arg(t.name));
         }
         statement += ')';
         if (statement.size() > kStatementBytes)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstring>
 
 namespace Backup {
 
@@ -134,23 +135,19 @@ QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields)
             line += "\\N";
             continue;
         }
-        for (const char c : *fields[i]) {
-            switch (c) {
-            case '\\':
-                line += "\\\\";
+        // Whole runs without a character to escape go in at once.
+        const char *at = fields[i]->constData();
+        const char *const end = at + fields[i]->size();
+        while (at < end) {
+            const char *run = at;
+            while (at < end && *at != '\\' && *at != '\t' && *at != '\n' && *at != '\r')
+                ++at;
+            line.append(run, at - run);
+            if (at == end)
                 break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            default:
-                line += c;
-            }
+            line += '\\';
+            line += *at == '\\' ? '\\' : *at == '\t' ? 't' : *at == '\n' ? 'n' : 'r';
+            ++at;
         }
     }
     line += '\n';
@@ -159,47 +156,52 @@ QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields)
 
 QList<std::optional<QByteArray>> decodeRow(const QByteArray &line, int columns)
 {
+    const auto damaged = [] { return Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。")); };
     QList<std::optional<QByteArray>> fields;
-    QByteArray field;
-    bool isNull = false;
-    const auto endField = [&] {
-        fields << (isNull ? std::nullopt : std::optional<QByteArray>(field));
-        field.clear();
-        isNull = false;
-    };
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            endField();
-        } else if (c != '\\') {
-            if (isNull)
-                throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
-            field += c;
-        } else if (++i < line.size()) {
-            switch (line[i]) {
-            case '\\':
-                field += '\\';
-                break;
-            case 't':
-                field += '\t';
-                break;
-            case 'n':
-                field += '\n';
-                break;
-            case 'r':
-                field += '\r';
-                break;
-            case 'N':
-                if (!field.isEmpty())
-                    throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
-                isNull = true;
-                break;
-            default:
-                throw Error(QStringLiteral("备份文件已损坏：有一行数据的格式不对。"));
+    fields.reserve(columns);
+    const char *at = line.constData();
+    const char *const end = at + line.size();
+    for (;;) {
+        const char *stop = static_cast<const char *>(std::memchr(at, '\t', size_t(end - at)));
+        if (!stop)
+            stop = end;
+        if (stop - at == 2 && at[0] == '\\' && at[1] == 'N') {
+            fields << std::nullopt;
+        } else {
+            QByteArray field;
+            field.reserve(stop - at);
+            while (at < stop) {
+                const char *run = at;
+                while (at < stop && *at != '\\')
+                    ++at;
+                field.append(run, at - run);
+                if (at == stop)
+                    break;
+                if (++at == stop)
+                    throw damaged();
+                switch (*at++) {
+                case '\\':
+                    field += '\\';
+                    break;
+                case 't':
+                    field += '\t';
+                    break;
+                case 'n':
+                    field += '\n';
+                    break;
+                case 'r':
+                    field += '\r';
+                    break;
+                default:
+                    throw damaged();
+                }
             }
+            fields << std::optional<QByteArray>(std::move(field));
         }
+        if (stop == end)
+            break;
+        at = stop + 1;
     }
-    endField();
     if (fields.size() != columns)
         throw Error(QStringLiteral("备份文件已损坏：有一行数据的列数不对。"));
     return fields;
@@ -216,6 +218,9 @@ Writer::Writer(const QString &path) : m_file(path)
     m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_archive = archive_write_new();
     archive_write_add_filter_zstd(m_archive);
+    // zstd compresses in a thread of its own while the rows are read; a
+    // libarchive without the option compresses in this thread instead.
+    archive_write_set_filter_option(m_archive, "zstd", "threads", "1");
     archive_write_set_format_pax_restricted(m_archive);
     archive_write_set_bytes_in_last_block(m_archive, 1);
     const auto write = [](archive *, void *client, const void *buffer, size_t length) -> la_ssize_t {
