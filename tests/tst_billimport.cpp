@@ -38,6 +38,7 @@ QStringList lineFigures(const TfrmBaseBill &bill, const QStringList &fields)
 }
 
 const QStringList kLineFields{QStringLiteral("quantity"), QStringLiteral("price"), QStringLiteral("amount")};
+const QStringList kSaleFields{QStringLiteral("quantity"), QStringLiteral("sale_price"), QStringLiteral("sale_amount")};
 const QStringList kCountFields{QStringLiteral("page_quantity"), QStringLiteral("real_quantity"),
                                QStringLiteral("real_amount"), QStringLiteral("quantity"), QStringLiteral("amount")};
 
@@ -164,16 +165,18 @@ private slots:
         auto bill = openBill<TfrmBill_XSCK>();
         newBillInStore(*fx, *bill, QStringLiteral("一号库"));
         scan(*bill, QStringLiteral("6901")); // one screw on the bill already
+        fx->exec(QStringLiteral("update tb_goods set out_price=4 where id=%1").arg(data.bolt));
         fx->ui().answers.enqueue(goOn);
-        QCOMPARE(importCsv(*bill, "货号,数量,单价\nG01,9,3\nG02,2,1\nG03,4,4\n"), QStringList());
+        // The 单价 of a sales bill is its selling price; without one, the goods' 出库价.
+        QCOMPARE(importCsv(*bill, "货号,数量,单价\nG01,9,3\nG02,2,1\nG03,4,\n"), QStringList());
         const QList<ScriptedInteraction::Message> questions = fx->ui().ofKind(Kind::Question);
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions.first().caption, QStringLiteral("库存不足"));
         QCOMPARE(questions.first().text, QStringLiteral("以下货品库存不足，是否继续导入？\n仓库：一号库\n"
                                                         "【螺母】可用库存：0.00，本单需要：2.00"));
-        QCOMPARE(lineFigures(*bill, kLineFields).size(), goOn ? 4 : 1);
+        QCOMPARE(lineFigures(*bill, kSaleFields).size(), goOn ? 4 : 1);
         if (goOn)
-            QCOMPARE(lineFigures(*bill, kLineFields).mid(1), QStringList({"G01 9 3 27", "G02 2 1 2", "G03 4 4 16"}));
+            QCOMPARE(lineFigures(*bill, kSaleFields).mid(1), QStringList({"G01 9 3 27", "G02 2 1 2", "G03 4 4 16"}));
         fx->ui().answers.enqueue(true);
         bill->btnCancelClick();
     }

@@ -55,6 +55,11 @@ int BillEntryPolicy::enterPicked(BillDocument &bill, const QList<BillGoods> &goo
 
 int BillEntryPolicy::takeLines(BillDocument &bill, const QList<NewBillLine> &lines) const
 {
+    // A sales bill's given price is its selling price, and a line without one
+    // takes the proposed selling price (the customer's last, the goods' 出库价),
+    // never the cost the other kinds propose.
+    if (billrules::sellsToCustomer(bill.sign()))
+        return bill.appendLines(lines);
     QList<int> unpriced;
     for (const NewBillLine &line : lines)
         if (!line.price)
