@@ -27,7 +27,7 @@ class TestSellingStock : public QObject
         out << afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoodsRows)
             << afterCall(QStringLiteral("call sp_store_hz('2024-01-01','%1',0,0,0)").arg(end), kSummaryRows)
             << afterCall(
-                   QStringLiteral("call sp_store_mx('2024-01-01','%1',0,0,0)").arg(end),
+                   QStringLiteral("call sp_store_mx('2024-01-01','%1',0,0,0,1)").arg(end),
                    QStringLiteral("select goods_id, store_id, in_quantity, in_amount, out_quantity, "
                                   "out_amount, quantity, amount from tb_store_mx order by goods_id, store_id, id"))
             << afterCall(

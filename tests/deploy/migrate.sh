@@ -129,7 +129,9 @@ pass "routines are applied again only when they change; an edited migration is r
 
 # A database from before versioning is taken as the baseline and upgraded.
 admin -e "CREATE DATABASE ck_t_mig_legacy DEFAULT CHARACTER SET utf8mb4"
-for f in schema routines seed; do admin ck_t_mig_legacy <"$files/$f.sql"; done
+# The routines last: they read columns that the copy's seed (with the
+# repository's migrations) adds.
+for f in schema seed routines; do admin ck_t_mig_legacy <"$files/$f.sql"; done
 fill ck_t_mig_legacy
 out=$(migrate ck_t_mig_legacy) || fail "legacy: $out"
 check_contains "$out" "taking it as the baseline" "legacy"
