@@ -121,8 +121,8 @@ QHash<int, double> TfrmDM::getPrices(int sign, int storeId, const QList<int> &go
             prices.insert(id, averagePrice(stock.value(id).quantity, stock.value(id).amount));
         return prices;
     }
-    // As getPrice: the goods' first line on any bill, else its 入库价; ids are
-    // numbers, a thousand to a statement.
+    // As getPrice: the goods' first line on any bill (one line per goods, not
+    // its whole history), else its 入库价; ids are numbers, a thousand to a statement.
     constexpr int kChunk = 1000;
     for (qsizetype from = 0; from < goodsIds.size(); from += kChunk) {
         QStringList ids;
@@ -130,7 +130,9 @@ QHash<int, double> TfrmDM::getPrices(int sign, int storeId, const QList<int> &go
             ids << QString::number(id);
         const QString list = ids.join(QLatin1Char(','));
         QSqlQuery lines = FDConnection1.read(
-            QStringLiteral("select goods_id, price from v_in_out_detail where goods_id in (%1)").arg(list));
+            QStringLiteral("select goods_id, price from v_in_out_detail where id in "
+                           "(select min(id) from v_in_out_detail where goods_id in (%1) group by goods_id)")
+                .arg(list));
         while (lines.next())
             if (!prices.contains(lines.value(0).toInt()))
                 prices.insert(lines.value(0).toInt(), lines.value(1).toDouble());
