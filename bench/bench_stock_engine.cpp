@@ -151,8 +151,28 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         QStringLiteral("<= 1.5x baseline"));
 
     // A stock count of every goods (one header, a line per goods) dated today
-    // and 30 months back, through the triggers and into the copies without
-    // them; each is deleted again untimed, so a reused history stays as it was.
+    // and 30 months back: its lines saved together as the bill editor saves
+    // them (staged, then sp_post_bill_lines), each posted by its row trigger
+    // (a plain INSERT), and into the copies without triggers; each is deleted
+    // again untimed, so a reused history stays as it was.
+    db.exec(QStringLiteral("CALL sp_create_session_tables()"));
+    auto postTogether = [&](int monthsBack) {
+        const QString guid = QStringLiteral("BENCHCOUNT%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
+        TransactionGuard tx(db);
+        const QVariant header =
+            db.exec(QStringLiteral("INSERT INTO tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                   "VALUES (DATE_SUB(NOW(), INTERVAL %1 MONTH), 20, %2, ?, ?)")
+                        .arg(monthsBack)
+                        .arg(store),
+                    DbConnection::Kind::Write, {guid, guid})
+                .lastInsertId();
+        db.exec(QStringLiteral("INSERT INTO temp_bill_lines (guid, goods_id, quantity, price, amount) "
+                               "SELECT ?, id, 1, 10, 10 FROM tb_goods"),
+                DbConnection::Kind::Write, {guid});
+        db.exec(QStringLiteral("CALL sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
+        tx.commit();
+        return guid;
+    };
     auto postCount = [&](const QString &mainTable, const QString &detailTable, int monthsBack) {
         const QString guid = QStringLiteral("BENCHCOUNT%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
@@ -177,6 +197,14 @@ void measure(DbConnection &db, const Scale &s, int repeat)
     };
     for (const int monthsBack : {0, 30}) {
         QString guid;
+        const double together = medianMs(
+            repeat, [&] { guid = postTogether(monthsBack); },
+            [&] {
+                if (!guid.isEmpty())
+                    dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+            });
+        dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+        guid.clear();
         const double posted = medianMs(
             repeat,
             [&] { guid = postCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), monthsBack); },
@@ -189,9 +217,11 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         const double bare = medianMs(repeat, [&] {
             guid = postCount(QStringLiteral("bench_main"), QStringLiteral("bench_detail"), monthsBack);
         });
-        report(QStringLiteral("count of %1 lines, dated %2 months back").arg(s.goods).arg(monthsBack), posted,
-               QStringLiteral("same into tables without triggers"), bare,
+        report(QStringLiteral("count of %1 lines, dated %2 months back, saved together").arg(s.goods).arg(monthsBack),
+               together, QStringLiteral("same into tables without triggers"), bare,
                monthsBack == 0 ? QStringLiteral("< 1 s") : QStringLiteral("< 2 s"));
+        report(QStringLiteral("count of %1 lines, dated %2 months back, line by line").arg(s.goods).arg(monthsBack),
+               posted, QStringLiteral("same into tables without triggers"), bare, QStringLiteral("-"));
     }
 
     // The stock cards beside the bill tables, data and indexes.
