@@ -122,33 +122,45 @@ void measure(DbConnection &db, const Scale &s, int repeat)
            QStringLiteral("aggregate of all lines x headers"), medianMs(repeat, [&] { drain(db, bareAggregate); }),
            QStringLiteral("-"));
 
-    // What the balance triggers add to saving a bill: the same header and five
-    // lines written, as the bill editor does, into the bill tables and into
-    // copies of them without triggers. Last, as it adds a few bills.
+    // What the balance upkeep adds to saving a bill: the same header and five
+    // lines written as the bill editor does (the lines staged in one
+    // statement, handed over to sp_post_bill_lines, their ids read back) and,
+    // as the baseline, the same rows into copies of the bill tables without
+    // triggers, the lines in one statement. Last, as it adds a few bills.
+    db.exec(QStringLiteral("CALL sp_create_session_tables()"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_main LIKE tb_in_out_main"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_detail LIKE tb_in_out_detail"));
     int serial = 0;
-    auto saveBill = [&](const QString &mainTable, const QString &detailTable) {
+    auto saveBill = [&](bool bare) {
         // Unique across runs on a reused database: bills sharing a guid would share their lines.
         const QString guid = QStringLiteral("BENCH%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
-        db.exec(QStringLiteral(
-                    "INSERT INTO %1 (create_date, sign, out_store_id, bill_no, guid) VALUES (NOW(), 11, %2, ?, ?)")
-                    .arg(mainTable)
-                    .arg(store),
-                DbConnection::Kind::Write, {guid, guid});
+        const QVariant header =
+            db.exec(QStringLiteral(
+                        "INSERT INTO %1 (create_date, sign, out_store_id, bill_no, guid) VALUES (NOW(), 11, %2, ?, ?)")
+                        .arg(bare ? QStringLiteral("bench_main") : QStringLiteral("tb_in_out_main"))
+                        .arg(store),
+                    DbConnection::Kind::Write, {guid, guid})
+                .lastInsertId();
+        QVariantList binds;
         for (int line = 0; line < 5; ++line)
-            db.exec(QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) VALUES (?, ?, 1, 10, 10)")
-                        .arg(detailTable),
-                    DbConnection::Kind::Write, {guid, goods + line});
+            binds << guid << goods + line;
+        db.exec(QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) VALUES "
+                               "(?, ?, 1, 10, 10), (?, ?, 1, 10, 10), (?, ?, 1, 10, 10), (?, ?, 1, 10, 10), "
+                               "(?, ?, 1, 10, 10)")
+                    .arg(bare ? QStringLiteral("bench_detail") : QStringLiteral("temp_bill_lines")),
+                DbConnection::Kind::Write, binds);
+        if (!bare) {
+            db.exec(QStringLiteral("CALL sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
+            drain(db, QStringLiteral("SELECT id FROM tb_in_out_detail WHERE main_id = %1 AND id >= @ck_first_line "
+                                     "ORDER BY id")
+                          .arg(header.toInt()));
+        }
         tx.commit();
     };
-    report(
-        QStringLiteral("save a bill of 5 lines (transaction)"),
-        medianMs(repeat * 5, [&] { saveBill(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail")); }),
-        QStringLiteral("same into tables without triggers"),
-        medianMs(repeat * 5, [&] { saveBill(QStringLiteral("bench_main"), QStringLiteral("bench_detail")); }),
-        QStringLiteral("<= 1.5x baseline"));
+    report(QStringLiteral("save a bill of 5 lines (transaction)"), medianMs(repeat * 5, [&] { saveBill(false); }),
+           QStringLiteral("same into tables without triggers"), medianMs(repeat * 5, [&] { saveBill(true); }),
+           QStringLiteral("<= 1.5x baseline"));
 
     // A stock count of every goods (one header, a line per goods) dated today
     // and 30 months back: its lines saved together as the bill editor saves

@@ -653,6 +653,7 @@ BEGIN
   DECLARE v_own BOOLEAN DEFAULT @@in_transaction = 0;
   DECLARE v_count, v_posted INT;
   DECLARE v_columns TEXT;
+  DECLARE v_guid VARCHAR(50);
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     SET @ck_clearing_bills = v_paused;
@@ -675,6 +676,12 @@ BEGIN
     SELECT GROUP_CONCAT('`', column_name, '`' ORDER BY ordinal_position) INTO v_columns
       FROM information_schema.columns
      WHERE table_schema = DATABASE() AND table_name = 'tb_in_out_detail' AND column_name <> 'id';
+    -- What the insert trigger would give the lines of the header's guid,
+    -- given once here instead of looked up per line.
+    SELECT guid INTO v_guid FROM tb_in_out_main WHERE id = p_main;
+    IF fn_header_of(v_guid) <=> p_main THEN
+      UPDATE temp_bill_lines SET main_id = p_main WHERE main_id IS NULL AND guid = v_guid;
+    END IF;
     INSERT INTO tb_bill_clearing (token) VALUES (v_token);
     SET @ck_clearing_bills = v_token;
     CALL sp_exec_text(CONCAT('INSERT INTO tb_in_out_detail (', v_columns, ') SELECT ', v_columns,
