@@ -652,7 +652,6 @@ BEGIN
   DECLARE v_paused VARCHAR(255) DEFAULT @ck_clearing_bills;
   DECLARE v_own BOOLEAN DEFAULT @@in_transaction = 0;
   DECLARE v_count, v_posted INT;
-  DECLARE v_columns TEXT;
   DECLARE v_guid VARCHAR(50);
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
@@ -673,9 +672,6 @@ BEGIN
   SAVEPOINT ck_bill_lines;
   SELECT COUNT(*) INTO v_count FROM temp_bill_lines;
   IF v_count > 0 THEN
-    SELECT GROUP_CONCAT('`', column_name, '`' ORDER BY ordinal_position) INTO v_columns
-      FROM information_schema.columns
-     WHERE table_schema = DATABASE() AND table_name = 'tb_in_out_detail' AND column_name <> 'id';
     -- What the insert trigger would give the lines of the header's guid,
     -- given once here instead of looked up per line.
     SELECT guid INTO v_guid FROM tb_in_out_main WHERE id = p_main;
@@ -684,8 +680,14 @@ BEGIN
     END IF;
     INSERT INTO tb_bill_clearing (token) VALUES (v_token);
     SET @ck_clearing_bills = v_token;
-    CALL sp_exec_text(CONCAT('INSERT INTO tb_in_out_detail (', v_columns, ') SELECT ', v_columns,
-                             ' FROM temp_bill_lines ORDER BY id'));
+    -- Every column but the id (a test checks that none is missed).
+    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
+                                  price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
+                                  real_quantity, real_amount, sale_price, sale_amount)
+    SELECT create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
+           price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
+           real_quantity, real_amount, sale_price, sale_amount
+      FROM temp_bill_lines ORDER BY id;
     SET p_first = LAST_INSERT_ID(), @ck_clearing_bills = v_paused;
     DELETE FROM tb_bill_clearing WHERE token = v_token;
     SELECT COUNT(*) INTO v_posted FROM tb_in_out_detail WHERE main_id = p_main AND id >= p_first;

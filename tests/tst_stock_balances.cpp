@@ -242,6 +242,42 @@ private slots:
         verifyBalancesMatchRebuild();
     }
 
+    // Every column of a staged line arrives in the bill, those a migration
+    // adds later included: the hand-over names its columns.
+    void stagedLinesKeepEveryColumn()
+    {
+        QStringList columns, values;
+        for (const QString &row : TestFixture::adminRows(
+                 QStringLiteral("select column_name, data_type from information_schema.columns where table_schema = "
+                                "database() and table_name = 'tb_in_out_detail' and column_name not in ('id', "
+                                "'main_id', 'guid', 'goods_id') order by ordinal_position"))) {
+            const QString type = row.section(QLatin1Char(' '), 1);
+            columns << row.section(QLatin1Char(' '), 0, 0);
+            values << (type == QLatin1String("datetime") || type == QLatin1String("date")
+                           ? QStringLiteral("'2024-05-06'")
+                       : type == QLatin1String("decimal")     ? QStringLiteral("1.5")
+                       : type.contains(QLatin1String("char")) ? QStringLiteral("'x'")
+                                                              : QStringLiteral("1"));
+        }
+        QVERIFY(columns.size() > 10);
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                "values ('2024-05-06', 0, 1, 'C1', 'C1')"));
+        fx->exec(QStringLiteral("insert into temp_bill_lines (guid, goods_id, %1) values ('C1', 1, %2)")
+                     .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        for (const QString &sql : stagedLineStatements(QStringLiteral("C1"), {}).mid(1))
+            fx->exec(sql);
+        QStringList missed;
+        for (int i = 0; i < columns.size(); ++i)
+            if (fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid = 'C1' and %1 = %2")
+                               .arg(columns[i], values[i]))
+                    .toInt() != 1)
+                missed << columns[i];
+        QCOMPARE(missed, QStringList());
+        fx->exec(QStringLiteral("delete from tb_in_out_detail where guid = 'C1'"));
+        fx->exec(QStringLiteral("delete from tb_in_out_main where guid = 'C1'"));
+        verifyBalancesMatchRebuild();
+    }
+
     void stockOnHand_data()
     {
         QTest::addColumn<int>("store");
