@@ -649,7 +649,7 @@ CREATE PROCEDURE sp_post_bill_lines(IN p_main INT, OUT p_first INT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
-  DECLARE v_paused VARCHAR(255) DEFAULT @ck_clearing_bills;
+  DECLARE v_paused TEXT DEFAULT @ck_clearing_bills;
   DECLARE v_own BOOLEAN DEFAULT @@in_transaction = 0;
   DECLARE v_count, v_posted INT;
   DECLARE v_guid VARCHAR(50);
