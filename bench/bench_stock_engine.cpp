@@ -122,37 +122,69 @@ void measure(DbConnection &db, const Scale &s, int repeat)
            QStringLiteral("aggregate of all lines x headers"), medianMs(repeat, [&] { drain(db, bareAggregate); }),
            QStringLiteral("-"));
 
-    // What the balance triggers add to saving a bill: the same header and five
-    // lines written, as the bill editor does, into the bill tables and into
-    // copies of them without triggers. Last, as it adds a few bills.
+    // What the balance upkeep adds to saving a bill: the same header and five
+    // lines written as the bill editor does (the lines staged in one
+    // statement, handed over to sp_post_bill_lines, their ids read back) and,
+    // as the baseline, the same rows into copies of the bill tables without
+    // triggers, the lines in one statement. Last, as it adds a few bills.
+    db.exec(QStringLiteral("CALL sp_create_session_tables()"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_main LIKE tb_in_out_main"));
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_detail LIKE tb_in_out_detail"));
     int serial = 0;
-    auto saveBill = [&](const QString &mainTable, const QString &detailTable) {
+    auto saveBill = [&](bool bare) {
         // Unique across runs on a reused database: bills sharing a guid would share their lines.
         const QString guid = QStringLiteral("BENCH%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
-        db.exec(QStringLiteral(
-                    "INSERT INTO %1 (create_date, sign, out_store_id, bill_no, guid) VALUES (NOW(), 11, %2, ?, ?)")
-                    .arg(mainTable)
-                    .arg(store),
-                DbConnection::Kind::Write, {guid, guid});
+        const QVariant header =
+            db.exec(QStringLiteral(
+                        "INSERT INTO %1 (create_date, sign, out_store_id, bill_no, guid) VALUES (NOW(), 11, %2, ?, ?)")
+                        .arg(bare ? QStringLiteral("bench_main") : QStringLiteral("tb_in_out_main"))
+                        .arg(store),
+                    DbConnection::Kind::Write, {guid, guid})
+                .lastInsertId();
+        QVariantList binds;
         for (int line = 0; line < 5; ++line)
-            db.exec(QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) VALUES (?, ?, 1, 10, 10)")
-                        .arg(detailTable),
-                    DbConnection::Kind::Write, {guid, goods + line});
+            binds << guid << goods + line;
+        db.exec(QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) VALUES "
+                               "(?, ?, 1, 10, 10), (?, ?, 1, 10, 10), (?, ?, 1, 10, 10), (?, ?, 1, 10, 10), "
+                               "(?, ?, 1, 10, 10)")
+                    .arg(bare ? QStringLiteral("bench_detail") : QStringLiteral("temp_bill_lines")),
+                DbConnection::Kind::Write, binds);
+        if (!bare) {
+            db.exec(QStringLiteral("CALL sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
+            drain(db, QStringLiteral("SELECT id FROM tb_in_out_detail WHERE main_id = %1 AND id >= @ck_first_line "
+                                     "ORDER BY id")
+                          .arg(header.toInt()));
+        }
         tx.commit();
     };
-    report(
-        QStringLiteral("save a bill of 5 lines (transaction)"),
-        medianMs(repeat * 5, [&] { saveBill(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail")); }),
-        QStringLiteral("same into tables without triggers"),
-        medianMs(repeat * 5, [&] { saveBill(QStringLiteral("bench_main"), QStringLiteral("bench_detail")); }),
-        QStringLiteral("<= 1.5x baseline"));
+    report(QStringLiteral("save a bill of 5 lines (transaction)"), medianMs(repeat * 5, [&] { saveBill(false); }),
+           QStringLiteral("same into tables without triggers"), medianMs(repeat * 5, [&] { saveBill(true); }),
+           QStringLiteral("<= 1.5x baseline"));
 
     // A stock count of every goods (one header, a line per goods) dated today
-    // and 30 months back, through the triggers and into the copies without
-    // them; each is deleted again untimed, so a reused history stays as it was.
+    // and 30 months back: its lines saved together as the bill editor saves
+    // them (staged, then sp_post_bill_lines), each posted by its row trigger
+    // (a plain INSERT), and into the copies without triggers; each is deleted
+    // again untimed, so a reused history stays as it was.
+    db.exec(QStringLiteral("CALL sp_create_session_tables()"));
+    auto postTogether = [&](int monthsBack) {
+        const QString guid = QStringLiteral("BENCHCOUNT%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
+        TransactionGuard tx(db);
+        const QVariant header =
+            db.exec(QStringLiteral("INSERT INTO tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                   "VALUES (DATE_SUB(NOW(), INTERVAL %1 MONTH), 20, %2, ?, ?)")
+                        .arg(monthsBack)
+                        .arg(store),
+                    DbConnection::Kind::Write, {guid, guid})
+                .lastInsertId();
+        db.exec(QStringLiteral("INSERT INTO temp_bill_lines (guid, goods_id, quantity, price, amount) "
+                               "SELECT ?, id, 1, 10, 10 FROM tb_goods"),
+                DbConnection::Kind::Write, {guid});
+        db.exec(QStringLiteral("CALL sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
+        tx.commit();
+        return guid;
+    };
     auto postCount = [&](const QString &mainTable, const QString &detailTable, int monthsBack) {
         const QString guid = QStringLiteral("BENCHCOUNT%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
@@ -177,6 +209,14 @@ void measure(DbConnection &db, const Scale &s, int repeat)
     };
     for (const int monthsBack : {0, 30}) {
         QString guid;
+        const double together = medianMs(
+            repeat, [&] { guid = postTogether(monthsBack); },
+            [&] {
+                if (!guid.isEmpty())
+                    dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+            });
+        dropCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), guid);
+        guid.clear();
         const double posted = medianMs(
             repeat,
             [&] { guid = postCount(QStringLiteral("tb_in_out_main"), QStringLiteral("tb_in_out_detail"), monthsBack); },
@@ -189,9 +229,11 @@ void measure(DbConnection &db, const Scale &s, int repeat)
         const double bare = medianMs(repeat, [&] {
             guid = postCount(QStringLiteral("bench_main"), QStringLiteral("bench_detail"), monthsBack);
         });
-        report(QStringLiteral("count of %1 lines, dated %2 months back").arg(s.goods).arg(monthsBack), posted,
-               QStringLiteral("same into tables without triggers"), bare,
+        report(QStringLiteral("count of %1 lines, dated %2 months back, saved together").arg(s.goods).arg(monthsBack),
+               together, QStringLiteral("same into tables without triggers"), bare,
                monthsBack == 0 ? QStringLiteral("< 1 s") : QStringLiteral("< 2 s"));
+        report(QStringLiteral("count of %1 lines, dated %2 months back, line by line").arg(s.goods).arg(monthsBack),
+               posted, QStringLiteral("same into tables without triggers"), bare, QStringLiteral("-"));
     }
 
     // The stock cards beside the bill tables, data and indexes.

@@ -82,6 +82,7 @@ GRANT EXECUTE ON PROCEDURE sp_store_mx TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_get_borrow_in TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_get_borrow_out TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_get_goods_store TO ck_client;
+GRANT EXECUTE ON PROCEDURE sp_post_bill_lines TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_clear_bills TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_login TO ck_client;
 GRANT EXECUTE ON PROCEDURE sp_login_remembered TO ck_client;

@@ -630,6 +630,104 @@ BEGIN
   CLOSE c_lines;
 END$$
 
+-- A bill's new lines, saved together (the bill editor's save): the client
+-- writes them into its session table temp_bill_lines (sp_create_session_tables)
+-- and hands them over here with their header's id. They are inserted into
+-- tb_in_out_detail in the order written, with the line triggers' posting
+-- standing aside for this insert alone (the clearing's token, below), and
+-- then posted together: one statement each for the balances, the month's
+-- movements and the cards after the bill's month, grouped per goods and
+-- store, however many lines there are. The insert trigger still fills each
+-- line's main_id from its guid, and every line must then belong to p_main.
+-- p_first is the id of the first new line; the new lines are those of p_main
+-- from it on, in the order written. The staging table is emptied. On any
+-- failure nothing of this call stays (the work is undone to a savepoint, and
+-- the staged lines are there again), so a caller that goes on and commits
+-- still finds every line it saved posted.
+DROP PROCEDURE IF EXISTS sp_post_bill_lines$$
+CREATE PROCEDURE sp_post_bill_lines(IN p_main INT, OUT p_first INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
+  DECLARE v_paused TEXT DEFAULT @ck_clearing_bills;
+  DECLARE v_own BOOLEAN DEFAULT @@in_transaction = 0;
+  DECLARE v_count, v_posted INT;
+  DECLARE v_guid VARCHAR(50);
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    SET @ck_clearing_bills = v_paused;
+    -- A deadlock has already rolled the whole transaction back, savepoint and all.
+    IF @@in_transaction = 1 THEN
+      ROLLBACK TO SAVEPOINT ck_bill_lines;
+      IF v_own THEN
+        ROLLBACK;
+      END IF;
+    END IF;
+    RESIGNAL;
+  END;
+  SET p_first = NULL;
+  IF v_own THEN
+    START TRANSACTION;
+  END IF;
+  SAVEPOINT ck_bill_lines;
+  SELECT COUNT(*) INTO v_count FROM temp_bill_lines;
+  IF v_count > 0 THEN
+    -- What the insert trigger would give the lines of the header's guid,
+    -- given once here instead of looked up per line.
+    SELECT guid INTO v_guid FROM tb_in_out_main WHERE id = p_main;
+    IF fn_header_of(v_guid) <=> p_main THEN
+      UPDATE temp_bill_lines SET main_id = p_main WHERE main_id IS NULL AND guid = v_guid;
+    END IF;
+    INSERT INTO tb_bill_clearing (token) VALUES (v_token);
+    SET @ck_clearing_bills = v_token;
+    -- Every column but the id (a test checks that none is missed).
+    INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
+                                  price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
+                                  real_quantity, real_amount, sale_price, sale_amount)
+    SELECT create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
+           price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
+           real_quantity, real_amount, sale_price, sale_amount
+      FROM temp_bill_lines ORDER BY id;
+    SET p_first = LAST_INSERT_ID(), @ck_clearing_bills = v_paused;
+    DELETE FROM tb_bill_clearing WHERE token = v_token;
+    SELECT COUNT(*) INTO v_posted FROM tb_in_out_detail WHERE main_id = p_main AND id >= p_first;
+    IF v_posted <> v_count THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '单据明细与单据不符，单据没有保存!';
+    END IF;
+    INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)
+    SELECT * FROM (
+      SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, COUNT(*) AS n,
+             SUM(COALESCE(q, 0)) AS dq, SUM(COALESCE(a, 0)) AS da
+        FROM v_stock_moves WHERE main_id = p_main AND line_id >= p_first
+       GROUP BY g, s) t
+    ON DUPLICATE KEY UPDATE entries = entries + t.n, quantity = quantity + t.dq, amount = amount + t.da;
+    INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)
+    SELECT * FROM (
+      SELECT month AS mo, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, COUNT(*) AS n,
+             SUM(IF(dir = 1, COALESCE(q, 0), 0)) AS iq, SUM(IF(dir = 1, COALESCE(a, 0), 0)) AS ia,
+             SUM(IF(dir = -1, -COALESCE(q, 0), 0)) AS oq, SUM(IF(dir = -1, -COALESCE(a, 0), 0)) AS oa
+        FROM v_stock_moves WHERE main_id = p_main AND line_id >= p_first
+       GROUP BY mo, g, s) t
+    ON DUPLICATE KEY UPDATE moves = moves + t.n, in_quantity = in_quantity + t.iq, in_amount = in_amount + t.ia,
+                            out_quantity = out_quantity + t.oq, out_amount = out_amount + t.oa;
+    -- Read with a lock after the balances, as a single line's posting does.
+    INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
+    SELECT * FROM (
+      SELECT c.month AS mo, t.g, t.s, SUM(t.dq) AS dq, SUM(t.da) AS da
+        FROM (SELECT month, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s,
+                     SUM(COALESCE(q, 0)) AS dq, SUM(COALESCE(a, 0)) AS da
+                FROM v_stock_moves WHERE main_id = p_main AND line_id >= p_first
+               GROUP BY month, g, s) t
+        JOIN (SELECT month FROM tb_stock_checkpoint LOCK IN SHARE MODE) c ON c.month > t.month
+       GROUP BY mo, t.g, t.s) u
+    ON DUPLICATE KEY UPDATE quantity = quantity + u.dq, amount = amount + u.da;
+    DELETE FROM temp_bill_lines;
+  END IF;
+  IF v_own THEN
+    COMMIT;
+  END IF;
+END$$
+
 -- Adds p_factor times the effect of one opening stock row (rows with del = 1
 -- have none): opening stock is part of the balance and of every card.
 DROP PROCEDURE IF EXISTS sp_stock_post_opening$$
@@ -907,7 +1005,7 @@ END$$
 DROP PROCEDURE IF EXISTS sp_create_session_tables$$
 CREATE PROCEDURE sp_create_session_tables()
 BEGIN
-  DROP TEMPORARY TABLE IF EXISTS temp_store_goods, temp_store_hz, temp_store_hz2;
+  DROP TEMPORARY TABLE IF EXISTS temp_store_goods, temp_store_hz, temp_store_hz2, temp_bill_lines;
   CREATE TEMPORARY TABLE temp_store_goods (
     id int(11) NOT NULL AUTO_INCREMENT, goods_id int(11) DEFAULT NULL, store_id int(11) DEFAULT NULL,
     quantity decimal(20,10) DEFAULT NULL, amount decimal(20,10) DEFAULT NULL,
@@ -920,6 +1018,8 @@ BEGIN
     end_amount decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL, sign int(11) DEFAULT NULL,
     PRIMARY KEY (id)) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
   CREATE TEMPORARY TABLE temp_store_hz2 LIKE temp_store_hz;
+  -- A bill's new lines on their way to sp_post_bill_lines.
+  CREATE TEMPORARY TABLE temp_bill_lines LIKE tb_in_out_detail;
 END$$
 
 -- Passwords and logins ---------------------------------------------------------

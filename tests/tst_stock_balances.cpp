@@ -5,6 +5,7 @@
 #include "StockHistory.h"
 #include "TestFixture.h"
 #include "data/DbConnection.h"
+#include "data/DbError.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -73,7 +74,7 @@ private slots:
     void initTestCase()
     {
         fx = std::make_unique<TestFixture>();
-        for (const QString &sql : stockHistory())
+        for (const QString &sql : stockHistory(true))
             fx->exec(sql);
         QVERIFY(fx->scalar(QStringLiteral("select count(*) from tb_stock_month")).toInt() > 30);
         QCOMPARE(TestFixture::rows(fx->db(), kCheckpoints), QStringList{});
@@ -137,6 +138,24 @@ private slots:
                                                             "price, amount) values (2, 4, 12, 3, 36)"};
         QTest::newRow("every line of a goods deleted")
             << QStringList{"delete from tb_in_out_detail where goods_id = 4"};
+        // Back-dated before every listed card, a transfer (two stores), a
+        // count, one goods on several lines, a deleted goods and a line
+        // without goods; then one of those bills edited line by line.
+        QTest::newRow("bills whose lines are saved together")
+            << QStringList{"insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                           "values ('2023-09-20 09:00', 0, 2, 'S1', 'S1')"} +
+                   stagedLineStatements("S1", {"('S1', 1, 4, 5, 20)", "('S1', 1, 6, 5, 30)", "('S1', 99, 2, 3, 6)",
+                                               "('S1', null, 1, 1, 1)", "('S1', 3, 2, null, null)"}) +
+                   QStringList{"insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, "
+                               "guid) values ('2024-08-30 16:00', 19, 3, 1, 'S2', 'S2')"} +
+                   stagedLineStatements("S2", {"('S2', 1, 3, 10, 30)", "('S2', 2, 5, 5, 25)", "('S2', 1, 1, 10, 10)"}) +
+                   QStringList{"insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                               "values ('2024-12-31 23:00', 20, 1, 'S3', 'S3')"} +
+                   stagedLineStatements("S3", {"('S3', 1, -2, 10, -20)", "('S3', 5, 3, 7, 21)"}) +
+                   QStringList{
+                       "update tb_in_out_detail set quantity = 9, amount = 90 where guid = 'S2' and goods_id = 2",
+                       "delete from tb_in_out_detail where guid = 'S3' and quantity < 0"};
+        QTest::newRow("nothing staged") << stagedLineStatements("H5", {}).mid(1);
     }
     void editsKeepBalances()
     {
@@ -172,6 +191,91 @@ private slots:
         QCOMPARE(TestFixture::rows(fx->db(), kBalanceRows), before);
         QCOMPARE(TestFixture::rows(fx->db(), kMonthRows), months);
         verifyCards();
+    }
+
+    // A hand-over that fails midway, by the client's fault or the server's,
+    // leaves nothing of it, even for a caller that commits all the same: no
+    // line, no posting, the staged lines still staged, the triggers' switch
+    // off again.
+    void failedHandOverLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a staged line of another bill")
+            << QString() << QStringList{"('F1', 1, 2, 3, 6)", "('H3', 2, 1, 1, 1)", "('F1', 4, 1, 1, 1)"};
+        QTest::newRow("the cards refuse a row after the balances took theirs")
+            << "tb_stock_start" << QStringList{"('F1', 1, 2, 3, 6)", "('F1', 4, 1, 1, 1)"};
+        QTest::newRow("the balances refuse a row") << "tb_stock_balance" << QStringList{"('F1', 1, 2, 3, 6)"};
+    }
+    void failedHandOverLeavesNothing()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, lines);
+        const QStringList figures = TestFixture::rows(fx->db(), kBalanceRows) +
+                                    TestFixture::rows(fx->db(), kMonthRows) +
+                                    TestFixture::rows(fx->db(), startBalanceRows(kQuarters.last()));
+        const QString lineCount = fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toString();
+        if (!refusal.isEmpty())
+            TestFixture::adminExec(QStringLiteral("create trigger tr_test_refuse before insert on %1 for each row "
+                                                  "signal sqlstate '45000' set message_text = 'refused'")
+                                       .arg(refusal));
+        fx->exec(QStringLiteral("set @ck_clearing_bills = 'mine'"));
+        fx->db().beginTransaction();
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                "values ('2024-05-06', 0, 1, 'F1', 'F1')"));
+        const QStringList statements = stagedLineStatements(QStringLiteral("F1"), lines);
+        for (const QString &sql : statements.mid(0, 2))
+            fx->exec(sql);
+        QVERIFY_THROWS_EXCEPTION(DbError, fx->exec(statements.last()));
+        fx->db().commit();
+        TestFixture::adminExec(QStringLiteral("drop trigger if exists tr_test_refuse"));
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toString(), lineCount);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from temp_bill_lines")).toInt(), lines.size());
+        QCOMPARE(fx->scalar(QStringLiteral("select @ck_clearing_bills")).toString(), QStringLiteral("mine"));
+        QCOMPARE(TestFixture::adminRows(QStringLiteral("select count(*) from tb_bill_clearing")), QStringList{"0"});
+        QCOMPARE(TestFixture::rows(fx->db(), kBalanceRows) + TestFixture::rows(fx->db(), kMonthRows) +
+                     TestFixture::rows(fx->db(), startBalanceRows(kQuarters.last())),
+                 figures);
+        fx->exec(QStringLiteral("set @ck_clearing_bills = null"));
+        fx->exec(QStringLiteral("delete from temp_bill_lines"));
+        fx->exec(QStringLiteral("delete from tb_in_out_main where guid = 'F1'"));
+        verifyBalancesMatchRebuild();
+    }
+
+    // Every column of a staged line arrives in the bill, those a migration
+    // adds later included: the hand-over names its columns.
+    void stagedLinesKeepEveryColumn()
+    {
+        QStringList columns, values;
+        for (const QString &row : TestFixture::adminRows(
+                 QStringLiteral("select column_name, data_type from information_schema.columns where table_schema = "
+                                "database() and table_name = 'tb_in_out_detail' and column_name not in ('id', "
+                                "'main_id', 'guid', 'goods_id') order by ordinal_position"))) {
+            const QString type = row.section(QLatin1Char(' '), 1);
+            columns << row.section(QLatin1Char(' '), 0, 0);
+            values << (type == QLatin1String("datetime") || type == QLatin1String("date")
+                           ? QStringLiteral("'2024-05-06'")
+                       : type == QLatin1String("decimal")     ? QStringLiteral("1.5")
+                       : type.contains(QLatin1String("char")) ? QStringLiteral("'x'")
+                                                              : QStringLiteral("1"));
+        }
+        QVERIFY(columns.size() > 10);
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                "values ('2024-05-06', 0, 1, 'C1', 'C1')"));
+        fx->exec(QStringLiteral("insert into temp_bill_lines (guid, goods_id, %1) values ('C1', 1, %2)")
+                     .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        for (const QString &sql : stagedLineStatements(QStringLiteral("C1"), {}).mid(1))
+            fx->exec(sql);
+        QStringList missed;
+        for (int i = 0; i < columns.size(); ++i)
+            if (fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail where guid = 'C1' and %1 = %2")
+                               .arg(columns[i], values[i]))
+                    .toInt() != 1)
+                missed << columns[i];
+        QCOMPARE(missed, QStringList());
+        fx->exec(QStringLiteral("delete from tb_in_out_detail where guid = 'C1'"));
+        fx->exec(QStringLiteral("delete from tb_in_out_main where guid = 'C1'"));
+        verifyBalancesMatchRebuild();
     }
 
     void stockOnHand_data()

@@ -218,6 +218,7 @@ private:
     // change: quantity × price, or the price from a typed amount.
     void calculate(const QString &priceField, const QString &amountField, bool amountTyped);
     void lockSavedHeader();
+    QVector<int> postNewLines();
     QHash<int, double> stockBeforeThisBill(int storeId);
     void newHeader();
     bool setPicked(const QString &idField, int id, const QString &nameField, const QVariant &name);

@@ -727,20 +727,61 @@ void Dataset::insertRow(Row &row)
 // statement's rows consecutive ids (a bill's lines), else one by one.
 void Dataset::insertRows(const QVector<int> &rows)
 {
+    if (m_handOver && !rows.isEmpty() && !m_updateTable.isEmpty()) {
+        insertStaged(rows);
+        return;
+    }
     const int step = rows.size() > 1 && !m_updateTable.isEmpty() ? m_db.consecutiveInsertStep() : 0;
     if (step == 0) {
         for (int i : rows)
             insertRow(m_rows[i]);
         return;
     }
-    // Bounded so that a statement stays far below the server's packet and placeholder limits.
+    for (int start = 0; start < rows.size(); start += rowsPerStatement())
+        insertBatch(rows.mid(start, rowsPerStatement()), step);
+}
+
+// Bounded so that a statement stays far below the server's packet and placeholder limits.
+int Dataset::rowsPerStatement() const
+{
     constexpr int kValuesPerStatement = 8000;
-    const int perStatement = qMax(1, kValuesPerStatement / qMax(1, int(m_fields.size())));
-    for (int start = 0; start < rows.size(); start += perStatement)
-        insertBatch(rows.mid(start, perStatement), step);
+    return qMax(1, kValuesPerStatement / qMax(1, int(m_fields.size())));
+}
+
+void Dataset::insertStaged(const QVector<int> &rows)
+{
+    for (int start = 0; start < rows.size(); start += rowsPerStatement())
+        writeBatch(rows.mid(start, rowsPerStatement()), m_stagingTable);
+    const QVector<int> ids = m_handOver();
+    if (ids.size() != rows.size())
+        throw DbError(QStringLiteral("新增的记录没有全部写入。"), m_updateTable);
+    const int idColumn = fieldIndex(QStringLiteral("id"));
+    QVector<Row *> written;
+    for (int n = 0; n < rows.size(); ++n) {
+        if (idColumn >= 0)
+            m_rows[rows[n]].values.set(idColumn, ids[n]);
+        written << &m_rows[rows[n]];
+    }
+    reloadWrittenRows(written);
 }
 
 void Dataset::insertBatch(const QVector<int> &rows, int idStep)
+{
+    QSqlQuery q = writeBatch(rows, m_updateTable);
+    const int idColumn = fieldIndex(QStringLiteral("id"));
+    if (idColumn < 0)
+        return;
+    const int first = q.lastInsertId().toInt();
+    QVector<Row *> written;
+    for (int n = 0; n < rows.size(); ++n) {
+        m_rows[rows[n]].values.set(idColumn, first + n * idStep);
+        written << &m_rows[rows[n]];
+    }
+    reloadWrittenRows(written);
+}
+
+// One INSERT of several rows into `table`, which has the update table's columns.
+QSqlQuery Dataset::writeBatch(const QVector<int> &rows, const QString &table)
 {
     QVector<int> columns; // written fields with a value in at least one row
     for (int c = 0; c < m_fields.size(); ++c) {
@@ -768,20 +809,11 @@ void Dataset::insertBatch(const QVector<int> &rows, int idStep)
         groups << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                            .arg(m_updateTable, names.join(QLatin1Char(',')), groups.join(QLatin1Char(',')));
+                            .arg(table, names.join(QLatin1Char(',')), groups.join(QLatin1Char(',')));
     QSqlQuery q = write(sql, binds);
     if (q.numRowsAffected() != rows.size())
         throw DbError(QStringLiteral("新增的记录没有全部写入。"), m_updateTable);
-    const int idColumn = fieldIndex(QStringLiteral("id"));
-    if (idColumn < 0)
-        return;
-    const int first = q.lastInsertId().toInt();
-    QVector<Row *> written;
-    for (int n = 0; n < rows.size(); ++n) {
-        m_rows[rows[n]].values.set(idColumn, first + n * idStep);
-        written << &m_rows[rows[n]];
-    }
-    reloadWrittenRows(written);
+    return q;
 }
 
 // Reads back the table's own columns of new rows that were written without a

@@ -72,6 +72,15 @@ public:
     const QString &updateTable() const { return m_updateTable; }
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
+    // New rows of a cached save are written into `stagingTable` instead (a
+    // table of this connection with the update table's columns), and
+    // `handOver` then moves them into the update table, inside the save's
+    // transaction, and returns their ids there in the order they were written.
+    void setInsertVia(const QString &stagingTable, std::function<QVector<int>()> handOver)
+    {
+        m_stagingTable = stagingTable;
+        m_handOver = std::move(handOver);
+    }
     // A field that lives only in the client (selection marks, calculated values).
     // Named like a column of the statement, it takes that column's place: the
     // column is not read.
@@ -227,6 +236,9 @@ private:
     void insertRow(Row &row);
     void insertRows(const QVector<int> &rows);
     void insertBatch(const QVector<int> &rows, int idStep);
+    QSqlQuery writeBatch(const QVector<int> &rows, const QString &table);
+    int rowsPerStatement() const;
+    void insertStaged(const QVector<int> &rows);
     void reloadWrittenRows(const QVector<Row *> &rows);
     void updateRow(Row &row);
     void deleteRow(const Row &row);
@@ -239,6 +251,8 @@ private:
     QHash<QString, QString> m_captions;
     QHash<QString, int> m_decimals;
     QString m_updateTable;
+    QString m_stagingTable;
+    std::function<QVector<int>()> m_handOver;
     bool m_cached = false;
     bool m_calculating = false;
     State m_state = State::Inactive;

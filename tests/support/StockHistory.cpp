@@ -18,7 +18,15 @@ const int kKinds[] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 19, 20};
 
 } // namespace
 
-QStringList stockHistory()
+QStringList stagedLineStatements(const QString &guid, const QStringList &valueGroups)
+{
+    return {QStringLiteral("insert into temp_bill_lines (guid, goods_id, quantity, price, amount) values ") +
+                valueGroups.join(QLatin1Char(',')),
+            QStringLiteral("set @ck_header = (select id from tb_in_out_main where guid = '%1')").arg(guid),
+            QStringLiteral("call sp_post_bill_lines(@ck_header, @ck_first_line)")};
+}
+
+QStringList stockHistory(bool stagedLines)
 {
     QStringList sql;
     for (const char *statement : kMasterData)
@@ -42,17 +50,24 @@ QStringList stockHistory()
                    .arg(sign < 10 || sign >= 19 ? QString::number(inStore) : QStringLiteral("null"))
                    .arg(sign >= 10 && sign <= 19 ? QString::number(outStore) : QStringLiteral("null"))
                    .arg(bill);
-        for (int line = 0, lines = 1 + next(4); line < lines; ++line) {
+        QStringList lines;
+        for (int line = 0, count = 1 + next(4); line < count; ++line) {
             const int quantity = (1 + next(9)) * (sign == 20 && next(2) == 0 ? -1 : 1);
             const int price = 2 + next(8);
-            sql << QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
-                                  "values ('H%1', %2, %3, %4, %5)")
-                       .arg(bill)
-                       .arg(1 + next(6))
-                       .arg(quantity)
-                       .arg(price)
-                       .arg(quantity * price);
+            lines << QStringLiteral("('H%1', %2, %3, %4, %5)")
+                         .arg(bill)
+                         .arg(1 + next(6))
+                         .arg(quantity)
+                         .arg(price)
+                         .arg(quantity * price);
         }
+        if (stagedLines && bill % 2 == 0) {
+            sql << stagedLineStatements(QStringLiteral("H%1").arg(bill), lines);
+            continue;
+        }
+        for (const QString &values : std::as_const(lines))
+            sql << QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) values ") +
+                       values;
     }
     return sql;
 }

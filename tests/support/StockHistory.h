@@ -9,8 +9,15 @@
 // bills of every kind over 14 months (January 2024 to February 2025).
 
 // The statements that write it, master data first, each bill as the bill
-// editor writes it: the header, then its lines.
-QStringList stockHistory();
+// editor writes it: the header, then its lines. Plain: each line by an INSERT
+// of its own; `stagedLines`: every other bill's lines as the editor saves
+// them, together through temp_bill_lines and sp_post_bill_lines.
+QStringList stockHistory(bool stagedLines = false);
+
+// The statements that save the lines ("guid, goods_id, quantity, price,
+// amount" value groups) of the bill with that guid together, as the bill
+// editor does.
+QStringList stagedLineStatements(const QString &guid, const QStringList &valueGroups);
 
 // Every stock effect of the raw rows, written out per kind without the
 // server's rule table, as a derived table `e`: goods_id, store_id, dt (null
