@@ -1,6 +1,11 @@
 #pragma once
 
+#include "BillChecks.h"
 #include "BillEntryPolicy.h"
+#include "BillHeaderRules.h"
+#include "BillLineArithmetic.h"
+#include "BillLinePrices.h"
+#include "BillSteps.h"
 #include "data/Dataset.h"
 
 #include <QHash>
@@ -13,34 +18,16 @@ class DbConnection;
 class QSqlQuery;
 struct BillKind;
 
-// What stops a bill from being saved, or goods from being entered: a header
-// field to fill in (`field`, such as "in_store_id"), a line (`line`, with the
-// figure's field), or the bill as a whole ("请输入货品!": neither). `message`
-// says what to put right under `caption`.
-struct BillProblem {
-    QString message;
-    QString field;
-    int line = -1;
-    QString caption = QStringLiteral("数据验证");
-};
-
-// A goods that a bill asks more of than its store holds.
-struct BillShortage {
-    int line = 0; // the line where the stock ran out (the goods' earlier lines draw first)
-    int goodsId = 0;
-    QString goodsName;
-    int storeId = 0;
-    QString storeName;
-    double onHand = 0; // before this bill, with what the bill as last saved took added back
-    double asked = 0;  // by the goods' lines up to this one
-};
-
 // One stock bill of one kind, without any widget: its header and lines (two
 // cached datasets linked by guid, written together by save()), which bill of
 // the kind is shown and how to step to the others, numbering, the checks
 // before saving, the stock question as data, the line arithmetic and the
 // kind's entry rules (BillEntryPolicy). Nothing reaches the database before
-// save() but the number reserved for a new or redated bill.
+// save() but the number reserved for a new or redated bill. The document
+// holds the bill and its life; the rules of its parts are small objects of
+// their own: the header's (BillHeaderRules), the navigation statements
+// (BillSteps), the checks and the stock question (BillChecks), the prices of
+// new lines (BillLinePrices) and the line arithmetic (BillLineArithmetic).
 //
 // Rights are checked where a change starts (new, edit, lines changed) with
 // the kind's title as module, and log rows are written with it, as the bill
@@ -108,21 +95,27 @@ public:
     // the column shown beside it (false: refused, said why, or no change).
     // Another department clears the employee; an employee chosen while the
     // bill has no department brings the employee's department along.
-    bool setDepartment(int id, const QVariant &name);
-    bool setEmployee(int id, const QVariant &name, int departId, const QVariant &departName);
+    bool setDepartment(int id, const QVariant &name) { return m_headerRules.setDepartment(id, name); }
+    bool setEmployee(int id, const QVariant &name, int departId, const QVariant &departName)
+    {
+        return m_headerRules.setEmployee(id, name, departId, departName);
+    }
     // The receiving ("in_store_id") or issuing ("out_store_id") store.
-    bool setStore(const QString &field, int id, const QVariant &name);
-    bool setPartner(int id, const QVariant &name);
+    bool setStore(const QString &field, int id, const QVariant &name)
+    {
+        return m_headerRules.setStore(field, id, name);
+    }
+    bool setPartner(int id, const QVariant &name) { return m_headerRules.setPartner(id, name); }
 
     // --- saving --------------------------------------------------------------------------------
     // The checks of saving: the stores the kind needs, in order, then that
     // there are lines and that each holds a quantity a line may hold.
-    std::optional<BillProblem> check() const;
+    std::optional<BillProblem> check() const { return m_checks.check(); }
     // Why a line may not hold this quantity (the counted one on a count); empty when it may.
-    QString quantityRefusal(double quantity) const;
+    QString quantityRefusal(double quantity) const { return m_checks.quantityRefusal(quantity); }
     // Every line that takes more than its issuing store holds (kinds whose
     // bills are checked against stock), in line order; empty when none does.
-    QList<BillShortage> shortages();
+    QList<BillShortage> shortages() { return m_checks.shortages(m_guid); }
     // Stores the header and the line being edited (false: one was refused and said why).
     bool postEdits();
     // Posts what is being edited and writes header and lines in one
@@ -143,18 +136,12 @@ public:
     // --- lines -----------------------------------------------------------------------------------
     int lineOfGoods(int goodsId) const;
     // The kind's price for a new line of the goods: from the store the kind prices from.
-    double defaultPrice(int goodsId);
+    double defaultPrice(int goodsId) { return m_prices.defaultPrice(goodsId); }
     // The selling prices of goods on a sales bill, for the bill's customer,
-    // in one read for all the goods. The default is the price of the
-    // customer's last sales line of the goods, else the goods' 出库价, else
-    // none (the clerk types it).
-    struct SalePrices {
-        std::optional<double> last;   // the customer's last sales line of the goods
-        std::optional<double> listed; // the goods' 出库价 (0 counts as none)
-        std::optional<double> proposed() const { return last ? last : listed; }
-    };
-    QHash<int, SalePrices> salePrices(const QList<int> &goodsIds) const;
-    SalePrices salePricesOf(int goodsId) const;
+    // in one read for all the goods (BillSalePrices).
+    using SalePrices = BillSalePrices;
+    QHash<int, SalePrices> salePrices(const QList<int> &goodsIds) const { return m_prices.salePrices(goodsIds); }
+    SalePrices salePricesOf(int goodsId) const { return salePrices({goodsId}).value(goodsId); }
     // A new line of the goods at the given price, or the kind's default
     // price; stored at once. On a sales bill the price is the selling price
     // (default: SalePrices::proposed) and the cost is the kind's default price.
@@ -167,7 +154,7 @@ public:
     // counted figures); the number taken, up to the first refused.
     int takeLines(const QList<NewBillLine> &lines);
     // The kind's prices for new lines of many goods, read at once (defaultPrice of each).
-    QHash<int, double> defaultPrices(const QList<int> &goodsIds);
+    QHash<int, double> defaultPrices(const QList<int> &goodsIds) { return m_prices.defaultPrices(goodsIds); }
     // The goods the counted store holds (a book quantity or value other than
     // 0) that have no line on the bill, by goods number, each with its book
     // quantity as "page_quantity".
@@ -204,28 +191,12 @@ private:
     // Reads header and lines of the bill (open() also notes whether there is one and says so).
     void read();
     void setEditing(bool on);
-    // Runs a navigation condition; true when it found a bill, which is then open.
-    bool stepTo(const QString &condition);
-    std::optional<BillProblem> lineProblem() const;
-    // The average cost of each goods in the store (every store: 0), from the
-    // kept balances in one read; a goods that never moved there has none.
-    QHash<int, double> averageCosts(int storeId, const QList<int> &goodsIds) const;
-    // A sales issue's lines not saved yet take the issuing store's average
-    // cost (false: a line was refused, said why).
-    bool takeCostsOfNewLines();
+    // The bill found by a navigation statement, then open; false when none was found.
+    bool stepTo(const std::optional<BillRef> &bill);
     int appendSellingLines(const QList<NewBillLine> &lines);
-    // Price and amount of one pair (the cost, or the selling price) after a
-    // change: quantity × price, or the price from a typed amount.
-    void calculate(const QString &priceField, const QString &amountField, bool amountTyped);
     void lockSavedHeader();
     QVector<int> postNewLines();
-    QHash<int, double> stockBeforeThisBill(int storeId);
-    void newHeader();
-    bool setPicked(const QString &idField, int id, const QString &nameField, const QVariant &name);
-    void headerFieldChanged(const QString &field);
-    QString statusText(int row) const;
     void newLine();
-    void lineFieldChanged(const QString &field);
 
     const int m_sign;
     const BillKind &m_kind;
@@ -233,17 +204,17 @@ private:
     std::unique_ptr<BillEntryPolicy> m_policy;
     Dataset m_header;
     Dataset m_lines;
-    Dataset m_steps;
+    BillSteps m_steps;
+    BillHeaderRules m_headerRules;
+    BillChecks m_checks;
+    BillLinePrices m_prices;
+    BillLineArithmetic m_arithmetic;
     QString m_guid;
     int m_id = 0;
     bool m_empty = false;
     bool m_first = false;
     bool m_last = false;
     bool m_editing = false;
-    // Set while a new bill's defaults are written: its date does not renumber it.
-    bool m_defaulting = false;
-    // Set while the line arithmetic writes its results.
-    bool m_calculating = false;
     QString m_newBillNo;
     // The bill shown before newBill(), shown again when the new bill is cancelled.
     QString m_previousGuid;

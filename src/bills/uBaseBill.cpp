@@ -1,9 +1,11 @@
 // The bill editor: the state of the tool bar and the operations on whole
-// bills (navigation, new, change, save, cancel, delete, print), each the
-// document's, turned into messages and focus here. Goods entry and the
-// pickers are in uBaseBillEntry.cpp, the editors of the kinds in BillEditors.cpp.
+// bills (navigation, new, change, save, cancel, delete, print, import), each
+// the document's, turned into messages and focus here. The editors of the
+// kinds are in BillEditors.cpp.
 #include "uBaseBill.h"
 
+#include "BillLineImport.h"
+#include "BillStockQuestion.h"
 #include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/Interaction.h"
@@ -54,8 +56,8 @@ TfrmBaseBill::TfrmBaseBill(int billSign, EntryModeMemory memory, QWidget *parent
     lblTitle->setAlignment(Qt::AlignCenter);
     pnlHeader = new BillHeaderPanel(kind(), header(), this);
     pnlEntry = new BillEntryBar(this);
-    connectHeader();
-    connectEntryBar();
+    m_headerEntry = new BillHeaderEntry(m_document, *pnlHeader, *this);
+    buildEntry();
     buildLines();
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->insertWidget(1, lblTitle);
@@ -139,6 +141,49 @@ void TfrmBaseBill::rememberEntryMode()
         setLayoutValue(kEntryMode, pnlEntry->rbGoodsNo->isChecked() ? 1 : 0);
 }
 
+void TfrmBaseBill::buildEntry()
+{
+    m_goodsEntry = new BillGoodsEntry(m_document, *pnlEntry, *cxGrid1, *this,
+                                      {.figures = [this] { return entryFigures(); },
+                                       .quantityEntered = [this] { edQuantityEnter(); },
+                                       .focusProblem = [this](const BillProblem &p) { focusProblem(p); }});
+    for (QRadioButton *mode : {pnlEntry->rbBarcode, pnlEntry->rbGoodsNo})
+        connectGuarded(mode, &QRadioButton::clicked, [this] {
+            pnlEntry->setInputType();
+            rememberEntryMode();
+        });
+}
+
+EntryFigures TfrmBaseBill::entryFigures() { return {.quantity = pnlEntry->edQuantity->figure()}; }
+
+void TfrmBaseBill::buildLines()
+{
+    cxGrid1->setDataset(&lines());
+    const QList<GridColumn> figures =
+        billrules::sellsToCustomer(m_document.sign()) ? billSellingColumns() : billFigureColumns();
+    cxGrid1->setColumns(billGoodsColumns() + figures << billMemoColumn()
+                                                     << billDeleteColumn([this](int row) { deleteLine(row); }));
+    cxGrid1->setFooterVisible(true);
+    cxGrid1->setFindPanelVisible(false);
+    // The grid's own keys: Ctrl+Delete asks to delete the line; Insert adds nothing
+    // (a line always starts from a goods).
+    disconnect(cxGrid1, &GridView::insertRequested, this, nullptr);
+    disconnect(cxGrid1, &GridView::deleteRequested, this, nullptr);
+    connectGuarded(cxGrid1, &GridView::deleteRequested, [this] {
+        if (lines().recNo() >= 0)
+            deleteLine(lines().recNo());
+    });
+}
+
+void TfrmBaseBill::deleteLine(int row)
+{
+    if (row < 0 || row >= lines().recordCount() || !m_document.mayChange())
+        return;
+    const QString name = lines().valueAt(row, QStringLiteral("goods_name")).toString();
+    if (askYesNo(this, QStringLiteral("删除"), QStringLiteral("确定要删除【") + name + QStringLiteral("】吗？")))
+        m_document.deleteLine(row);
+}
+
 // --- opening and stepping --------------------------------------------------------------------
 
 void TfrmBaseBill::init() { m_document.takeLatest(); }
@@ -194,15 +239,7 @@ bool TfrmBaseBill::verification()
 bool TfrmBaseBill::checkStore()
 {
     // Figures with the company's quantity decimals, as the quantity box shows them.
-    const auto figure = [this](double quantity) {
-        return QString::number(quantity, 'f', pnlEntry->edQuantity->decimals());
-    };
-    for (const BillShortage &s : m_document.shortages())
-        if (!askYesNo(this, QStringLiteral("库存不足"),
-                      QStringLiteral("【%1】库存不足，是否继续执行？\n仓库：%2\n可用库存：%3\n本单需要：%4")
-                          .arg(s.goodsName, s.storeName, figure(s.onHand), figure(s.asked))))
-            return false;
-    return true;
+    return acceptShortagesOneByOne(this, m_document.shortages(), pnlEntry->edQuantity->decimals());
 }
 
 void TfrmBaseBill::btnSaveClick()
@@ -260,7 +297,13 @@ void TfrmBaseBill::btnDelClick()
     }
 }
 
-// --- print -------------------------------------------------------------------------------------
+// --- import and print --------------------------------------------------------------------------
+
+void TfrmBaseBill::btnImportClick()
+{
+    if (checkRight(QStringLiteral("can_edit")) && m_document.hasBill() && m_goodsEntry->storeChosen())
+        BillLineImport(m_document, *cxGrid1, *this, pnlEntry->edQuantity->decimals()).run();
+}
 
 void TfrmBaseBill::btnPrintClick()
 {

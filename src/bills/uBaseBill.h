@@ -1,12 +1,11 @@
 #pragma once
 
 #include "BillDocument.h"
+#include "BillGoodsEntry.h"
+#include "BillHeaderEntry.h"
 #include "BillPanels.h"
 #include "frames/uBaseList.h"
 
-#include <optional>
-
-class ButtonEdit;
 class QLabel;
 
 // The screen of one stock bill at a time, a view over a BillDocument: a
@@ -15,8 +14,10 @@ class QLabel;
 // binds the widgets and turns the document's answers into messages, focus
 // and the state of the tool bar (editing, isFirst, isLast, isEmpty); what a
 // bill is, how it is numbered, checked, saved, cancelled and deleted, is the
-// document's. Every kind of bill is this editor with its own code; a kind
-// with other entry rules (the stock count) adds its boxes and columns.
+// document's. Its goods entry is a BillGoodsEntry, its header pickers a
+// BillHeaderEntry, its "导入明细" a BillLineImport. Every kind of bill is this
+// editor with its own code; a kind with other entry rules (the stock count)
+// adds its boxes and columns.
 class TfrmBaseBill : public TfrmBaseList
 {
     Q_OBJECT
@@ -72,23 +73,23 @@ public:
     // "导入明细": lines (a count's counted quantities) from a sheet into the bill, which is edited.
     void btnImportClick() override;
 
-    // Goods entry.
-    void edBarcodeEnter();
-    void edGoodsNoEnter();
-    void btnOKClick();
+    // Goods entry (BillGoodsEntry).
+    void edBarcodeEnter() { m_goodsEntry->barcodeEntered(); }
+    void edGoodsNoEnter() { m_goodsEntry->goodsNoEntered(); }
+    void btnOKClick() { m_goodsEntry->confirm(); }
     // Enter in the quantity box: "确定" (a kind may go on to a box of its own).
     virtual void edQuantityEnter() { btnOKClick(); }
     // The goods picker: every ticked goods not yet on the bill becomes a line.
-    void edGoodsNoPick();
+    void edGoodsNoPick() { m_goodsEntry->pick(); }
     // The "删除" button of a line.
     void deleteLine(int row);
 
-    // Header pickers: department, employee, receiving store, issuing store, partner.
-    void cxDBButtonEdit1Click();
-    void cxDBButtonEdit2Click();
-    void cxDBButtonEdit3Click();
-    void cxDBButtonEdit4Click();
-    void edCustomerClick();
+    // Header pickers (BillHeaderEntry): department, employee, receiving store, issuing store, partner.
+    void cxDBButtonEdit1Click() { m_headerEntry->pickDepartment(); }
+    void cxDBButtonEdit2Click() { m_headerEntry->pickEmployee(); }
+    void cxDBButtonEdit3Click() { m_headerEntry->pickStore(QStringLiteral("in_store_id")); }
+    void cxDBButtonEdit4Click() { m_headerEntry->pickStore(QStringLiteral("out_store_id")); }
+    void edCustomerClick() { m_headerEntry->pickPartner(); }
 
     QLabel *lblTitle = nullptr;
     BillHeaderPanel *pnlHeader = nullptr;
@@ -97,7 +98,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void updateToolBar() override { setButton(); }
     bool hasUnsavedChanges() const override { return m_document.isEditing(); }
@@ -109,35 +109,19 @@ protected:
     virtual EntryFigures entryFigures();
 
 private:
-    void connectHeader();
-    void connectEntryBar();
+    void buildEntry();
     void buildLines();
     // Puts the focus where a problem of the document is put right.
     void focusProblem(const BillProblem &problem);
-    // A sales bill's entry bar tells the customer's last price of the goods found, in a tool tip.
-    void showLastSalePrice();
-    // The store that goods entry needs (false: said why, nothing added).
-    bool entryStoreChosen();
-    // The quantity box's figure, when a line may take it (false: said so, the box has the focus).
-    bool entryQuantityAccepted();
     // Drops the pending changes and shows the bill as last saved.
     void cancelBill();
     // "数据已经修改过，确定要取消吗？"
     bool confirmCancel();
-    // The store list into the receiving ("in_store_id") or issuing store.
-    void pickStore(const QString &field);
     void rememberEntryMode();
-    // "导入明细" after its checks: the file's lines checked and taken.
-    void importLines(const QString &path);
-    // A count: the goods of the store the sheet left out, listed, counted as
-    // zero on the person's word; the note for the summary.
-    QString takeUncounted();
-    // The stock question for the lines from `firstNewLine` on, asked once for all of them.
-    bool acceptShortages(int firstNewLine);
 
     BillDocument m_document;
     EntryModeMemory m_memory;
     bool m_entryModeShown = false;
-    // The goods found by the last barcode or goods-number lookup.
-    std::optional<BillGoods> m_found;
+    BillHeaderEntry *m_headerEntry = nullptr;
+    BillGoodsEntry *m_goodsEntry = nullptr;
 };
