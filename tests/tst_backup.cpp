@@ -332,6 +332,8 @@ private slots:
                                       << "备份文件不完整或已损坏（表 tb_unit 的行数不符）";
         QTest::newRow("row damaged") << "row damaged"
                                      << "备份文件已损坏";
+        QTest::newRow("a number that is more") << "number damaged"
+                                               << "备份文件已损坏：表 tb_unit 有一个值的格式不对";
         QTest::newRow("no administrator could log in") << "no administrator"
                                                        << "备份中没有可以登录的系统管理员";
     }
@@ -365,6 +367,9 @@ private slots:
             writeFile(path, unitsManifest(current, 2), {{QStringLiteral("tb_unit"), QByteArray("1\t个\n")}});
         } else if (file == QLatin1String("row damaged")) {
             writeFile(path, unitsManifest(current, 1), {{QStringLiteral("tb_unit"), QByteArray("1\t个\t多\n")}});
+        } else if (file == QLatin1String("number damaged")) {
+            writeFile(path, unitsManifest(current, 1),
+                      {{QStringLiteral("tb_unit"), QByteArray("7),(8,_utf8mb4 X'41'\t个\n")}});
         } else {
             const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("good.ckbak")));
             rewrite(made.path, path, QStringLiteral("tb_user"), [](QStringList &columns, auto &fields) {
