@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -83,17 +84,25 @@ void measure(DbConnection &db, const ConnectionSettings &s)
           << Qt::endl;
 
     Backup::Made made;
-    const double backupSeconds = secondsOf([&] { made = Backup::make(db, file, Backup::Passwords::Session); });
     QStringList tables;
+    const auto backUp = [&] { return secondsOf([&] { made = Backup::make(db, file, Backup::Passwords::Session); }); };
+    const auto dumpTables = [&] {
+        return secondsOf([&] {
+            runTool(s, QStringLiteral("mariadb-dump"),
+                    QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--hex-blob"),
+                                QStringLiteral("--skip-triggers"), s.database} +
+                        tables,
+                    {}, dump);
+        });
+    };
+    // Each is timed twice, by turns, and the faster run counts: whichever
+    // reads the tables first after the server started reads them from the disk.
+    double backupSeconds = backUp();
     for (const Backup::Table &t : made.manifest.tables)
         tables << t.name;
-    const double dumpSeconds = secondsOf([&] {
-        runTool(s, QStringLiteral("mariadb-dump"),
-                QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--hex-blob"),
-                            QStringLiteral("--skip-triggers"), s.database} +
-                    tables,
-                {}, dump);
-    });
+    double dumpSeconds = dumpTables();
+    backupSeconds = std::min(backupSeconds, backUp());
+    dumpSeconds = std::min(dumpSeconds, dumpTables());
     line(QStringLiteral("backup (数据备份, compressed file)"), backupSeconds, made.size);
     line(QStringLiteral("baseline: mariadb-dump of the same tables"), dumpSeconds, QFileInfo(dump).size());
 
