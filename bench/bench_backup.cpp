@@ -5,7 +5,9 @@
 // its own (so that a history kept in CK_BENCH_DB_DIR stays whole for --reuse).
 // The server's slow log (statements inside routines too) names the restore's
 // slow steps; the restore's time is split into loading the scratch tables and
-// the swap with the balance rebuild.
+// the swap with the balances. It is timed over the same data, over a few
+// changed lines (posted by the triggers) and over every line changed (the
+// balances rebuilt).
 //
 //   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N] [--reuse]
 #include "BenchHistory.h"
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -81,17 +84,25 @@ void measure(DbConnection &db, const ConnectionSettings &s)
           << Qt::endl;
 
     Backup::Made made;
-    const double backupSeconds = secondsOf([&] { made = Backup::make(db, file, Backup::Passwords::Session); });
     QStringList tables;
+    const auto backUp = [&] { return secondsOf([&] { made = Backup::make(db, file, Backup::Passwords::Session); }); };
+    const auto dumpTables = [&] {
+        return secondsOf([&] {
+            runTool(s, QStringLiteral("mariadb-dump"),
+                    QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--hex-blob"),
+                                QStringLiteral("--skip-triggers"), s.database} +
+                        tables,
+                    {}, dump);
+        });
+    };
+    // Each is timed twice, by turns, and the faster run counts: whichever
+    // reads the tables first after the server started reads them from the disk.
+    double backupSeconds = backUp();
     for (const Backup::Table &t : made.manifest.tables)
         tables << t.name;
-    const double dumpSeconds = secondsOf([&] {
-        runTool(s, QStringLiteral("mariadb-dump"),
-                QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--hex-blob"),
-                            QStringLiteral("--skip-triggers"), s.database} +
-                    tables,
-                {}, dump);
-    });
+    double dumpSeconds = dumpTables();
+    backupSeconds = std::min(backupSeconds, backUp());
+    dumpSeconds = std::min(dumpSeconds, dumpTables());
     line(QStringLiteral("backup (数据备份, compressed file)"), backupSeconds, made.size);
     line(QStringLiteral("baseline: mariadb-dump of the same tables"), dumpSeconds, QFileInfo(dump).size());
 
@@ -109,10 +120,17 @@ void measure(DbConnection &db, const ConnectionSettings &s)
         });
         line(what, seconds, made.size);
         line(QStringLiteral("  of which loading the scratch tables"), loadedAt, made.size);
-        line(QStringLiteral("  of which the swap and the balance rebuild"), seconds - loadedAt, 0);
+        line(QStringLiteral("  of which the swap and the balances"), seconds - loadedAt, 0);
         return seconds;
     };
     const double restoreSeconds = timedRestore(QStringLiteral("restore over the same data (数据恢复)"));
+    // An undone mistake in a few bills: the triggers post the 2,000 changed
+    // lines back (their rows as they are now deleted, the backup's inserted).
+    asAdministrator(
+        QStringLiteral("UPDATE %1.tb_in_out_detail SET quantity = quantity + 1 WHERE id % 500 = 0").arg(s.database));
+    if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+        throw DbError(QStringLiteral("the administrator cannot log in after the restore"));
+    timedRestore(QStringLiteral("restore over 2,000 changed lines (数据恢复)"));
     // The worst case: every bill line differs from the backup's, so the swap
     // deletes and inserts each of them (with their triggers).
     asAdministrator(QStringLiteral("UPDATE %1.tb_in_out_detail SET is_stop = 1 - is_stop").arg(s.database));

@@ -1258,51 +1258,79 @@ BEGIN
   INSERT INTO tb_restore_run (token, started_at) VALUES (@ck_restore, NOW());
 END$$
 
--- Makes a table's rows those of its scratch table, in the caller's
--- transaction. A table whose primary key is its id keeps the rows that are
--- the same in both, byte for byte (a text that differs in case or trailing
--- blanks only is a different row), and deletes and inserts only the others:
--- every row written fires the table's triggers, and a restore usually puts
--- back data much like the current one (an undone mistake), or fills an
--- empty database. The scratch table is emptied on the way. Any other table
--- is emptied and filled again.
-DROP PROCEDURE IF EXISTS sp_restore_table$$
-CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
+-- Notes in temp_restore_changes which rows of a table a restore changes: the
+-- table's rows that its scratch table lacks or holds otherwise (side -1, to
+-- delete) and the scratch rows that the table lacks or holds otherwise (side
+-- 1, to insert). Rows are the same when every column is, byte for byte (a
+-- text that differs in case or trailing blanks only is a different row). A
+-- restore mostly puts back data much like the current one (an undone
+-- mistake), so only the rows that differ are written: every row written costs
+-- its indexes and triggers. A table not keyed by its id is replaced whole
+-- (side 0).
+DROP PROCEDURE IF EXISTS sp_restore_compare$$
+CREATE PROCEDURE sp_restore_compare(IN p_table VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
   DECLARE v_same TEXT;
   IF (SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.STATISTICS
        WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND INDEX_NAME = 'PRIMARY') <=> 'id' THEN
-    SELECT GROUP_CONCAT(CONCAT('BINARY t.`', COLUMN_NAME, '` <=> BINARY r.`', COLUMN_NAME, '`') SEPARATOR ' AND ')
+    SELECT GROUP_CONCAT(CONCAT('BINARY a.`', COLUMN_NAME, '` <=> BINARY b.`', COLUMN_NAME, '`') SEPARATOR ' AND ')
       INTO v_same FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table;
-    CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t LEFT JOIN `', v_scratch, '` r ON r.id = t.id AND ',
-                             v_same, ' WHERE r.id IS NULL'));
-    -- What is left of the table is what the scratch table holds as well: the
-    -- rest is inserted. (Reading the table in its own INSERT would copy the
-    -- rows into a temporary table first.)
-    CALL sp_exec_text(CONCAT('DELETE r FROM `', v_scratch, '` r JOIN `', p_table, '` t ON t.id = r.id'));
-    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
+    CALL sp_exec_text(CONCAT('INSERT INTO temp_restore_changes (table_name, side, id) SELECT ''', p_table,
+                             ''', -1, a.id FROM `', p_table, '` a LEFT JOIN `', v_scratch, '` b ON b.id = a.id AND ',
+                             v_same, ' WHERE b.id IS NULL'));
+    CALL sp_exec_text(CONCAT('INSERT INTO temp_restore_changes (table_name, side, id) SELECT ''', p_table,
+                             ''', 1, a.id FROM `', v_scratch, '` a LEFT JOIN `', p_table, '` b ON b.id = a.id AND ',
+                             v_same, ' WHERE b.id IS NULL'));
   ELSE
+    INSERT INTO temp_restore_changes (table_name, side, id) VALUES (p_table, 0, 0);
+  END IF;
+END$$
+
+-- Makes a table's rows those of its scratch table, in the caller's
+-- transaction, writing only the rows sp_restore_compare noted. The inserted
+-- rows are read from the scratch table alone: an INSERT that read its own
+-- table would copy them into a temporary table first.
+DROP PROCEDURE IF EXISTS sp_restore_table$$
+CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
+  IF EXISTS (SELECT 1 FROM temp_restore_changes WHERE table_name = p_table AND side = 0) THEN
     CALL sp_exec_text(CONCAT('DELETE FROM `', p_table, '`'));
     CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
+  ELSE
+    CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t JOIN temp_restore_changes c ON c.table_name = ''',
+                             p_table, ''' AND c.side = -1 AND c.id = t.id'));
+    CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT r.* FROM `', v_scratch,
+                             '` r JOIN temp_restore_changes c ON c.table_name = ''', p_table,
+                             ''' AND c.side = 1 AND c.id = r.id'));
   END IF;
 END$$
 
 -- Replaces the rows of every table that has a scratch table with the scratch
--- rows, in the caller's transaction, and rebuilds the stock balances. The
--- balance triggers stand aside for these deletes and inserts (as for
--- sp_clear_bills). p_password_rows is the number of password rows the backup
--- holds, NULL for a backup without passwords: then every user keeps the
--- password the database has for his id. Remembered logins and sessions end,
--- since the same ids may now be other users.
+-- rows, in the caller's transaction, and brings the stock balances up to
+-- date. When few bill and opening-stock rows change (an undone mistake: often
+-- none), their triggers post them as for any other save; when many do, the
+-- triggers stand aside for these deletes and inserts (as for sp_clear_bills)
+-- and the balances are rebuilt, which costs the same however many rows
+-- changed. p_password_rows is the number of password rows the backup holds,
+-- NULL for a backup without passwords: then every user keeps the password the
+-- database has for his id. Remembered logins and sessions end, since the same
+-- ids may now be other users.
 DROP PROCEDURE IF EXISTS sp_restore_finish$$
 CREATE PROCEDURE sp_restore_finish(IN p_keep INT, IN p_password_rows INT)
   MODIFIES SQL DATA
 BEGIN
+  -- Changed stock rows up to which posting them costs less than a rebuild of
+  -- a large history (each takes about a millisecond; the rebuild of a million
+  -- lines a minute or two).
+  DECLARE c_post_limit INT DEFAULT 10000;
   DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
   DECLARE v_done BOOLEAN DEFAULT FALSE;
   DECLARE v_table VARCHAR(64);
+  DECLARE v_rebuild BOOLEAN;
   DECLARE c CURSOR FOR
     SELECT CONCAT('tb_', SUBSTRING(TABLE_NAME, 12)) FROM information_schema.TABLES
      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'tb\_restore\_%'
@@ -1317,15 +1345,37 @@ BEGIN
   IF p_password_rows IS NOT NULL AND p_password_rows <> (SELECT COUNT(*) FROM tb_restore_user_password) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '备份中的密码没有完整地装入，数据没有改变!';
   END IF;
+  DROP TEMPORARY TABLE IF EXISTS temp_restore_changes;
+  CREATE TEMPORARY TABLE temp_restore_changes (
+    table_name VARCHAR(64) NOT NULL,
+    side TINYINT NOT NULL,
+    id BIGINT NOT NULL,
+    PRIMARY KEY (table_name, side, id)
+  ) ENGINE = InnoDB;
+  OPEN c;
+  compare: LOOP
+    FETCH c INTO v_table;
+    IF v_done THEN
+      LEAVE compare;
+    END IF;
+    CALL sp_restore_compare(v_table);
+  END LOOP;
+  CLOSE c;
+  SET v_rebuild = (SELECT COUNT(*) > c_post_limit OR COALESCE(MAX(side = 0), FALSE) FROM temp_restore_changes
+                    WHERE table_name IN ('tb_in_out_main', 'tb_in_out_detail', 'tb_store_begin'));
   BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
       SET @ck_clearing_bills = NULL;
       DELETE FROM tb_bill_clearing WHERE token = v_token;
+      DROP TEMPORARY TABLE IF EXISTS temp_restore_changes;
       RESIGNAL;
     END;
-    INSERT INTO tb_bill_clearing (token) VALUES (v_token);
-    SET @ck_clearing_bills = v_token;
+    IF v_rebuild THEN
+      INSERT INTO tb_bill_clearing (token) VALUES (v_token);
+      SET @ck_clearing_bills = v_token;
+    END IF;
+    SET v_done = FALSE;
     OPEN c;
     swap: LOOP
       FETCH c INTO v_table;
@@ -1344,6 +1394,7 @@ BEGIN
     SET @ck_clearing_bills = NULL;
     DELETE FROM tb_bill_clearing WHERE token = v_token;
   END;
+  DROP TEMPORARY TABLE temp_restore_changes;
   -- Data nobody could log into again to put right is not taken (the
   -- caller's transaction rolls back).
   IF NOT EXISTS (SELECT 1 FROM tb_user u JOIN tb_user_password p ON p.user_id = u.id
@@ -1354,8 +1405,10 @@ BEGIN
   DELETE FROM tb_login_session;
   DELETE FROM tb_restore_run;
   SET @ck_restore = NULL, @ck_login_session = NULL;
-  DELETE FROM tb_stock_start;
-  CALL sp_rebuild_balances();
+  IF v_rebuild THEN
+    DELETE FROM tb_stock_start;
+    CALL sp_rebuild_balances();
+  END IF;
 END$$
 
 -- Empties the scratch tables after a restore, whether it was finished or not

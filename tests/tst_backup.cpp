@@ -5,6 +5,7 @@
 // scheduled backups keep what they promise; the screens do it for an
 // administrator alone.
 #include "LoadRun.h"
+#include "StockHistory.h"
 #include "TestFixture.h"
 #include "admin/uBackup.h"
 #include "admin/uRestore.h"
@@ -48,19 +49,25 @@ QStringList contents()
     return out;
 }
 
-// The current balances and the months' movements as they are.
-QStringList stock()
-{
-    return TestFixture::adminRows(QStringLiteral(
-               "select goods_id, store_id, entries, quantity, amount from tb_stock_balance order by 1, 2")) +
-           TestFixture::adminRows(QStringLiteral("select * from tb_stock_month order by 1, 2, 3"));
-}
+// The balances and the months' movements, without the rows whose entries
+// have all been taken out again (a rebuild drops those).
+QStringList stock() { return TestFixture::adminRows(kBalanceRows) + TestFixture::adminRows(kMonthRows); }
 
-// Every balance table, the months' stock cards too (the triggers keep them
-// for the months computed so far, a rebuild makes every month's).
-QStringList balances()
+// The stock as it is equals what a rebuild from the rows makes of it: the
+// balances, the months and the cards of the quarters computed so far (a
+// rebuild computes every quarter's).
+void checkStockAsRebuilt()
 {
-    return stock() + TestFixture::adminRows(QStringLiteral("select * from tb_stock_start order by 1, 2, 3"));
+    const QStringList quarters = TestFixture::adminRows(kCheckpoints);
+    const auto read = [&] {
+        QStringList rows = stock();
+        for (const QString &quarter : quarters)
+            rows << quarter << TestFixture::adminRows(startBalanceRows(quarter));
+        return rows;
+    };
+    const QStringList kept = read();
+    TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
+    QCOMPARE(read(), kept);
 }
 
 QStringList scratchRows()
@@ -244,15 +251,67 @@ private slots:
         QCOMPARE(restore(*fx, made.path), QString());
         QCOMPARE(contents(), before);
         QCOMPARE(stock(), stockBefore);
-        const QStringList restored = balances();
-        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
-        QCOMPARE(balances(), restored);
+        checkStockAsRebuilt();
         QCOMPARE(scratchRows().filter(QRegularExpression(QStringLiteral(" [1-9]"))), QStringList());
         // The password of the backup logs in again; every session has ended.
         QVERIFY(!UserLogin::withPassword(fx->db(), QStringLiteral("管理员"), QStringLiteral("later"), false));
         QVERIFY(UserLogin::withPassword(fx->db(), QStringLiteral("管理员"), QStringLiteral("888888"), false));
         QCOMPARE(TestFixture::adminRows(QStringLiteral("select count(*) from tb_login_session")),
                  QStringList(QStringLiteral("1")));
+    }
+
+    // A restore writes only the rows that differ: the bill and opening-stock
+    // rows among them go through the balance triggers when they are few,
+    // around them and a rebuild when they are many. Either way every row is
+    // the backup's and the stock is what a rebuild gives, the cards of
+    // earlier quarters too.
+    void restoreKeepsTheStockOfARebuild_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("nothing changed") << QStringList();
+        QTest::newRow("a few bills changed") << QStringList{
+            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
+                           "values (now() - interval 1 year, 0, 2, 0, 'OLD', 'OLD')"),
+            QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                           "values ('OLD', 2, 5, 1, 5), ('OLD', 1, 2, 3, 6)"),
+            QStringLiteral(
+                "update tb_in_out_detail set quantity = quantity + 1, amount = amount + 2 where guid = 'G4'"),
+            QStringLiteral("update tb_in_out_detail set goods_id = 2 where guid = 'G9' and goods_id = 1"),
+            QStringLiteral("update tb_in_out_main set in_store_id = 2 where guid = 'G8'"),
+            QStringLiteral("update tb_in_out_main set create_date = now() - interval 400 day where guid = 'G10'"),
+            QStringLiteral("delete from tb_in_out_main where guid = 'G5'"),
+            QStringLiteral("delete from tb_in_out_detail where guid in ('G5', 'G11')"),
+            QStringLiteral("update tb_store_begin set quantity = 7, amount = 17.5 where store_id = 1"),
+            QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                           "values (2, 1, 4, 1, 4)")};
+        QTest::newRow("more lines than posting them pays for") << QStringList{
+            QStringLiteral(
+                "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                "select 'G6', 1 + a.i % 2, a.i + 10 * b.i + 100 * c.i + 1000 * d.i, 1, a.i from %1 a, %1 b, %1 c, %1 d")
+                .arg(QStringLiteral("(select 0 i union all select 1 union all "
+                                    "select 2 union all select 3 union all "
+                                    "select 4 union all select 5 union all "
+                                    "select 6 union all select 7 union all "
+                                    "select 8 union all select 9 union all "
+                                    "select 10)"))};
+    }
+
+    void restoreKeepsTheStockOfARebuild()
+    {
+        QFETCH(QStringList, changes);
+        // Every quarter's card from the first bill on, as the history had them.
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
+        const QStringList before = contents();
+        const QStringList stockBefore = stock();
+        const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("s.ckbak")));
+        for (const QString &change : changes)
+            fx->exec(change);
+        QCOMPARE(contents() != before, !changes.isEmpty());
+
+        QCOMPARE(restore(*fx, made.path), QString());
+        QCOMPARE(contents(), before);
+        QCOMPARE(stock(), stockBefore);
+        checkStockAsRebuilt();
     }
 
     void refusedFilesChangeNothing_data()
@@ -273,6 +332,8 @@ private slots:
                                       << "备份文件不完整或已损坏（表 tb_unit 的行数不符）";
         QTest::newRow("row damaged") << "row damaged"
                                      << "备份文件已损坏";
+        QTest::newRow("a number that is more") << "number damaged"
+                                               << "备份文件已损坏：表 tb_unit 有一个值的格式不对";
         QTest::newRow("no administrator could log in") << "no administrator"
                                                        << "备份中没有可以登录的系统管理员";
     }
@@ -306,6 +367,9 @@ private slots:
             writeFile(path, unitsManifest(current, 2), {{QStringLiteral("tb_unit"), QByteArray("1\t个\n")}});
         } else if (file == QLatin1String("row damaged")) {
             writeFile(path, unitsManifest(current, 1), {{QStringLiteral("tb_unit"), QByteArray("1\t个\t多\n")}});
+        } else if (file == QLatin1String("number damaged")) {
+            writeFile(path, unitsManifest(current, 1),
+                      {{QStringLiteral("tb_unit"), QByteArray("7),(8,_utf8mb4 X'41'\t个\n")}});
         } else {
             const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("good.ckbak")));
             rewrite(made.path, path, QStringLiteral("tb_user"), [](QStringList &columns, auto &fields) {
@@ -409,9 +473,7 @@ private slots:
         QCOMPARE(fx->rows(QStringLiteral("select count(*) from tb_in_out_detail d where not exists "
                                          "(select 1 from tb_in_out_main m where m.guid = d.guid)")),
                  QStringList(QStringLiteral("0")));
-        const QStringList kept = balances();
-        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
-        QCOMPARE(balances(), kept);
+        checkStockAsRebuilt();
     }
 
     // A restore replaces what others may be editing: it waits until they have left.

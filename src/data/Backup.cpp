@@ -76,9 +76,10 @@ QString literal(const char *text)
 
 // The expression that gives a row as its line of the file (encodeRow's
 // layout), built by the server: binary data as hexadecimal digits, numbers
-// and dates as their exact text, text with its backslashes, tabs, line feeds
-// and carriage returns escaped, NULL as \N. The client then takes one value
-// a row instead of one a field.
+// and dates as their exact text (CONCAT_WS converts them as CAST(… AS CHAR)
+// does, at less cost), text with its backslashes, tabs, line feeds and
+// carriage returns escaped, NULL as \N. The client then takes one value a
+// row instead of one a field.
 QString lineExpression(const Table &t, const QStringList &types)
 {
     static const QList<std::pair<const char *, const char *>> escapes = {
@@ -91,8 +92,6 @@ QString lineExpression(const Table &t, const QStringList &types)
         } else if (isTextType(types[i])) {
             for (const auto &[from, to] : escapes)
                 field = QStringLiteral("REPLACE(%1, %2, %3)").arg(field, literal(from), literal(to));
-        } else {
-            field = QStringLiteral("CAST(%1 AS CHAR)").arg(field);
         }
         fields << QStringLiteral("IFNULL(%1, %2)").arg(field, literal("\\N"));
     }
@@ -113,28 +112,32 @@ QByteArray rowOf(const QSqlQuery &q, int columns)
 // Writes a table's rows in chunks, read by ascending id where it has one. The
 // pages are plain statements (the id they start after is our own number): a
 // prepared statement a page would cost a round trip and a conversion of
-// every value more.
+// every value more. The lines come as bytes, which the driver hands over
+// as they are, where text would be decoded and encoded again.
 void copyRows(DbConnection &db, Writer &writer, const Table &t, const QStringList &types,
               const std::function<void(qint64)> &rowsDone)
 {
     const bool hasId = t.columns.contains(QStringLiteral("id"));
     const QString select =
-        QStringLiteral("SELECT %1%2 FROM %3")
+        QStringLiteral("SELECT CAST(%1 AS BINARY)%2 FROM %3")
             .arg(lineExpression(t, types), hasId ? QStringLiteral(", `id`") : QString(), quoted(t.name));
     qint64 after = std::numeric_limits<qint64>::min();
+    qsizetype pageBytes = 0;
     for (;;) {
         QSqlQuery q = db.read(
             hasId ? select + QStringLiteral(" WHERE `id` > %1 ORDER BY `id` LIMIT %2").arg(after).arg(kChunkRows)
                   : select);
         QByteArray lines;
+        lines.reserve(pageBytes);
         qint64 n = 0;
         while (q.next()) {
-            lines += q.value(0).toString().toUtf8();
+            lines += q.value(0).toByteArray();
             lines += '\n';
             if (hasId)
                 after = q.value(1).toLongLong();
             ++n;
         }
+        pageBytes = lines.size() + lines.size() / 8;
         if (n > 0)
             writer.addRows(t.name, lines);
         rowsDone(n);
@@ -174,13 +177,44 @@ bool isHexDigits(const QByteArray &text)
     return true;
 }
 
+// A plain decimal number: an optional minus, digits, optionally a point and digits.
+bool isPlainNumber(const QByteArray &text)
+{
+    const qsizetype from = text.startsWith('-') ? 1 : 0;
+    const qsizetype point = text.indexOf('.', from);
+    const auto digits = [&](qsizetype begin, qsizetype end) {
+        if (begin >= end)
+            return false;
+        for (qsizetype i = begin; i < end; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    };
+    return point < 0 ? digits(from, text.size()) : digits(from, point) && digits(point + 1, text.size());
+}
+
+bool isNumberType(const QString &type)
+{
+    static const QStringList numbers = {QStringLiteral("tinyint"),   QStringLiteral("smallint"),
+                                        QStringLiteral("mediumint"), QStringLiteral("int"),
+                                        QStringLiteral("bigint"),    QStringLiteral("decimal")};
+    return numbers.contains(type.toLower());
+}
+
+// How a column's values are written into a statement. No form lets the
+// file's text change the statement: binary data and text go as hexadecimal
+// literals, a number as its digits once they are checked to be nothing else
+// (the server reads a plain number faster than a text it must convert; a
+// backup writes every number so).
+enum class Literal { Text, Binary, Number };
+
 // Where each column of a table in the file goes in its scratch table: the
 // columns both have, matched by name (a column a later version added takes
 // its default; one it dropped is left out).
 struct Target {
     QString scratch;
     QList<int> fileColumns;
-    QList<bool> binary;
+    QList<Literal> literals;
     QByteArray insertHead;
 };
 
@@ -188,7 +222,7 @@ Target targetOf(DbConnection &db, const Table &t)
 {
     Target target{scratchOf(t.name), {}, {}, {}};
     QSqlQuery q =
-        db.read(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+        db.read(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
                                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
                 {target.scratch});
     QStringList names;
@@ -197,7 +231,9 @@ Target targetOf(DbConnection &db, const Table &t)
         if (at < 0)
             continue;
         target.fileColumns << at;
-        target.binary << t.hexColumns.contains(t.columns[at]);
+        target.literals << (t.hexColumns.contains(t.columns[at])  ? Literal::Binary
+                            : isNumberType(q.value(1).toString()) ? Literal::Number
+                                                                  : Literal::Text);
         names << quoted(t.columns[at]);
     }
     if (!names.isEmpty())
@@ -231,9 +267,11 @@ void loadRows(DbConnection &db, const Target &target, const Table &t, const QByt
             const auto &field = fields[target.fileColumns[i]];
             if (!field)
                 statement += "NULL";
-            else if (!target.binary[i])
+            else if (target.literals[i] == Literal::Text)
                 statement += "_utf8mb4 X'" + field->toHex() + '\'';
-            else if (isHexDigits(*field))
+            else if (target.literals[i] == Literal::Number && isPlainNumber(*field))
+                statement += *field;
+            else if (target.literals[i] == Literal::Binary && isHexDigits(*field))
                 statement += "X'" + *field + '\'';
             else
                 throw Error(QStringLiteral("备份文件已损坏：表 %1 有一个值的格式不对。").arg(t.name));

@@ -8,6 +8,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstring>
+#include <new>
+#include <openssl/evp.h>
 
 namespace Backup {
 
@@ -47,15 +49,34 @@ QString chunkName(const QString &table, int index)
     return QStringLiteral("data/%1/%2.tsv").arg(table).arg(index, 6, 10, QLatin1Char('0'));
 }
 
-QCryptographicHash &hashOf(std::map<QString, std::unique_ptr<QCryptographicHash>> &hashes, const QString &table)
+Sha256 &hashOf(std::map<QString, std::unique_ptr<Sha256>> &hashes, const QString &table)
 {
     auto &slot = hashes[table];
     if (!slot)
-        slot = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+        slot = std::make_unique<Sha256>();
     return *slot;
 }
 
 } // namespace
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    if (!m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(m_context); }
+
+void Sha256::addData(const QByteArray &data) { EVP_DigestUpdate(m_context, data.constData(), size_t(data.size())); }
+
+QByteArray Sha256::result()
+{
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &size);
+    digest.resize(size);
+    return digest;
+}
 
 qint64 Manifest::totalRows() const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -10,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+
+struct evp_md_ctx_st;
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,25 @@ QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields);
 // The reverse; throws Error when the line is not one row of `columns` fields.
 QList<std::optional<QByteArray>> decodeRow(const QByteArray &line, int columns);
 
+// The SHA-256 of a table's lines. OpenSSL's, which uses the processor's
+// hashing instructions: a backup hashes hundreds of megabytes, which
+// QCryptographicHash takes seconds over.
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void addData(const QByteArray &data);
+    // The digest of everything added (asked once, at the end).
+    QByteArray result();
+
+private:
+    evp_md_ctx_st *m_context;
+};
+
 // Writes a backup file. The file appears under its name only when finish()
 // succeeds; until then it is a temporary file beside it. Readable and
 // writable by its owner only.
@@ -98,7 +118,7 @@ private:
     archive *m_archive = nullptr;
     QHash<QString, int> m_chunks;
     // The running SHA-256 of each table's rows, in the order of the tables.
-    std::map<QString, std::unique_ptr<QCryptographicHash>> m_hashes;
+    std::map<QString, std::unique_ptr<Sha256>> m_hashes;
 };
 
 // Reads a backup file from the first entry to the last, checking as it goes.
@@ -129,7 +149,7 @@ private:
     archive *m_archive = nullptr;
     qint64 m_size = 0;
     Manifest m_manifest;
-    std::map<QString, std::unique_ptr<QCryptographicHash>> m_hashes;
+    std::map<QString, std::unique_ptr<Sha256>> m_hashes;
     QHash<QString, qint64> m_rows;
     bool m_done = false;
 };
