@@ -574,6 +574,7 @@ bool BillDocument::takeCostsOfNewLines()
             goods << m_lines.valueAt(row, kGoodsId).toInt();
         }
     const QHash<int, double> costs = averageCosts(storeOf(QStringLiteral("out_store_id")), goods);
+    const int current = m_lines.recNo();
     for (const int row : rows) {
         const QVariant held = m_lines.valueAt(row, kPrice);
         const double cost = costs.value(m_lines.valueAt(row, kGoodsId).toInt());
@@ -582,6 +583,8 @@ bool BillDocument::takeCostsOfNewLines()
         if (!m_lines.setRecNo(row) || !m_lines.setValue(kPrice, cost) || !m_lines.post())
             return false;
     }
+    // The person stays on the line they were on.
+    m_lines.setRecNo(current);
     return true;
 }
 
