@@ -145,6 +145,7 @@ void TfrmBaseBill::edBarcodeEnter()
         showWarning(this, QStringLiteral("添加货品"), QStringLiteral("请输入正确的条码号!"));
         return;
     }
+    showLastSalePrice();
     m_document.enterGoods(*m_found, entryFigures());
     pnlEntry->edBarcode->clear();
 }
@@ -172,7 +173,7 @@ void TfrmBaseBill::showLastSalePrice()
     const BillDocument::SalePrices prices = m_document.salePricesOf(m_found->id);
     const QString tip = prices.last ? QStringLiteral("上次售价：%1").arg(*prices.last, 0, 'f', 2)
                                     : QStringLiteral("该客户没有买过此货品");
-    pnlEntry->edGoodsName->setToolTip(tip);
+    pnlEntry->setSalePriceTip(tip);
 }
 
 void TfrmBaseBill::btnOKClick()
