@@ -60,7 +60,7 @@ double statementAlone(DbConnection &db, const ReportDefinition &d, const QString
 double bareSalesAggregate(DbConnection &db, const QString &key, const QString &from, const QString &to, int repeat)
 {
     const QString sql = QStringLiteral("SELECT %1, sum(d.quantity), sum(d.sale_amount), sum(d.amount) "
-                                       "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid = m.guid "
+                                       "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.main_id = m.id "
                                        "WHERE m.sign IN (11, 1) AND m.create_date >= '%2' AND m.create_date < '%3' "
                                        "GROUP BY %1")
                             .arg(key, from, to);

@@ -7,11 +7,14 @@
 #include "ReportFixture.h"
 #include "bills/BillDocument.h"
 #include "bills/uBillKinds.h"
+#include "frames/ButtonEdit.h"
 #include "frames/GridView.h"
 #include "reports/GrossProfit.h"
 #include "reports/PairReports.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QtTest>
 
@@ -274,6 +277,38 @@ private slots:
                                             QStringLiteral("sale_price")} +
                                     profit),
                      lines);
+    }
+
+    // The goods found in the entry bar, by bar code or by goods number, show
+    // the customer's last selling price of it in the tool tip of the bar's
+    // boxes; a goods the customer never bought says so.
+    void theEntryBarShowsTheLastSellingPrice()
+    {
+        sell(data.customer, QStringLiteral("6901"), 1, 5.0);
+        auto bill = openBill<TfrmBill_XSCK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        BillEntryBar &bar = *bill->pnlEntry;
+        const QList<std::tuple<int, bool, QString>> cases{
+            {data.customer, true, QStringLiteral("上次售价：5.00")},
+            {data.supplier, true, QStringLiteral("该客户没有买过此货品")},
+            {data.customer, false, QStringLiteral("上次售价：5.00")},
+            {data.supplier, false, QStringLiteral("该客户没有买过此货品")},
+        };
+        for (const auto &[customer, byBarcode, tip] : cases) {
+            bar.setSalePriceTip({});
+            QVERIFY(bill->document().setPartner(customer, QString()));
+            if (byBarcode) {
+                scan(*bill, QStringLiteral("6901"));
+            } else {
+                bar.rbGoodsNo->click();
+                bar.edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+                QTest::keyClick(bar.edGoodsNo->lineEdit(), Qt::Key_Return);
+            }
+            for (QWidget *box : {static_cast<QWidget *>(bar.edBarcode), static_cast<QWidget *>(bar.edGoodsNo),
+                                 static_cast<QWidget *>(bar.edGoodsName)})
+                QCOMPARE(box->toolTip(), tip);
+        }
+        QCOMPARE(bill->lines().recordCount(), 1); // the scans added to one line
     }
 
     // The sales editor shows the selling price to edit and the cost read-only;

@@ -95,6 +95,7 @@ void BillGoodsEntry::barcodeEntered()
         showWarning(&m_screen, kCaption, QStringLiteral("请输入正确的条码号!"));
         return;
     }
+    showLastSalePrice();
     m_document.enterGoods(*m_found, m_hooks.figures());
     m_bar.edBarcode->clear();
 }
@@ -122,7 +123,7 @@ void BillGoodsEntry::showLastSalePrice()
     const BillDocument::SalePrices prices = m_document.salePricesOf(m_found->id);
     const QString tip = prices.last ? QStringLiteral("上次售价：%1").arg(*prices.last, 0, 'f', 2)
                                     : QStringLiteral("该客户没有买过此货品");
-    m_bar.edGoodsName->setToolTip(tip);
+    m_bar.setSalePriceTip(tip);
 }
 
 void BillGoodsEntry::confirm()

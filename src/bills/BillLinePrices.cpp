@@ -96,6 +96,7 @@ bool BillLinePrices::takeCostsOfNewLines(Dataset &lines) const
             goods << lines.valueAt(row, kGoodsId).toInt();
         }
     const QHash<int, double> costs = averageCosts(m_header.value(kOutStore).toInt(), goods);
+    const int current = lines.recNo();
     for (const int row : rows) {
         const QVariant held = lines.valueAt(row, kPrice);
         const double cost = costs.value(lines.valueAt(row, kGoodsId).toInt());
@@ -104,5 +105,7 @@ bool BillLinePrices::takeCostsOfNewLines(Dataset &lines) const
         if (!lines.setRecNo(row) || !lines.setValue(kPrice, cost) || !lines.post())
             return false;
     }
+    // The person stays on the line they were on.
+    lines.setRecNo(current);
     return true;
 }

@@ -173,6 +173,13 @@ void BillEntryBar::setInputType()
         box->setEnabled(!barcode);
 }
 
+void BillEntryBar::setSalePriceTip(const QString &tip)
+{
+    for (QWidget *box :
+         {static_cast<QWidget *>(edBarcode), static_cast<QWidget *>(edGoodsNo), static_cast<QWidget *>(edGoodsName)})
+        box->setToolTip(tip);
+}
+
 // --- lines ----------------------------------------------------------------------------------
 
 QList<GridColumn> billGoodsColumns()

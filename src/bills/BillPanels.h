@@ -54,6 +54,9 @@ public:
     void setInputType();
     // A box placed before "确定", in the tab order where it is shown.
     void addEntryBox(const QString &caption, QWidget *box);
+    // What the customer last paid for the goods found, as the tool tip of the
+    // boxes it is found by (bar code, goods number) and named in.
+    void setSalePriceTip(const QString &tip);
 
     QRadioButton *rbBarcode = nullptr;
     QRadioButton *rbGoodsNo = nullptr;

@@ -249,6 +249,9 @@ void TfrmBaseBill::btnSaveClick()
     if (!verification() || !m_document.postEdits() || !checkStore())
         return;
     try {
+        // Taking the costs of new lines changes every one of them: the grid
+        // follows and paints once, when the save is done.
+        const GridView::Batch batch(*cxGrid1);
         if (!m_document.save())
             return;
     } catch (const DbError &e) {

@@ -29,16 +29,19 @@ const QList<Grouping> &groupingTable()
     return table;
 }
 
+// Sums of sales and cost: the cost like the sales, the returns' subtracted.
+QString sums() { return salesSum({}) + QStringLiteral(",sum(IF(sign=11, amount, -amount)) AS %1").arg(kCost); }
+
 // One grouped pass over the period's sales lines, then the names of the groups.
 QString statement(const ReportClauses &c)
 {
     const Grouping &g = groupingTable().value(std::max<qsizetype>(c.choice, 0));
     return QStringLiteral("SELECT t.group_key, %1 AS group_name, t.quantity, t.%2, t.%3 FROM "
                           "(SELECT %4 AS group_key, sum(IF(sign=11, d.quantity, -d.quantity)) AS quantity, %5 "
-                          "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.guid=m.guid "
+                          "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.main_id=m.id "
                           "WHERE m.sign IN (11,1)%6 GROUP BY %4) t "
                           "LEFT JOIN %7 n ON n.id=t.group_key ORDER BY group_name, t.group_key")
-        .arg(g.name, kSales, kCost, g.key, sums({}), c.date, g.table);
+        .arg(g.name, kSales, kCost, g.key, sums(), c.date, g.table);
 }
 
 } // namespace
@@ -68,11 +71,9 @@ ReportDefinition reportDefinition()
     return d;
 }
 
-QString sums(const QString &table)
+QString salesSum(const QString &table)
 {
-    return QStringLiteral("sum(IF(%1sign=11, %1sale_amount, -%1sale_amount)) AS %2,"
-                          "sum(IF(%1sign=11, %1amount, -%1amount)) AS %3")
-        .arg(table, kSales, kCost);
+    return QStringLiteral("sum(IF(%1sign=11, %1sale_amount, -%1sale_amount)) AS %2").arg(table, kSales);
 }
 
 QList<GridColumn> columns(const QString &band)

@@ -14,10 +14,10 @@ inline const QString kCost = QStringLiteral("gp_cost");
 inline const QString kProfit = QStringLiteral("gp_profit");
 inline const QString kRate = QStringLiteral("gp_rate");
 
-// Sums of sales and cost over sales lines (columns sale_amount, amount and
-// sign behind `table`, "a." or empty): the sales issue's lines add, the
-// sales return's lines subtract.
-QString sums(const QString &table);
+// The sum of sales over sales lines (columns sale_amount and sign behind
+// `table`, "a." or empty): the sales issue's lines add, the sales return's
+// lines subtract.
+QString salesSum(const QString &table);
 // The columns under `band`, and what a report adds to show them: the
 // computed profit and rate, the company's decimals and, where its rows
 // add up, the footer's totals.

@@ -158,15 +158,20 @@ QString sumColumns(const QString &prefix, int sign, const QString &table)
         .arg(table);
 }
 
-// A sales summary's gross profit: summed per row key, then read by the outer statement.
+// A sales summary's gross profit: the sales summed per row key; the cost is
+// the sales' cost less the returns', which the sides' sums hold already (a
+// third sum of the same amounts would add half again to the time).
 QString profitSums(const Row &r, const QString &table)
 {
-    return r.family->selling ? QLatin1Char(',') + grossprofit::sums(table) : QString();
+    return r.family->selling ? QLatin1Char(',') + grossprofit::salesSum(table) : QString();
 }
 QString profitFields(const Row &r, const QString &table)
 {
-    return r.family->selling ? QStringLiteral(",%1%2,%1%3").arg(table, grossprofit::kSales, grossprofit::kCost)
-                             : QString();
+    if (!r.family->selling)
+        return {};
+    const auto [plus, minus] = prefixes(r);
+    return QStringLiteral(",%1%2,ifnull(%1%3_amount, 0)-ifnull(%1%4_amount, 0) AS %5")
+        .arg(table, grossprofit::kSales, plus, minus, grossprofit::kCost);
 }
 
 // Both sides summed in one pass over the period's lines of either kind, per
