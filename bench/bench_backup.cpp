@@ -9,7 +9,9 @@
 // changed lines (posted by the triggers) and over every line changed (the
 // balances rebuilt).
 //
-//   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N] [--reuse]
+// --backup-only stops after the backup and its baseline (the restores take minutes).
+//
+//   bench/run bench_backup [--lines N] [--bills N] [--goods N] [--stores N] [--reuse] [--backup-only]
 #include "BenchHistory.h"
 #include "BenchTiming.h"
 #include "data/Backup.h"
@@ -71,7 +73,7 @@ void line(const QString &what, double seconds, qint64 bytes)
           << Qt::endl;
 }
 
-void measure(DbConnection &db, const ConnectionSettings &s)
+void measure(DbConnection &db, const ConnectionSettings &s, bool backupOnly)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.ckbak"));
@@ -105,6 +107,10 @@ void measure(DbConnection &db, const ConnectionSettings &s)
     dumpSeconds = std::min(dumpSeconds, dumpTables());
     line(QStringLiteral("backup (数据备份, compressed file)"), backupSeconds, made.size);
     line(QStringLiteral("baseline: mariadb-dump of the same tables"), dumpSeconds, QFileInfo(dump).size());
+    if (backupOnly) {
+        out() << QStringLiteral("ratio: backup %1×").arg(backupSeconds / dumpSeconds, 0, 'f', 2) << Qt::endl;
+        return;
+    }
 
     const QString before = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
     const QString slowLog = dir.filePath(QStringLiteral("slow.log"));
@@ -170,6 +176,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const HistoryOptions history(parser);
     const RunOptions run(parser, 1);
+    const QCommandLineOption backupOnly(QStringLiteral("backup-only"),
+                                        QStringLiteral("Time only the backup and mariadb-dump."));
+    parser.addOption(backupOnly);
     parser.process(app);
     try {
         DbConnection db(QStringLiteral("bench"));
@@ -177,7 +186,7 @@ int main(int argc, char **argv)
         db.open();
         if (!run.reuse())
             generate(db, history.scale());
-        measure(db, history.settings());
+        measure(db, history.settings(), parser.isSet(backupOnly));
     } catch (const DbError &e) {
         std::fprintf(stderr, "bench failed: %s\n  in: %s\n", qPrintable(e.message()), qPrintable(e.where()));
         return 1;

@@ -260,6 +260,29 @@ private slots:
                  QStringList(QStringLiteral("1")));
     }
 
+    // A table of several pages (the last one part full, its ids with gaps)
+    // comes back whole: each page starts after the last id of the one before.
+    void restoreBringsBackTablesOfManyPages()
+    {
+        const QString digits = QStringLiteral("(select 0 i union all select 1 union all select 2 union all "
+                                              "select 3 union all select 4 union all select 5 union all "
+                                              "select 6 union all select 7 union all select 8 union all select 9)");
+        fx->exec(QStringLiteral("insert into tb_goods (id, class_id, goods_no, goods_name, memo) "
+                                "select 10 + 3 * n, 1, concat('N', n), concat('货', n), if(n % 7 = 0, null, 'x\\ty') "
+                                "from (select a.i + 10 * b.i + 100 * c.i + 1000 * d.i + 10000 * e.i n "
+                                "from %1 a, %1 b, %1 c, %1 d, %1 e where e.i < 5) s")
+                     .arg(digits));
+        const QStringList before = contents();
+        const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("p.ckbak")));
+        QCOMPARE(made.manifest.table(QStringLiteral("tb_goods"))->rows, 50002);
+
+        fx->exec(QStringLiteral("delete from tb_goods where id > 2 and id % 2 = 0"));
+        fx->exec(QStringLiteral("update tb_goods set memo = 'changed' where id % 5 = 0"));
+        QVERIFY(contents() != before);
+        QCOMPARE(restore(*fx, made.path), QString());
+        QCOMPARE(contents(), before);
+    }
+
     // A restore writes only the rows that differ: the bill and opening-stock
     // rows among them go through the balance triggers when they are few,
     // around them and a rebuild when they are many. Either way every row is
