@@ -1,4 +1,5 @@
 #include "BillDocument.h"
+#include "BillLinePosting.h"
 
 #include "data/BillKinds.h"
 #include "data/DbConnection.h"
@@ -50,7 +51,8 @@ BillDocument::BillDocument(int sign, DbConnection &db, QObject *parent)
     m_header.addClientField(kStatus, QMetaType::QString);
     m_lines.setUpdateTable(QStringLiteral("tb_in_out_detail"));
     m_lines.setCachedUpdates(true);
-    m_lines.setInsertVia(QStringLiteral("temp_bill_lines"), [this] { return postNewLines(); });
+    m_lines.setInsertVia(QStringLiteral("temp_bill_lines"),
+                         [this] { return postBillLines(m_db, m_header.value(QStringLiteral("id"))); });
     m_lines.setFieldCaption(kSalePrice, QStringLiteral("售价"));
     m_lines.setFieldCaption(QStringLiteral("sale_amount"), QStringLiteral("销售金额"));
     attachHooks();
@@ -231,21 +233,6 @@ void BillDocument::lockSavedHeader()
                             {m_header.value(QStringLiteral("id"))});
     if (!q.next())
         throw DbError(QStringLiteral("这张单据已被其他用户删除，不能保存!"), QStringLiteral("tb_in_out_main"));
-}
-
-// The new lines, written into the session's staging table, go into the bill
-// and the stock figures together: a few statements whatever their number,
-// where posting each line by itself would cost several (docs/stock-balances.md).
-QVector<int> BillDocument::postNewLines()
-{
-    const QVariant header = m_header.value(QStringLiteral("id"));
-    m_db.exec(QStringLiteral("call sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
-    QSqlQuery q = m_db.read(
-        QStringLiteral("select id from tb_in_out_detail where main_id=? and id>=@ck_first_line order by id"), {header});
-    QVector<int> ids;
-    while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
 }
 
 bool BillDocument::postEdits()

@@ -195,7 +195,6 @@ private:
     bool stepTo(const std::optional<BillRef> &bill);
     int appendSellingLines(const QList<NewBillLine> &lines);
     void lockSavedHeader();
-    QVector<int> postNewLines();
     void newLine();
 
     const int m_sign;
