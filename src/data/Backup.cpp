@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "BackupStream.h"
 #include "DbConnection.h"
 #include "DbError.h"
 
@@ -11,7 +12,7 @@ namespace Backup {
 
 namespace {
 
-// Rows per chunk of the file and per read: a few megabytes either way.
+// Rows per chunk of the file: a few megabytes.
 constexpr int kChunkRows = 20000;
 // A restore sends its rows in statements of about this size.
 constexpr qsizetype kStatementBytes = 4 << 20;
@@ -28,13 +29,6 @@ bool isBinaryType(const QString &type)
                                        QStringLiteral("tinyblob"),   QStringLiteral("blob"),
                                        QStringLiteral("mediumblob"), QStringLiteral("longblob")};
     return binary.contains(type.toLower());
-}
-
-bool isTextType(const QString &type)
-{
-    static const QStringList text = {QStringLiteral("char"), QStringLiteral("varchar"),    QStringLiteral("tinytext"),
-                                     QStringLiteral("text"), QStringLiteral("mediumtext"), QStringLiteral("longtext")};
-    return text.contains(type.toLower());
 }
 
 // The tables a backup holds: those with a scratch table of a restore, in name order.
@@ -68,34 +62,15 @@ Table describe(DbConnection &db, const QString &table, QStringList &types)
     return t;
 }
 
-// A text as an SQL literal of its UTF-8 bytes, the same under any sql_mode.
-QString literal(const char *text)
+// The columns of a table as the backup reads them: binary data as
+// hexadecimal digits, everything else as the server sends it (numbers and
+// dates as their exact text).
+QString selectList(const Table &t, const QStringList &types)
 {
-    return QStringLiteral("_utf8mb4 X'%1'").arg(QLatin1String(QByteArray(text).toHex()));
-}
-
-// The expression that gives a row as its line of the file (encodeRow's
-// layout), built by the server: binary data as hexadecimal digits, numbers
-// and dates as their exact text (CONCAT_WS converts them as CAST(… AS CHAR)
-// does, at less cost), text with its backslashes, tabs, line feeds and
-// carriage returns escaped, NULL as \N. The client then takes one value a
-// row instead of one a field.
-QString lineExpression(const Table &t, const QStringList &types)
-{
-    static const QList<std::pair<const char *, const char *>> escapes = {
-        {"\\", "\\\\"}, {"\t", "\\t"}, {"\n", "\\n"}, {"\r", "\\r"}};
     QStringList fields;
-    for (int i = 0; i < t.columns.size(); ++i) {
-        QString field = quoted(t.columns[i]);
-        if (isBinaryType(types[i])) {
-            field = QStringLiteral("HEX(%1)").arg(field);
-        } else if (isTextType(types[i])) {
-            for (const auto &[from, to] : escapes)
-                field = QStringLiteral("REPLACE(%1, %2, %3)").arg(field, literal(from), literal(to));
-        }
-        fields << QStringLiteral("IFNULL(%1, %2)").arg(field, literal("\\N"));
-    }
-    return QStringLiteral("CONCAT_WS(%1, %2)").arg(literal("\t"), fields.join(QStringLiteral(", ")));
+    for (int i = 0; i < t.columns.size(); ++i)
+        fields << (isBinaryType(types[i]) ? QStringLiteral("HEX(%1)").arg(quoted(t.columns[i])) : quoted(t.columns[i]));
+    return fields.join(QStringLiteral(", "));
 }
 
 QByteArray rowOf(const QSqlQuery &q, int columns)
@@ -109,41 +84,38 @@ QByteArray rowOf(const QSqlQuery &q, int columns)
     return encodeRow(fields);
 }
 
-// Writes a table's rows in chunks, read by ascending id where it has one. The
-// pages are plain statements (the id they start after is our own number): a
-// prepared statement a page would cost a round trip and a conversion of
-// every value more. The lines come as bytes, which the driver hands over
-// as they are, where text would be decoded and encoded again.
+// Writes a table's rows in chunks, by ascending id where it has one. The
+// whole table is one statement whose rows are written as they arrive
+// (RowStream): the server goes on reading while the program builds the
+// lines, hashes and compresses them, and each field is taken as the bytes
+// the server sent.
 void copyRows(DbConnection &db, Writer &writer, const Table &t, const QStringList &types,
               const std::function<void(qint64)> &rowsDone)
 {
-    const bool hasId = t.columns.contains(QStringLiteral("id"));
-    const QString select =
-        QStringLiteral("SELECT CAST(%1 AS BINARY)%2 FROM %3")
-            .arg(lineExpression(t, types), hasId ? QStringLiteral(", `id`") : QString(), quoted(t.name));
-    qint64 after = std::numeric_limits<qint64>::min();
-    qsizetype pageBytes = 0;
-    for (;;) {
-        QSqlQuery q = db.read(
-            hasId ? select + QStringLiteral(" WHERE `id` > %1 ORDER BY `id` LIMIT %2").arg(after).arg(kChunkRows)
-                  : select);
-        QByteArray lines;
-        lines.reserve(pageBytes);
-        qint64 n = 0;
-        while (q.next()) {
-            lines += q.value(0).toByteArray();
-            lines += '\n';
-            if (hasId)
-                after = q.value(1).toLongLong();
-            ++n;
-        }
-        pageBytes = lines.size() + lines.size() / 8;
-        if (n > 0)
-            writer.addRows(t.name, lines);
+    RowStream rows(db,
+                   QStringLiteral("SELECT %1 FROM %2%3")
+                       .arg(selectList(t, types), quoted(t.name),
+                            t.columns.contains(QStringLiteral("id")) ? QStringLiteral(" ORDER BY `id`") : QString()));
+    QByteArray lines;
+    qint64 n = 0;
+    const auto flush = [&] {
+        writer.addRows(t.name, lines);
         rowsDone(n);
-        if (!hasId || n < kChunkRows)
-            return;
+        lines.resize(0);
+        n = 0;
+    };
+    while (rows.next()) {
+        for (int i = 0; i < rows.columns(); ++i) {
+            if (i)
+                lines += '\t';
+            appendField(lines, rows.data(i), rows.size(i));
+        }
+        lines += '\n';
+        if (++n == kChunkRows)
+            flush();
     }
+    if (n > 0)
+        flush();
 }
 
 // The password rows, read as `passwords` says: the manifest's table and its lines.
@@ -313,6 +285,9 @@ Made make(DbConnection &db, const QString &path, Passwords passwords, const Prog
 {
     Writer writer(path);
     db.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    // The rows are streamed: the server waits while the program writes (to a
+    // slow disk, say), and gives up after net_write_timeout (a minute at first).
+    db.exec(QStringLiteral("SET SESSION net_write_timeout = 600"));
     db.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
     // Read only: ended by a rollback, also when anything fails on the way.
     const struct Snapshot {

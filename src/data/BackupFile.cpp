@@ -146,30 +146,38 @@ Manifest Manifest::fromJson(const QByteArray &json)
     return m;
 }
 
+void appendField(QByteArray &line, const char *data, qsizetype size)
+{
+    if (!data) {
+        line += "\\N";
+        return;
+    }
+    // Whole runs without a character to escape go in at once.
+    const char *at = data;
+    const char *const end = at + size;
+    while (at < end) {
+        const char *run = at;
+        while (at < end && *at != '\\' && *at != '\t' && *at != '\n' && *at != '\r')
+            ++at;
+        line.append(run, at - run);
+        if (at == end)
+            break;
+        line += '\\';
+        line += *at == '\\' ? '\\' : *at == '\t' ? 't' : *at == '\n' ? 'n' : 'r';
+        ++at;
+    }
+}
+
 QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields)
 {
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i)
             line += '\t';
-        if (!fields[i]) {
-            line += "\\N";
-            continue;
-        }
-        // Whole runs without a character to escape go in at once.
-        const char *at = fields[i]->constData();
-        const char *const end = at + fields[i]->size();
-        while (at < end) {
-            const char *run = at;
-            while (at < end && *at != '\\' && *at != '\t' && *at != '\n' && *at != '\r')
-                ++at;
-            line.append(run, at - run);
-            if (at == end)
-                break;
-            line += '\\';
-            line += *at == '\\' ? '\\' : *at == '\t' ? 't' : *at == '\n' ? 'n' : 'r';
-            ++at;
-        }
+        if (fields[i])
+            appendField(line, fields[i]->constData(), fields[i]->size());
+        else
+            appendField(line, nullptr, 0);
     }
     line += '\n';
     return line;

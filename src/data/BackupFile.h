@@ -71,6 +71,8 @@ struct Manifest {
 // One row as a line of the file: fields separated by tabs, NULL as \N, and
 // backslash, tab, line feed and carriage return escaped with a backslash.
 QByteArray encodeRow(const QList<std::optional<QByteArray>> &fields);
+// Appends one field so to a line: `data` null for NULL.
+void appendField(QByteArray &line, const char *data, qsizetype size);
 // The reverse; throws Error when the line is not one row of `columns` fields.
 QList<std::optional<QByteArray>> decodeRow(const QByteArray &line, int columns);
 
