@@ -7,6 +7,7 @@
 #include "ReportFixture.h"
 #include "bills/BillDocument.h"
 #include "bills/uBillKinds.h"
+#include "data/StatementObserver.h"
 #include "frames/ButtonEdit.h"
 #include "frames/GridView.h"
 #include "reports/GrossProfit.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <QtTest>
 
@@ -309,6 +311,48 @@ private slots:
                 QCOMPARE(box->toolTip(), tip);
         }
         QCOMPARE(bill->lines().recordCount(), 1); // the scans added to one line
+    }
+
+    // A goods found in the entry bar reads the customer's selling prices
+    // once: the tip and the line it adds share the read. A line entered after
+    // another customer was chosen takes that customer's prices, read anew.
+    void anEntryReadsTheSellingPricesOnce()
+    {
+        sell(data.customer, QStringLiteral("6901"), 1, 5.0);
+        auto bill = openBill<TfrmBill_XSCK>();
+        newBillInStore(*fx, *bill, QStringLiteral("一号库"));
+        BillEntryBar &bar = *bill->pnlEntry;
+        int reads = 0;
+        observeStatements([&reads](const QString &sql) { reads += sql.contains(QStringLiteral("sale_price")); });
+        const auto stopCounting = qScopeGuard([] { observeStatements({}); });
+        // (by bar code, the customer when found, the customer when added, the line's selling price, reads)
+        const QList<std::tuple<bool, int, int, QString, int>> cases{
+            {true, data.customer, data.customer, QStringLiteral("5"), 1},
+            {false, data.customer, data.customer, QStringLiteral("5"), 1},
+            {false, data.customer, data.supplier, QStringLiteral("3.5"), 2}, // the goods' 出库价 for him
+        };
+        // Choosing the customer the bill already has changes nothing (and says false).
+        const auto choose = [&bill](int customer) {
+            bill->document().setPartner(customer, QString());
+            QCOMPARE(bill->header().value(QStringLiteral("customer_id")).toInt(), customer);
+        };
+        for (const auto &[byBarcode, found, added, price, expectedReads] : cases) {
+            choose(found);
+            reads = 0;
+            if (byBarcode) {
+                scan(*bill, QStringLiteral("6901"));
+            } else {
+                bar.rbGoodsNo->click();
+                bar.edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+                QTest::keyClick(bar.edGoodsNo->lineEdit(), Qt::Key_Return);
+                choose(added);
+                bill->btnOKClick();
+            }
+            QCOMPARE(bill->lines().recordCount(), 1);
+            QCOMPARE(salePriceOf(bill->lines(), 0), price);
+            QCOMPARE(reads, expectedReads);
+            QVERIFY(bill->document().deleteLine(0));
+        }
     }
 
     // The sales editor shows the selling price to edit and the cost read-only;

@@ -246,6 +246,7 @@ bool BillDocument::save()
         return false;
     if (!saveTogether(m_db, {&m_header, &m_lines}, [this] { lockSavedHeader(); }))
         return false;
+    m_prices.forgetSalePrices();
     m_id = m_header.value(QStringLiteral("id")).toInt();
     m_empty = false;
     setEditing(false);
@@ -323,7 +324,8 @@ bool BillDocument::appendLine(const BillGoods &goods, double quantity, std::opti
 {
     // On a sales bill the price given is the selling price; the cost is the kind's own.
     if (billrules::sellsToCustomer(m_sign))
-        startSellingLine(goods, quantity, defaultPrice(goods.id), price ? price : salePricesOf(goods.id).proposed());
+        startSellingLine(goods, quantity, defaultPrice(goods.id),
+                         price ? price : m_prices.takeSalePricesOf(goods.id).proposed());
     else
         startLine(goods, quantity, price ? *price : defaultPrice(goods.id));
     return postLine();

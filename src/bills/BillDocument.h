@@ -141,10 +141,14 @@ public:
     // in one read for all the goods (BillSalePrices).
     using SalePrices = BillSalePrices;
     QHash<int, SalePrices> salePrices(const QList<int> &goodsIds) const { return m_prices.salePrices(goodsIds); }
-    SalePrices salePricesOf(int goodsId) const { return salePrices({goodsId}).value(goodsId); }
+    // One goods' prices, kept for its next line: the entry bar's tip and
+    // the line it adds then cost one read.
+    SalePrices salePricesOf(int goodsId) const { return m_prices.salePricesOf(goodsId); }
     // A new line of the goods at the given price, or the kind's default
     // price; stored at once. On a sales bill the price is the selling price
-    // (default: SalePrices::proposed) and the cost is the kind's default price.
+    // (default: SalePrices::proposed, of the prices salePricesOf() kept for
+    // the goods and the bill's customer, else read) and the cost is the
+    // kind's default price.
     // False when it was refused (said why): nothing added.
     bool appendLine(const BillGoods &goods, double quantity, std::optional<double> price = {});
     // Many lines at once, in order, each as appendLine(); stops at the first

@@ -43,6 +43,24 @@ QHash<int, double> BillLinePrices::defaultPrices(const QList<int> &goodsIds) con
     return TfrmDM::instance().getPrices(m_sign, pricingStore(), goodsIds);
 }
 
+int BillLinePrices::customer() const { return m_header.value(QStringLiteral("customer_id")).toInt(); }
+
+BillSalePrices BillLinePrices::salePricesOf(int goodsId) const
+{
+    const BillSalePrices prices = salePrices({goodsId}).value(goodsId);
+    m_kept = KeptSalePrices{.goodsId = goodsId, .customerId = customer(), .prices = prices};
+    return prices;
+}
+
+BillSalePrices BillLinePrices::takeSalePricesOf(int goodsId)
+{
+    std::optional<KeptSalePrices> kept;
+    kept.swap(m_kept);
+    if (kept && kept->goodsId == goodsId && kept->customerId == customer())
+        return kept->prices;
+    return salePrices({goodsId}).value(goodsId);
+}
+
 QHash<int, BillSalePrices> BillLinePrices::salePrices(const QList<int> &goodsIds) const
 {
     QHash<int, BillSalePrices> prices;
@@ -58,7 +76,7 @@ QHash<int, BillSalePrices> BillLinePrices::salePrices(const QList<int> &goodsIds
                                  "where m.customer_id=? and m.sign=11 and d.sale_price is not null"
                                  ") l on l.goods_id=g.id and l.n=1 where g.id in (%1)")
                       .arg(idList(goodsIds)),
-                  {m_header.value(QStringLiteral("customer_id")).toInt()});
+                  {customer()});
     const auto price = [&q](int column) {
         return q.value(column).isNull() ? std::nullopt : std::optional<double>(q.value(column).toDouble());
     };

@@ -30,6 +30,14 @@ public:
     QHash<int, double> defaultPrices(const QList<int> &goodsIds) const;
     // For every goods in one read.
     QHash<int, BillSalePrices> salePrices(const QList<int> &goodsIds) const;
+    // For one goods, read now and kept for its next line: an entry that shows
+    // the customer's last price and then adds the line asks the server once.
+    BillSalePrices salePricesOf(int goodsId) const;
+    // What salePricesOf() kept for this goods and the bill's present
+    // customer (else read now), given once: the next line reads afresh.
+    BillSalePrices takeSalePricesOf(int goodsId);
+    // A saved bill may have changed a customer's last prices: nothing kept is used.
+    void forgetSalePrices() { m_kept.reset(); }
     // The average cost of each goods in the store (every store: 0), from the
     // kept balances in one read; a goods that never moved there has none.
     QHash<int, double> averageCosts(int storeId, const QList<int> &goodsIds) const;
@@ -40,8 +48,17 @@ public:
 private:
     // The store the kind's default prices come from.
     int pricingStore() const;
+    // The bill's customer (0: none chosen yet).
+    int customer() const;
 
     const int m_sign;
     DbConnection &m_db;
     const Dataset &m_header;
+    // The prices of the last salePricesOf(), for the goods and customer they were read for.
+    struct KeptSalePrices {
+        int goodsId;
+        int customerId;
+        BillSalePrices prices;
+    };
+    mutable std::optional<KeptSalePrices> m_kept;
 };

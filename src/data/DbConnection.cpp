@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Interaction.h"
+#include "StatementObserver.h"
 #include "dbconfig.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,12 @@
 #include <limits>
 
 namespace {
+
+std::function<void(const QString &)> &statementObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
 
 // Client error numbers that mean the server connection is gone.
 bool isConnectionLost(const QSqlError &error)
@@ -246,6 +253,8 @@ void DbConnection::reconnect()
         m_onReconnect();
 }
 
+void observeStatements(std::function<void(const QString &sql)> observer) { statementObserver() = std::move(observer); }
+
 QSqlQuery DbConnection::exec(const QString &sql, Kind kind, const QVariantList &binds, const QVariantMap &named)
 {
     WaitCursor busy;
@@ -256,6 +265,8 @@ QSqlQuery DbConnection::exec(const QString &sql, Kind kind, const QVariantList &
             throw DbError(QStringLiteral("没有连接到数据库服务器。"), sql);
         reconnect();
     }
+    if (statementObserver())
+        statementObserver()(sql);
     bool lost = false;
     QSqlQuery q = run(sql, binds, named, lost);
     if (!lost) {
