@@ -3,7 +3,9 @@
 // data, saving (again, and against another client), cancelling, deleting,
 // the line arithmetic, entry by kind (the stock count) and lines added by code.
 #include "BillFixture.h"
+#include "StockHistory.h"
 #include "bills/BillDocument.h"
+#include "bills/BillLinePosting.h"
 #include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/SaveTogether.h"
@@ -199,6 +201,46 @@ private slots:
                                                              QStringLiteral("%1 2 0.8 1.6").arg(data.nut)}));
         QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail where in_reason='采购入库'")).toInt(),
                  2);
+    }
+
+    // A bill's new lines go in plainly, posted by the triggers, while they are
+    // few, and are handed over together from kBillLinesHandedOverFrom on
+    // (the hand-over leaves the first new line's id in @ck_first_line).
+    // Either way the document holds every line's id and header as stored, in
+    // order, and the stock figures equal a rebuild.
+    void newLinesAreSavedWhicheverWayTheyGo_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("a bill of five lines") << 5 << false;
+        QTest::newRow("one line fewer than are handed over") << kBillLinesHandedOverFrom - 1 << false;
+        QTest::newRow("as many as are handed over") << kBillLinesHandedOverFrom << true;
+        QTest::newRow("many more") << kBillLinesHandedOverFrom * 3 + 1 << true;
+    }
+    void newLinesAreSavedWhicheverWayTheyGo()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, handedOver);
+        auto bill = newBill(0, data.storeA, 0);
+        const BillGoods both[] = {goods(QStringLiteral("6901"), *bill), goods(QStringLiteral("6902"), *bill)};
+        for (int n = 0; n < lines; ++n)
+            QVERIFY(bill->appendLine(both[n % 2], n + 1, 2));
+        fx->exec(QStringLiteral("set @ck_first_line = null"));
+        QVERIFY(bill->save());
+        QCOMPARE(!fx->scalar(QStringLiteral("select @ck_first_line")).isNull(), handedOver);
+        QStringList held;
+        for (int row = 0; row < bill->lines().recordCount(); ++row)
+            held << QStringLiteral("%1 %2 %3")
+                        .arg(bill->lines().valueAt(row, QStringLiteral("id")).toInt())
+                        .arg(bill->lines().valueAt(row, QStringLiteral("main_id")).toInt())
+                        .arg(bill->lines().valueAt(row, QStringLiteral("goods_id")).toInt());
+        QCOMPARE(held, fx->rows(QStringLiteral("select id, main_id, goods_id from tb_in_out_detail where main_id = %1 "
+                                               "order by id")
+                                    .arg(bill->id())));
+        QCOMPARE(held.size(), lines);
+        const QStringList figures = TestFixture::rows(fx->db(), kBalanceRows) + TestFixture::rows(fx->db(), kMonthRows);
+        TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
+        QCOMPARE(TestFixture::rows(fx->db(), kBalanceRows) + TestFixture::rows(fx->db(), kMonthRows), figures);
     }
 
     // Another client changed the same bill meanwhile: a value both changed is

@@ -51,7 +51,7 @@ BillDocument::BillDocument(int sign, DbConnection &db, QObject *parent)
     m_header.addClientField(kStatus, QMetaType::QString);
     m_lines.setUpdateTable(QStringLiteral("tb_in_out_detail"));
     m_lines.setCachedUpdates(true);
-    m_lines.setInsertVia(QStringLiteral("temp_bill_lines"),
+    m_lines.setInsertVia(QStringLiteral("temp_bill_lines"), kBillLinesHandedOverFrom,
                          [this] { return postBillLines(m_db, m_header.value(QStringLiteral("id"))); });
     m_lines.setFieldCaption(kSalePrice, QStringLiteral("售价"));
     m_lines.setFieldCaption(QStringLiteral("sale_amount"), QStringLiteral("销售金额"));

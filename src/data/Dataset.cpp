@@ -723,11 +723,24 @@ void Dataset::insertRow(Row &row)
     reloadWrittenRows({&row});
 }
 
+namespace {
+
+// The select list of a read of new rows: the id, then `names`.
+QString idAndColumns(const QStringList &names)
+{
+    QStringList quoted{QStringLiteral("id")};
+    for (const QString &n : names)
+        quoted << QStringLiteral("`%1`").arg(n);
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
 // New rows of a cached save: several at once where the server hands one
 // statement's rows consecutive ids (a bill's lines), else one by one.
 void Dataset::insertRows(const QVector<int> &rows)
 {
-    if (m_handOver && !rows.isEmpty() && !m_updateTable.isEmpty()) {
+    if (m_handOver && rows.size() >= m_handOverFrom && !rows.isEmpty() && !m_updateTable.isEmpty()) {
         insertStaged(rows);
         return;
     }
@@ -748,21 +761,32 @@ int Dataset::rowsPerStatement() const
     return qMax(1, kValuesPerStatement / qMax(1, int(m_fields.size())));
 }
 
+// The staged rows are handed over, then their ids and the columns the server
+// completed are read back in one statement, in the order they were written.
 void Dataset::insertStaged(const QVector<int> &rows)
 {
     for (int start = 0; start < rows.size(); start += rowsPerStatement())
         writeBatch(rows.mid(start, rowsPerStatement()), m_stagingTable);
-    const QVector<int> ids = m_handOver();
-    if (ids.size() != rows.size())
-        throw DbError(QStringLiteral("新增的记录没有全部写入。"), m_updateTable);
-    const int idColumn = fieldIndex(QStringLiteral("id"));
+    const HandedOver landed = m_handOver();
     QVector<Row *> written;
-    for (int n = 0; n < rows.size(); ++n) {
+    for (int i : rows)
+        written << &m_rows[i];
+    const QStringList names = completedColumns(written);
+    QSqlQuery q = m_db.read(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY id").arg(idAndColumns(names), m_updateTable, landed.where),
+        landed.binds);
+    const int idColumn = fieldIndex(QStringLiteral("id"));
+    int found = 0;
+    for (; q.next(); ++found) {
+        if (found >= written.size())
+            continue;
+        Row &row = *written[found];
         if (idColumn >= 0)
-            m_rows[rows[n]].values.set(idColumn, ids[n]);
-        written << &m_rows[rows[n]];
+            row.values.set(idColumn, q.value(0).toInt());
+        takeCompleted(row, q, names);
     }
-    reloadWrittenRows(written);
+    if (found != rows.size())
+        throw DbError(QStringLiteral("新增的记录没有全部写入。"), m_updateTable);
 }
 
 void Dataset::insertBatch(const QVector<int> &rows, int idStep)
@@ -816,9 +840,10 @@ QSqlQuery Dataset::writeBatch(const QVector<int> &rows, const QString &table)
     return q;
 }
 
-// Reads back the table's own columns of new rows that were written without a
-// value, so that server defaults (flags, dates) show as stored.
-void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
+// The table's own columns that some of the new `rows` were written without:
+// they are read back, so that server defaults (flags, dates) and what the
+// server fills in show as stored.
+QStringList Dataset::completedColumns(const QVector<Row *> &rows)
 {
     QStringList names;
     for (const Field &f : std::as_const(m_fields)) {
@@ -828,6 +853,23 @@ void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
         if (std::any_of(rows.cbegin(), rows.cend(), [c](const Row *r) { return r->values.isNull(c); }))
             names << f.name;
     }
+    return names;
+}
+
+// The values of `names`, read into the result's columns from the second on,
+// where the row has none.
+void Dataset::takeCompleted(Row &row, const QSqlQuery &q, const QStringList &names) const
+{
+    for (int n = 0; n < names.size(); ++n) {
+        const int c = fieldIndex(names[n]);
+        if (row.values.isNull(c))
+            row.values.set(c, normalised(q.value(n + 1), m_fields[c]));
+    }
+}
+
+void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
+{
+    const QStringList names = completedColumns(rows);
     QHash<int, Row *> rowOfId;
     QStringList ids;
     for (Row *r : rows) {
@@ -838,21 +880,11 @@ void Dataset::reloadWrittenRows(const QVector<Row *> &rows)
     }
     if (names.isEmpty() || ids.isEmpty())
         return;
-    QStringList quoted{QStringLiteral("id")};
-    for (const QString &n : std::as_const(names))
-        quoted << QStringLiteral("`%1`").arg(n);
     QSqlQuery q = m_db.read(QStringLiteral("SELECT %1 FROM %2 WHERE id IN (%3)")
-                                .arg(quoted.join(QLatin1Char(',')), m_updateTable, ids.join(QLatin1Char(','))));
-    while (q.next()) {
-        Row *row = rowOfId.value(q.value(0).toInt());
-        if (!row)
-            continue;
-        for (int n = 0; n < names.size(); ++n) {
-            const int c = fieldIndex(names[n]);
-            if (row->values.isNull(c))
-                row->values.set(c, normalised(q.value(n + 1), m_fields[c]));
-        }
-    }
+                                .arg(idAndColumns(names), m_updateTable, ids.join(QLatin1Char(','))));
+    while (q.next())
+        if (Row *row = rowOfId.value(q.value(0).toInt()))
+            takeCompleted(*row, q, names);
 }
 
 // In cached mode the row is written only while its changed columns still hold

@@ -72,13 +72,22 @@ public:
     const QString &updateTable() const { return m_updateTable; }
     void setCachedUpdates(bool on) { m_cached = on; }
     bool cachedUpdates() const { return m_cached; }
-    // New rows of a cached save are written into `stagingTable` instead (a
-    // table of this connection with the update table's columns), and
-    // `handOver` then moves them into the update table, inside the save's
-    // transaction, and returns their ids there in the order they were written.
-    void setInsertVia(const QString &stagingTable, std::function<QVector<int>()> handOver)
+    // Where rows handed over to the update table landed: a condition on that
+    // table, with its values, that selects exactly them, their ids in the
+    // order the rows were written.
+    struct HandedOver {
+        QString where;
+        QVariantList binds;
+    };
+    // New rows of a cached save, when there are at least `fromRows` of them,
+    // are written into `stagingTable` instead (a table of this connection
+    // with the update table's columns), and `handOver` then moves them into
+    // the update table, inside the save's transaction, and says where they
+    // are. Fewer rows go into the update table directly.
+    void setInsertVia(const QString &stagingTable, int fromRows, std::function<HandedOver()> handOver)
     {
         m_stagingTable = stagingTable;
+        m_handOverFrom = fromRows;
         m_handOver = std::move(handOver);
     }
     // A field that lives only in the client (selection marks, calculated values).
@@ -240,6 +249,8 @@ private:
     int rowsPerStatement() const;
     void insertStaged(const QVector<int> &rows);
     void reloadWrittenRows(const QVector<Row *> &rows);
+    QStringList completedColumns(const QVector<Row *> &rows);
+    void takeCompleted(Row &row, const QSqlQuery &q, const QStringList &names) const;
     void updateRow(Row &row);
     void deleteRow(const Row &row);
     int idOf(const Row &row) const;
@@ -252,7 +263,8 @@ private:
     QHash<QString, int> m_decimals;
     QString m_updateTable;
     QString m_stagingTable;
-    std::function<QVector<int>()> m_handOver;
+    int m_handOverFrom = 0;
+    std::function<HandedOver()> m_handOver;
     bool m_cached = false;
     bool m_calculating = false;
     State m_state = State::Inactive;
