@@ -24,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QTableView>
@@ -217,7 +218,9 @@ void measure(DbConnection &db, int repeat)
     bill.reset();
     int serial = 0;
     const double bareSaveMs = medianMs(repeat, [&] {
-        const QString guid = QStringLiteral("BENCH-COUNT-%1").arg(++serial);
+        // Unique across runs on a reused history: a second header of the same
+        // guid would take these lines, which name their header by guid only.
+        const QString guid = QStringLiteral("BENCH-COUNT-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
         db.exec(QStringLiteral("INSERT INTO tb_in_out_main (create_date, crater_id, is_stop, sign, in_store_id, "
                                "bill_no, guid) VALUES (NOW(), 1, 0, 20, %1, '%2', '%2')")
