@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -71,14 +72,21 @@ std::unique_ptr<TfrmBill_KCPD> newCount()
     return bill;
 }
 
-// Counted quantities for every line: the book quantity, one less on every third line.
+// Counted quantities for every line: the book quantity, one less on every
+// third line, never below nothing (after years of generated sales most book
+// quantities are negative, and a count cannot find less than nothing); the
+// amount at the book's unit cost.
 void typeCounts(TfrmBill_KCPD &bill)
 {
     for (int row = 0; row < bill.lines().recordCount(); ++row) {
         bill.lines().setRecNo(row);
         const double book = bill.lines().value(QStringLiteral("page_quantity")).toDouble();
-        bill.lines().setValue(QStringLiteral("real_quantity"), row % 3 == 0 ? book - 1 : book);
-        bill.lines().setValue(QStringLiteral("real_amount"), bill.lines().value(QStringLiteral("page_amount")));
+        const double bookAmount = bill.lines().value(QStringLiteral("page_amount")).toDouble();
+        const double counted = std::max(0.0, row % 3 == 0 ? book - 1 : book);
+        bill.lines().setValue(QStringLiteral("real_quantity"), counted);
+        bill.lines().setValue(QStringLiteral("real_amount"), counted == book ? bookAmount
+                                                             : book > 0      ? counted * bookAmount / book
+                                                                             : 0.0);
         bill.lines().post();
     }
 }
