@@ -24,10 +24,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -70,14 +72,21 @@ std::unique_ptr<TfrmBill_KCPD> newCount()
     return bill;
 }
 
-// Counted quantities for every line: the book quantity, one less on every third line.
+// Counted quantities for every line: the book quantity, one less on every
+// third line, never below nothing (after years of generated sales most book
+// quantities are negative, and a count cannot find less than nothing); the
+// amount at the book's unit cost.
 void typeCounts(TfrmBill_KCPD &bill)
 {
     for (int row = 0; row < bill.lines().recordCount(); ++row) {
         bill.lines().setRecNo(row);
         const double book = bill.lines().value(QStringLiteral("page_quantity")).toDouble();
-        bill.lines().setValue(QStringLiteral("real_quantity"), row % 3 == 0 ? book - 1 : book);
-        bill.lines().setValue(QStringLiteral("real_amount"), bill.lines().value(QStringLiteral("page_amount")));
+        const double bookAmount = bill.lines().value(QStringLiteral("page_amount")).toDouble();
+        const double counted = std::max(0.0, row % 3 == 0 ? book - 1 : book);
+        bill.lines().setValue(QStringLiteral("real_quantity"), counted);
+        bill.lines().setValue(QStringLiteral("real_amount"), counted == book ? bookAmount
+                                                             : book > 0      ? counted * bookAmount / book
+                                                                             : 0.0);
         bill.lines().post();
     }
 }
@@ -217,7 +226,9 @@ void measure(DbConnection &db, int repeat)
     bill.reset();
     int serial = 0;
     const double bareSaveMs = medianMs(repeat, [&] {
-        const QString guid = QStringLiteral("BENCH-COUNT-%1").arg(++serial);
+        // Unique across runs on a reused history: a second header of the same
+        // guid would take these lines, which name their header by guid only.
+        const QString guid = QStringLiteral("BENCH-COUNT-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial);
         TransactionGuard tx(db);
         db.exec(QStringLiteral("INSERT INTO tb_in_out_main (create_date, crater_id, is_stop, sign, in_store_id, "
                                "bill_no, guid) VALUES (NOW(), 1, 0, 20, %1, '%2', '%2')")

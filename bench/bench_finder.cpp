@@ -95,14 +95,26 @@ void measureMemory(DbConnection &db, const QString &from, const QString &to)
         perRow = (heapInUse() - before) / std::max(1, rows);
         statement = finder.FDQuery1.sql();
     }
+    // The statement's values as the finder binds them: the period and the
+    // period's first and last bill id, which keep the read inside it (left
+    // unbound, they are null and the statement reads no row).
+    QVariantMap period{{QStringLiteral("start"), from}, {QStringLiteral("end"), to}};
+    {
+        QSqlQuery bounds = db.read(QStringLiteral("select min(id), max(id) from tb_in_out_main "
+                                                  "where create_date>=:start and create_date<=:end"),
+                                   {}, period);
+        bounds.next();
+        period.insert(QStringLiteral("firstId"), bounds.value(0));
+        period.insert(QStringLiteral("lastId"), bounds.value(1));
+    }
     const double before = heapInUse();
     double variantsPerRow = 0;
+    qsizetype variantRows = 0;
     {
-        const QList<QVariantList> kept =
-            readAll(db, statement, {}, {{QStringLiteral("start"), from}, {QStringLiteral("end"), to}});
-        variantsPerRow = (heapInUse() - before) / std::max<qsizetype>(1, kept.size());
+        const QList<QVariantList> kept = readAll(db, statement, {}, period);
+        variantRows = kept.size();
+        variantsPerRow = (heapInUse() - before) / std::max<qsizetype>(1, variantRows);
     }
-    const QVariantMap period{{QStringLiteral("start"), from}, {QStringLiteral("end"), to}};
     double columnsPerRow = 0;
     {
         const double start = heapInUse();
@@ -112,12 +124,13 @@ void measureMemory(DbConnection &db, const QString &from, const QString &to)
         columnsPerRow = (heapInUse() - start) / std::max(1, rows);
     }
     out() << QStringLiteral("单据查询 three years: memory per result row (%1 rows) | %2 bytes | the same "
-                            "statement's rows as QVariants | %3 bytes | target <= 400 bytes; in typed column "
+                            "statement's rows as QVariants (%5 rows) | %3 bytes | target <= 400 bytes; in typed column "
                             "arrays: %4 bytes")
                  .arg(rows)
                  .arg(perRow, 0, 'f', 0)
                  .arg(variantsPerRow, 0, 'f', 0)
                  .arg(columnsPerRow, 0, 'f', 0)
+                 .arg(variantRows)
           << Qt::endl;
 }
 
