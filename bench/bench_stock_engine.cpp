@@ -46,13 +46,18 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                  .arg(QStringLiteral("baseline"), -34)
           << Qt::endl;
 
+    // A routine called, then the result it left read to its last row.
+    const auto callAndRead = [&db](int times, const QString &call, const QString &read) {
+        return medianMs(times, [&] {
+            db.exec(call);
+            drain(db, read);
+        });
+    };
+
     if (wanted(QStringLiteral("stock"))) {
         report(QStringLiteral("sp_store_goods(0,0,0) + read"),
-               medianMs(repeat,
-                        [&] {
-                            db.exec(QStringLiteral("call sp_store_goods(0,0,0)"));
-                            drain(db, QStringLiteral("select * from temp_store_goods"));
-                        }),
+               callAndRead(repeat, QStringLiteral("call sp_store_goods(0,0,0)"),
+                           QStringLiteral("select * from temp_store_goods")),
                QStringLiteral("aggregate of all lines x headers"), medianMs(repeat, [&] { drain(db, bareAggregate); }),
                QStringLiteral("<= 1.5x baseline"));
 
@@ -61,21 +66,14 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                                      .arg(goods);
         const double oneGoodsMs = medianMs(repeat * 5, [&] { drain(db, oneGoods); });
         report(QStringLiteral("sp_store_goods(store,0,goods) + row"),
-               medianMs(repeat * 5,
-                        [&] {
-                            db.exec(QStringLiteral("call sp_store_goods(%1,0,%2)").arg(store).arg(goods));
-                            drain(db,
-                                  QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2")
-                                      .arg(store)
-                                      .arg(goods));
-                        }),
+               callAndRead(repeat * 5, QStringLiteral("call sp_store_goods(%1,0,%2)").arg(store).arg(goods),
+                           QStringLiteral("select * from  temp_store_goods where store_id=%1 and goods_id=%2")
+                               .arg(store)
+                               .arg(goods)),
                QStringLiteral("sum of one goods' lines"), oneGoodsMs, QStringLiteral("< 5 ms"));
         report(QStringLiteral("sp_get_goods_store + select"),
-               medianMs(repeat * 5,
-                        [&] {
-                            db.exec(QStringLiteral("call sp_get_goods_store(%1, %2, @q, @a)").arg(store).arg(goods));
-                            drain(db, QStringLiteral("select @q, @a"));
-                        }),
+               callAndRead(repeat * 5, QStringLiteral("call sp_get_goods_store(%1, %2, @q, @a)").arg(store).arg(goods),
+                           QStringLiteral("select @q, @a")),
                QStringLiteral("sum of one goods' lines"), oneGoodsMs, QStringLiteral("< 5 ms"));
     }
 
@@ -89,10 +87,9 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
             medianMs(repeat, [&] { drain(db, QStringLiteral("SELECT * FROM tb_stock_balance")); });
         for (const int monthsBack : {2, s.years * 6 + 1}) {
             const auto [monthFrom, monthTo] = monthBefore(db, monthsBack);
-            const double routine = medianMs(repeat, [&] {
-                db.exec(QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(monthFrom, monthTo));
-                drain(db, QStringLiteral("select * from temp_store_hz2"));
-            });
+            const double routine =
+                callAndRead(repeat, QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(monthFrom, monthTo),
+                            QStringLiteral("select * from temp_store_hz2"));
             const double aggregate = medianMs(repeat, [&] {
                 drain(db, QStringLiteral("SELECT d.goods_id, m.in_store_id, SUM(d.quantity), SUM(d.amount) "
                                          "FROM tb_in_out_main m JOIN tb_in_out_detail d ON d.main_id = m.id "
@@ -108,11 +105,8 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
 
     if (wanted(QStringLiteral("detail"))) {
         report(QStringLiteral("sp_store_mx(one month,0,0,goods) + read"),
-               medianMs(repeat * 3,
-                        [&] {
-                            db.exec(QStringLiteral("call sp_store_mx(%1,0,0,%2,0)").arg(period).arg(goods));
-                            drain(db, QStringLiteral("select * from tb_store_mx"));
-                        }),
+               callAndRead(repeat * 3, QStringLiteral("call sp_store_mx(%1,0,0,%2,0)").arg(period).arg(goods),
+                           QStringLiteral("select * from tb_store_mx")),
                QStringLiteral("all lines of the goods"),
                medianMs(repeat * 3,
                         [&] {
@@ -124,11 +118,8 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                QStringLiteral("well under 1 s"));
 
         report(QStringLiteral("sp_get_borrow_in(0,0,0) + read"),
-               medianMs(repeat,
-                        [&] {
-                            db.exec(QStringLiteral("call sp_get_borrow_in(0,0,0)"));
-                            drain(db, QStringLiteral("select * from tb_borrow_goods"));
-                        }),
+               callAndRead(repeat, QStringLiteral("call sp_get_borrow_in(0,0,0)"),
+                           QStringLiteral("select * from tb_borrow_goods")),
                QStringLiteral("aggregate of all lines x headers"), medianMs(repeat, [&] { drain(db, bareAggregate); }),
                QStringLiteral("-"));
     }

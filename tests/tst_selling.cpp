@@ -22,6 +22,23 @@
 
 using Kind = ScriptedInteraction::Kind;
 
+namespace {
+
+// A goods found in the entry bar of `bill` the way a clerk finds it: its bar
+// code scanned, or its goods number typed and Enter pressed.
+void findGoods(TfrmBaseBill &bill, BillEntryBar &bar, bool byBarcode)
+{
+    if (byBarcode) {
+        scan(bill, QStringLiteral("6901"));
+        return;
+    }
+    bar.rbGoodsNo->click();
+    bar.edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
+    QTest::keyClick(bar.edGoodsNo->lineEdit(), Qt::Key_Return);
+}
+
+} // namespace
+
 class TestSelling : public BillTestCase
 {
     Q_OBJECT
@@ -299,13 +316,7 @@ private slots:
         for (const auto &[customer, byBarcode, tip] : cases) {
             bar.setSalePriceTip({});
             QVERIFY(bill->document().setPartner(customer, QString()));
-            if (byBarcode) {
-                scan(*bill, QStringLiteral("6901"));
-            } else {
-                bar.rbGoodsNo->click();
-                bar.edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
-                QTest::keyClick(bar.edGoodsNo->lineEdit(), Qt::Key_Return);
-            }
+            findGoods(*bill, bar, byBarcode);
             for (QWidget *box : {static_cast<QWidget *>(bar.edBarcode), static_cast<QWidget *>(bar.edGoodsNo),
                                  static_cast<QWidget *>(bar.edGoodsName)})
                 QCOMPARE(box->toolTip(), tip);
@@ -339,12 +350,8 @@ private slots:
         for (const auto &[byBarcode, found, added, price, expectedReads] : cases) {
             choose(found);
             reads = 0;
-            if (byBarcode) {
-                scan(*bill, QStringLiteral("6901"));
-            } else {
-                bar.rbGoodsNo->click();
-                bar.edGoodsNo->lineEdit()->setText(QStringLiteral("G01"));
-                QTest::keyClick(bar.edGoodsNo->lineEdit(), Qt::Key_Return);
+            findGoods(*bill, bar, byBarcode);
+            if (!byBarcode) {
                 choose(added);
                 bill->btnOKClick();
             }
