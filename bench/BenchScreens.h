@@ -120,3 +120,30 @@ inline int fetchAll(DbConnection &db, const QString &sql, const QVariantList &bi
 {
     return int(readAll(db, sql, binds).size());
 }
+
+// Medians of the query button until the first page is painted and until every
+// row is painted (a result read page by page shows its first page before the
+// rest arrives, the window answering between pages), in milliseconds. The
+// first page is painted from the posted events alone: letting the event loop
+// run would also read the next page, which the person sees only later.
+struct QueryTimes {
+    double firstPage = 0;
+    double everyRow = 0;
+};
+inline QueryTimes queryToPaintedRows(TfrmBaseReport &screen, int repeat)
+{
+    std::vector<double> firstPage, everyRow;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        screen.cxButton1Click();
+        QCoreApplication::sendPostedEvents();
+        screen.cxGrid1->table()->viewport()->repaint();
+        firstPage.push_back(double(t.nsecsElapsed()) / 1e6);
+        while (screen.FDQuery1.isFetching())
+            QCoreApplication::processEvents();
+        paint(screen);
+        everyRow.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return {medianOf(std::move(firstPage)), medianOf(std::move(everyRow))};
+}

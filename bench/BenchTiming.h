@@ -14,6 +14,13 @@ inline QTextStream &out()
     return s;
 }
 
+// The middle one of a run's times.
+inline double medianOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Median time of `work` in milliseconds, each run after an untimed `prepare`.
 inline double medianMs(
     int repeat, const std::function<void()> &work, const std::function<void()> &prepare = [] {})
@@ -26,8 +33,7 @@ inline double medianMs(
         work();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianOf(std::move(times));
 }
 
 // Seconds `work` takes, run once.

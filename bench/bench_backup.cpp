@@ -7,7 +7,8 @@
 // slow steps; the restore's time is split into loading the scratch tables and
 // the swap with the balances. It is timed over the same data, over a few
 // changed lines (posted by the triggers) and over every line changed (the
-// balances rebuilt).
+// balances rebuilt), and into a new, empty database (the first restore on a
+// new machine).
 //
 // --backup-only stops after the backup and its baseline (the restores take minutes).
 //
@@ -71,6 +72,38 @@ void line(const QString &what, double seconds, qint64 bytes)
                  .arg(seconds, 6, 'f', 1)
                  .arg(double(bytes) / 1e6, 7, 'f', 1)
           << Qt::endl;
+}
+
+// The first restore on a new machine: a business database as the program
+// creates it (scripts/migrate; not timed), then the backup restored into it
+// by its administrator, as the baseline's mariadb loads into an empty one.
+double restoreIntoNewDatabase(const ConnectionSettings &s, const QString &file)
+{
+    const QString fresh = QStringLiteral("ck_bench_new");
+    asAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(fresh));
+    QProcess migrate;
+    migrate.start(QStringLiteral("scripts/migrate"),
+                  {fresh, QStringLiteral("--"), QStringLiteral("--no-defaults"),
+                   QStringLiteral("--socket=") + qEnvironmentVariable("CK_BENCH_SOCKET")});
+    if (!migrate.waitForFinished(-1) || migrate.exitCode() != 0)
+        throw DbError(QStringLiteral("scripts/migrate failed: ") + QString::fromUtf8(migrate.readAllStandardError()));
+    ConnectionSettings settings = s;
+    settings.database = fresh;
+    double seconds = 0;
+    {
+        DbConnection db(QStringLiteral("bench_new"));
+        db.configure(settings);
+        db.open();
+        if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+            throw DbError(QStringLiteral("the administrator cannot log in to the new database"));
+        Backup::Manifest manifest;
+        seconds = secondsOf([&] { manifest = Backup::restore(db, file, 0); });
+        if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")).toLongLong() !=
+            manifest.table(QStringLiteral("tb_in_out_detail"))->rows)
+            throw DbError(QStringLiteral("the new database lacks lines after the restore"));
+    }
+    asAdministrator(QStringLiteral("DROP DATABASE %1").arg(fresh));
+    return seconds;
 }
 
 void measure(DbConnection &db, const ConnectionSettings &s, bool backupOnly)
@@ -151,11 +184,14 @@ void measure(DbConnection &db, const ConnectionSettings &s, bool backupOnly)
     const double loadSeconds = secondsOf([&] { runTool(s, QStringLiteral("mariadb"), {kLoadDatabase}, dump, {}); });
     asAdministrator(QStringLiteral("DROP DATABASE %1").arg(kLoadDatabase));
     line(QStringLiteral("baseline: mariadb loading the dump"), loadSeconds, QFileInfo(dump).size());
-    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×); stock before %4, after the "
-                            "restores %5, lines %6")
+    const double freshSeconds = restoreIntoNewDatabase(s, file);
+    line(QStringLiteral("restore into a new, empty database (数据恢复)"), freshSeconds, made.size);
+    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×, into a new database %4×); "
+                            "stock before %5, after the restores %6, lines %7")
                  .arg(backupSeconds / dumpSeconds, 0, 'f', 2)
                  .arg(restoreSeconds / loadSeconds, 0, 'f', 2)
                  .arg(changedSeconds / loadSeconds, 0, 'f', 2)
+                 .arg(freshSeconds / loadSeconds, 0, 'f', 2)
                  .arg(before, after, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")))
           << Qt::endl;
     QFile log(slowLog);

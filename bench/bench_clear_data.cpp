@@ -18,7 +18,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -120,13 +119,10 @@ int main(int argc, char **argv)
 
     try {
         DbConnection db(QStringLiteral("bench"));
-        db.configure(history.settings());
-        // The client waits at most ten minutes for an answer; clearing (and
-        // copying, and rolling back) a ten-year history takes longer, so
-        // the benchmark waits four hours to get the figure at all.
-        QSqlDatabase link = db.database();
-        link.setConnectOptions(link.connectOptions().replace(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=600"),
-                                                             QStringLiteral("MYSQL_OPT_READ_TIMEOUT=14400")));
+        // Clearing (and copying, and rolling back) a ten-year history takes
+        // longer than the program's connection waits for an answer: the
+        // benchmark waits as long as the clearing dialog's own connection.
+        db.configure(ClearData::connectionSettings(history.settings()));
         db.open();
         if (!run.reuse())
             generate(db, s);

@@ -182,6 +182,26 @@ void measureFinder(DbConnection &db, int repeat, const QString &from, const QStr
     run(unpaged, wholeFirst, whole);
     report(QStringLiteral("单据查询 %1: query to first page painted").arg(what), median(firstPage),
            QStringLiteral("same screen, whole result at once"), median(whole), QStringLiteral("< 0.5 s"));
+    // The period's id bounds that keep the page statements inside it: from the
+    // day bounds the server keeps, against the date index of every bill.
+    const QVariantList period{from, to};
+    report(QStringLiteral("单据查询 %1: the period's id bounds from tb_bill_day").arg(what),
+           medianMs(repeat,
+                    [&] {
+                        fetchAll(db,
+                                 QStringLiteral("select min(first_id), max(last_id) from tb_bill_day "
+                                                "where day >= date(?) and day <= date(?)"),
+                                 period);
+                    }),
+           QStringLiteral("min(id), max(id) over the date index"),
+           medianMs(repeat,
+                    [&] {
+                        fetchAll(db,
+                                 QStringLiteral("select min(id), max(id) from tb_in_out_main "
+                                                "where create_date >= ? and create_date <= ?"),
+                                 period);
+                    }),
+           QStringLiteral("-"));
 }
 
 void measureLog(DbConnection &db, int repeat, const QString &day, const QString &user, const QString &module)

@@ -1,7 +1,9 @@
 // Times the stock screens on a generated history: from the query button to a
 // painted grid, next to the routine call and the read of its result measured
-// alone in the same run; the summary's rows opening in the grid, the movement
-// detail grouping its rows, and the warning list opening.
+// alone in the same run; for the movement summary and detail, of a recent
+// month and one halfway through the history, to the first page painted and to
+// every row painted; the movement detail grouping its rows, and the warning
+// list opening.
 //
 //   bench/run bench_reports [--lines N] [--bills N] [--goods N] [--stores N] [--repeat N] [--reuse]
 #include "BenchHistory.h"
@@ -24,11 +26,28 @@
 
 namespace {
 
-// A screen whose result can be opened without calling its routine.
-template <class Screen>
-struct Opened : Screen {
-    using TfrmBaseReport::openResult;
-};
+// A movement report over a month: its routine's call alone, the call and
+// the read of its whole result alone, and on the screen the query button to
+// the first page painted and to every row painted.
+void movementReport(DbConnection &db, int repeat, TfrmBaseReport &screen, const QString &call, const QString &start,
+                    const QString &end, const QString &month)
+{
+    showScreen(screen);
+    setPeriod(screen, start, end);
+    const QString resultSql = screen.definition().call.resultSql;
+    const double called = medianMs(repeat, [&] { db.exec(call, DbConnection::Kind::Read); });
+    int rows = 0;
+    const double alone = medianMs(repeat, [&] {
+        db.exec(call, DbConnection::Kind::Read);
+        rows = fetchAll(db, resultSql);
+    });
+    const QueryTimes onScreen = queryToPaintedRows(screen, repeat);
+    const QString caption = screen.definition().caption;
+    report(QStringLiteral("%1 %2: query to first page painted").arg(caption, month), onScreen.firstPage,
+           QStringLiteral("call alone"), called, QStringLiteral("< 0.5 s"));
+    report(QStringLiteral("%1 %2: query to every row painted (%3 rows)").arg(caption, month).arg(rows),
+           onScreen.everyRow, QStringLiteral("call + read alone"), alone, QStringLiteral("<= 1.3x"));
+}
 
 void measure(DbConnection &db, int repeat)
 {
@@ -52,48 +71,20 @@ void measure(DbConnection &db, int repeat)
         report(QStringLiteral("货品库存表: query to painted grid (%1 rows)").arg(rows), onScreen,
                QStringLiteral("call + read alone"), alone, QStringLiteral("<= 1.3x"));
     }
-    {
-        Opened<TfrmReportGoodsStoreHZ> screen;
-        showScreen(screen);
-        setPeriod(screen, from, to);
-        const QString call = QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(from, to);
-        int rows = 0;
-        const double alone = medianMs(repeat, [&] {
-            db.exec(call, DbConnection::Kind::Read);
-            rows = fetchAll(db, screen.definition().call.resultSql);
-        });
-        const double onScreen = medianMs(repeat, [&] {
-            screen.cxButton1Click();
-            paint(screen);
-        });
-        report(QStringLiteral("货品收发汇总表: query to painted grid (%1 rows)").arg(rows), onScreen,
-               QStringLiteral("call + read alone"), alone, QStringLiteral("<= 1.3x"));
-        const double opening = medianMs(
-            repeat,
-            [&] {
-                screen.openResult(screen.definition().call.resultSql);
-                paint(screen);
-            },
-            [&] { db.exec(call, DbConnection::Kind::Read); });
-        const double read = medianMs(repeat, [&] { fetchAll(db, screen.definition().call.resultSql); });
-        report(QStringLiteral("货品收发汇总表: result into the painted grid"), opening, QStringLiteral("read alone"),
-               read, QStringLiteral("< 1 s"));
-    }
-    {
+    // The two movement reports for a recent month and one halfway through the history.
+    for (const int monthsBack : {2, 18}) {
+        const auto [start, end] = monthBefore(db, monthsBack);
+        const QString month = QStringLiteral("%1 .. %2").arg(start, end);
+        {
+            TfrmReportGoodsStoreHZ screen;
+            movementReport(db, repeat, screen, QStringLiteral("call sp_store_hz('%1','%2',0,0,0)").arg(start, end),
+                           start, end, month);
+        }
         TfrmReportGoodsStoreMX screen;
-        showScreen(screen);
-        setPeriod(screen, from, to);
-        int rows = 0;
-        const double alone = medianMs(repeat, [&] {
-            db.exec(QStringLiteral("call sp_store_mx('%1','%2',0,0,0,0)").arg(from, to), DbConnection::Kind::Read);
-            rows = fetchAll(db, screen.definition().call.resultSql);
-        });
-        const double onScreen = medianMs(repeat, [&] {
-            screen.cxButton1Click();
-            paint(screen);
-        });
-        report(QStringLiteral("货品收发明细表: query to painted grid (%1 rows)").arg(rows), onScreen,
-               QStringLiteral("call + read alone"), alone, QStringLiteral("<= 1.3x"));
+        movementReport(db, repeat, screen, QStringLiteral("call sp_store_mx('%1','%2',0,0,0,0)").arg(start, end), start,
+                       end, month);
+        if (monthsBack != 2)
+            continue;
         GridView *grid = screen.cxGrid1;
         const double grouping = medianMs(
             repeat,

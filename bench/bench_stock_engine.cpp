@@ -117,11 +117,22 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                         }),
                QStringLiteral("well under 1 s"));
 
-        report(QStringLiteral("sp_get_borrow_in(0,0,0) + read"),
-               callAndRead(repeat, QStringLiteral("call sp_get_borrow_in(0,0,0)"),
-                           QStringLiteral("select * from tb_borrow_goods")),
+        const double borrowedIn = callAndRead(repeat, QStringLiteral("call sp_get_borrow_in(0,0,0)"),
+                                              QStringLiteral("select * from tb_borrow_goods"));
+        report(QStringLiteral("sp_get_borrow_in(0,0,0) + read"), borrowedIn,
                QStringLiteral("aggregate of all lines x headers"), medianMs(repeat, [&] { drain(db, bareAggregate); }),
                QStringLiteral("-"));
+        // What the routine added up before open borrowing was kept: every
+        // line of the two kinds, per goods and warehouse.
+        report(QStringLiteral("sp_get_borrow_in(0,0,0) + read"), borrowedIn,
+               QStringLiteral("the borrowing lines added up"),
+               medianMs(repeat,
+                        [&] {
+                            drain(db, QStringLiteral("SELECT goods_id, store_id, SUM(q), SUM(a) FROM v_stock_moves "
+                                                     "WHERE sign IN (4, 14) GROUP BY goods_id, store_id "
+                                                     "ORDER BY goods_id, store_id"));
+                        }),
+               QStringLiteral("< 500 ms"));
     }
 
     if (wanted(QStringLiteral("save"))) {

@@ -42,6 +42,8 @@ GRANT SELECT ON tb_stock_balance TO ck_client;
 GRANT SELECT ON tb_stock_month TO ck_client;
 GRANT SELECT ON tb_stock_start TO ck_client;
 GRANT SELECT ON tb_stock_checkpoint TO ck_client;
+GRANT SELECT ON tb_borrow_balance TO ck_client;
+GRANT SELECT ON tb_bill_day TO ck_client;
 GRANT SELECT ON tb_schema_version TO ck_client;
 GRANT SELECT ON tb_store_mx TO ck_client;
 GRANT SELECT ON tb_borrow_goods TO ck_client;

@@ -267,47 +267,72 @@ BEGIN
   END IF;
 END$$
 
--- Rows (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) of the bill lines dated
--- from p_from (inclusive) to p_to (exclusive), as start balance (p_as_start)
--- or as movements of the period (n counts them).
+-- The select list of a row of the gathering table of sp_stock_period from
+-- expressions: goods, store, start quantity and amount, in quantity and
+-- amount, out quantity and amount, number of movements. Its key is the goods
+-- and store in one number, so that the key's order is theirs.
+DROP FUNCTION IF EXISTS fn_period_row$$
+CREATE FUNCTION fn_period_row(p_goods TEXT, p_store TEXT, p_sq TEXT, p_sa TEXT, p_iq TEXT, p_ia TEXT,
+                              p_oq TEXT, p_oa TEXT, p_moves TEXT) RETURNS TEXT
+  DETERMINISTIC NO SQL
+BEGIN
+  RETURN CONCAT(
+    ' SELECT COALESCE(', p_goods, ', 0) * 4294967296 + COALESCE(', p_store, ', 0), NULLIF(', p_goods, ', 0), NULLIF(',
+    p_store, ', 0), ', p_sq, ', ', p_sa, ', ', p_iq, ', ', p_ia, ', ', p_oq, ', ', p_oa, ', ',
+    p_sq, ' + ', p_iq, ' - ', p_oq, ', ', p_sa, ' + ', p_ia, ' - ', p_oa, ', ', p_moves);
+END$$
+
+-- Rows (fn_period_row) of the bill lines dated from p_from (inclusive) to
+-- p_to (exclusive), as start balance (p_as_start) or as movements of the
+-- period.
 DROP FUNCTION IF EXISTS fn_summary_lines$$
 CREATE FUNCTION fn_summary_lines(p_from DATE, p_to DATE, p_as_start BOOLEAN, p_filter TEXT) RETURNS TEXT
   DETERMINISTIC NO SQL
 BEGIN
   RETURN CONCAT(
-    ' SELECT COALESCE(goods_id, 0), COALESCE(store_id, 0),',
-    IF(p_as_start, ' COALESCE(q, 0), COALESCE(a, 0), 0, 0, 0, 0, 0',
-       ' 0, 0, IF(dir = 1, COALESCE(q, 0), 0), IF(dir = 1, COALESCE(a, 0), 0),'
-       ' IF(dir = -1, -COALESCE(q, 0), 0), IF(dir = -1, -COALESCE(a, 0), 0), 1'),
+    IF(p_as_start, fn_period_row('goods_id', 'store_id', 'COALESCE(q, 0)', 'COALESCE(a, 0)', '0', '0', '0', '0', '0'),
+       fn_period_row('goods_id', 'store_id', '0', '0', 'IF(dir = 1, COALESCE(q, 0), 0)',
+                     'IF(dir = 1, COALESCE(a, 0), 0)', 'IF(dir = -1, -COALESCE(q, 0), 0)',
+                     'IF(dir = -1, -COALESCE(a, 0), 0)', '1')),
     ' FROM v_stock_moves WHERE create_date >= ', fn_quote_time(p_from),
     ' AND create_date < ', fn_quote_time(p_to), p_filter);
 END$$
 
--- Adds rows (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) selected by
--- p_rows to the scratch table temp_stock_moves, summing into the row of
--- their goods and store.
+-- Adds rows (fn_period_row) selected by p_rows to the gathering table
+-- p_table of sp_stock_period, summing into the row of their goods and store.
+-- The sums name the table (#): the rows' sources have columns of the same names.
 DROP PROCEDURE IF EXISTS sp_stock_moves_add$$
-CREATE PROCEDURE sp_stock_moves_add(IN p_rows TEXT)
+CREATE PROCEDURE sp_stock_moves_add(IN p_table VARCHAR(64), IN p_rows TEXT)
 BEGIN
   CALL sp_run_text(CONCAT(
-    'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n) ', p_rows,
-    ' ON DUPLICATE KEY UPDATE sq = sq + VALUES(sq), sa = sa + VALUES(sa), iq = iq + VALUES(iq),',
-    ' ia = ia + VALUES(ia), oq = oq + VALUES(oq), oa = oa + VALUES(oa), n = n + VALUES(n)'));
+    'INSERT INTO ', p_table, ' (id, goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,',
+    ' out_quantity, out_amount, end_quantity, end_amount, moves) ', p_rows, ' ON DUPLICATE KEY UPDATE ',
+    REPLACE(CONCAT(
+      '#.start_quantity = #.start_quantity + VALUES(start_quantity), #.start_amount = #.start_amount + VALUES(start_amount),',
+      ' #.in_quantity = #.in_quantity + VALUES(in_quantity), #.in_amount = #.in_amount + VALUES(in_amount),',
+      ' #.out_quantity = #.out_quantity + VALUES(out_quantity), #.out_amount = #.out_amount + VALUES(out_amount),',
+      ' #.end_quantity = #.end_quantity + VALUES(end_quantity), #.end_amount = #.end_amount + VALUES(end_amount),',
+      ' #.moves = #.moves + VALUES(moves)'), '#', p_table)));
 END$$
 
 -- Start balance and movements of [p_start, p_end) per goods and warehouse
--- into the scratch table temp_stock_moves (goods_id, store_id, sq, sa, iq,
--- ia, oq, oa, n: n counts the movements), keyed in goods and store order;
--- rows with neither (n = 0 and a start of 0) may be among them. The start
--- balance is the card of the start's quarter (computed first when missing),
--- the monthly movements from then to the start's month and the lines of that
--- month before the start; the period's whole months come from the monthly
--- movements, its partial months from the bill lines (found through the
--- headers' dates). Each part is added in a statement of its own to the card's
--- rows: grouping them all in one statement costs twice as much. An end
--- before the start leaves an empty period whose balance is the one at its end.
+-- into p_table, a new temporary table in memory of this connection with the
+-- summary's columns: id (the goods and store in one number, ordered as they
+-- are: the key), goods_id, store_id, start_, in_, out_ and end_quantity and
+-- _amount, sign (empty) and moves (the number of movements). Rows with
+-- neither (no movement and a start of 0) may be among them. The summary
+-- reads this table as its result, so nothing is copied after the gathering.
+-- The start balance is the card of the start's quarter (computed first when
+-- missing), the monthly movements from then to the start's month and the
+-- lines of that month before the start; the period's whole months come from
+-- the monthly movements, its partial months from the bill lines (found
+-- through the headers' dates). Each part is added in a statement of its own
+-- to the card's rows: grouping them all in one statement costs twice as
+-- much. An end before the start leaves an empty period whose balance is the
+-- one at its end.
 DROP PROCEDURE IF EXISTS sp_stock_period$$
-CREATE PROCEDURE sp_stock_period(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
+CREATE PROCEDURE sp_stock_period(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT,
+                                 IN p_table VARCHAR(64))
 BEGIN
   DECLARE v_cut DATE DEFAULT LEAST(p_start, p_end);
   DECLARE v_cut_month DATE DEFAULT fn_month_start(LEAST(p_start, p_end));
@@ -328,38 +353,43 @@ BEGIN
     SET v_whole_from = v_cut_month, v_whole_to = v_cut_month;
   END IF;
 
-  CALL sp_new_memory_temp('temp_stock_moves',
-    'goods_id int NOT NULL, store_id int NOT NULL, sq decimal(30,10) NOT NULL, sa decimal(30,10) NOT NULL,
-     iq decimal(30,10) NOT NULL, ia decimal(30,10) NOT NULL, oq decimal(30,10) NOT NULL,
-     oa decimal(30,10) NOT NULL, n int NOT NULL, PRIMARY KEY USING BTREE (goods_id, store_id)');
-  CALL sp_run_text(CONCAT(
-    'INSERT INTO temp_stock_moves (goods_id, store_id, sq, sa, iq, ia, oq, oa, n)',
-    ' SELECT goods_id, store_id, quantity, amount, 0, 0, 0, 0, 0',
+  -- Keyed in a tree, so that the rows are read a page at a time in key order.
+  CALL sp_new_memory_temp(p_table,
+    'id bigint NOT NULL, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
+     start_quantity decimal(30,10) NOT NULL, start_amount decimal(30,10) NOT NULL,
+     in_quantity decimal(30,10) NOT NULL, in_amount decimal(30,10) NOT NULL,
+     out_quantity decimal(30,10) NOT NULL, out_amount decimal(30,10) NOT NULL,
+     end_quantity decimal(30,10) NOT NULL, end_amount decimal(30,10) NOT NULL,
+     sign int DEFAULT NULL, moves int NOT NULL, PRIMARY KEY USING BTREE (id)');
+  CALL sp_stock_moves_add(p_table, CONCAT(
+    fn_period_row('goods_id', 'store_id', 'quantity', 'amount', '0', '0', '0', '0', '0'),
     ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_quarter), v_filter));
   IF v_quarter < v_cut_month THEN
-    CALL sp_stock_moves_add(CONCAT(
-      'SELECT goods_id, store_id, in_quantity - out_quantity, in_amount - out_amount, 0, 0, 0, 0, 0',
+    CALL sp_stock_moves_add(p_table, CONCAT(
+      fn_period_row('goods_id', 'store_id', 'in_quantity - out_quantity', 'in_amount - out_amount',
+                    '0', '0', '0', '0', '0'),
       ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
       ' AND month < ', fn_quote_time(v_cut_month), v_filter));
   END IF;
   IF v_cut > v_cut_month THEN
-    CALL sp_stock_moves_add(fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
+    CALL sp_stock_moves_add(p_table, fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
   END IF;
   IF v_whole_from < v_whole_to THEN
-    CALL sp_stock_moves_add(CONCAT(
-      'SELECT goods_id, store_id, 0, 0, in_quantity, in_amount, out_quantity, out_amount, moves',
+    CALL sp_stock_moves_add(p_table, CONCAT(
+      fn_period_row('goods_id', 'store_id', '0', '0', 'in_quantity', 'in_amount', 'out_quantity', 'out_amount',
+                    'moves'),
       ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_whole_from),
       ' AND month < ', fn_quote_time(v_whole_to), v_filter));
   END IF;
   IF p_end > p_start THEN
     IF v_whole_from = v_whole_to THEN
-      CALL sp_stock_moves_add(fn_summary_lines(p_start, p_end, FALSE, v_filter));
+      CALL sp_stock_moves_add(p_table, fn_summary_lines(p_start, p_end, FALSE, v_filter));
     ELSE
       IF p_start < v_whole_from THEN
-        CALL sp_stock_moves_add(fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
+        CALL sp_stock_moves_add(p_table, fn_summary_lines(p_start, v_whole_from, FALSE, v_filter));
       END IF;
       IF v_whole_to < p_end THEN
-        CALL sp_stock_moves_add(fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
+        CALL sp_stock_moves_add(p_table, fn_summary_lines(v_whole_to, p_end, FALSE, v_filter));
       END IF;
     END IF;
   END IF;
@@ -367,26 +397,23 @@ END$$
 
 -- Movement summary for [p_start, p_end) per goods and warehouse into
 -- temp_store_hz2, listing those with a start balance or a movement in the
--- period (sp_stock_period), in goods and store order.
+-- period (sp_stock_period gathers straight into it), in goods and store
+-- order of its key id.
 DROP PROCEDURE IF EXISTS sp_store_hz$$
 CREATE PROCEDURE sp_store_hz(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
   CALL sp_check_period(p_start, p_end);
-  CALL sp_reset_temp_store_hz2();
-  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods);
-  INSERT INTO temp_store_hz2 (goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount,
-                              out_quantity, out_amount, end_quantity, end_amount)
-  SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), sq, sa, iq, ia, oq, oa, sq + iq - oq, sa + ia - oa
-    FROM temp_stock_moves WHERE n > 0 OR sq <> 0 OR sa <> 0 ORDER BY goods_id, store_id;
-  DROP TEMPORARY TABLE temp_stock_moves;
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_store_hz2');
+  DELETE FROM temp_store_hz2 WHERE moves = 0 AND start_quantity = 0 AND start_amount = 0;
 END$$
 
 -- Every routine starts its result table afresh: a new, empty table is
 -- cheaper than deleting a large earlier result, whose pages a later small
 -- query would still have to scan. The client creates temp_store_goods and
--- temp_store_hz2 at start-up; they are rebuilt here with the same columns, in
--- memory (numbers only, so rows stay small), which halves the time to write a
--- result of every goods and store. A memory table's size limit is fixed when
+-- temp_store_hz2 at start-up; they are rebuilt in memory (numbers only, so
+-- rows stay small), which halves the time to write a result of every goods
+-- and store: temp_store_goods with the same columns, temp_store_hz2 by
+-- sp_stock_period with those columns among its own. A memory table's size limit is fixed when
 -- it is created: 1 GB, far above any stock list.
 -- Replaces a temporary table of the calling connection by a new, empty one in
 -- memory with the given columns; its size limit is fixed at creation.
@@ -416,17 +443,8 @@ BEGIN
      PRIMARY KEY (id), KEY ix_temp_store_goods_goods (goods_id)');
 END$$
 
+-- Replaced by the gathering of sp_stock_period.
 DROP PROCEDURE IF EXISTS sp_reset_temp_store_hz2$$
-CREATE PROCEDURE sp_reset_temp_store_hz2()
-BEGIN
-  CALL sp_new_memory_temp('temp_store_hz2',
-    'id int NOT NULL AUTO_INCREMENT, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
-     start_quantity decimal(20,10) DEFAULT NULL, start_amount decimal(20,10) DEFAULT NULL,
-     in_quantity decimal(20,10) DEFAULT NULL, in_amount decimal(20,10) DEFAULT NULL,
-     out_quantity decimal(20,10) DEFAULT NULL, end_quantity decimal(20,10) DEFAULT NULL,
-     end_amount decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL,
-     sign int DEFAULT NULL, PRIMARY KEY (id)');
-END$$
 
 -- Result tables shared by name with every client: each call fills a
 -- temporary table of the same name, private to the calling connection, which
@@ -470,7 +488,7 @@ CREATE PROCEDURE sp_store_mx(IN p_start DATE, IN p_end DATE, IN p_store INT, IN 
 BEGIN
   CALL sp_check_period(p_start, p_end);
   CALL sp_reset_store_mx();
-  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods);
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_stock_moves');
   CALL sp_run_text(CONCAT(
     'INSERT INTO tb_store_mx (goods_id, store_id, store_name, reason, create_date, bill_no, original_bill_no,',
     '   customer, depart, emp_name, creator, memo, detail_memo, sign,',
@@ -480,10 +498,11 @@ BEGIN
     '   x.iq, x.ia, x.oq, x.oa,',
     '   SUM(x.q) OVER w, SUM(x.a) OVER w',
     ' FROM (',
-    '   SELECT NULLIF(goods_id, 0) AS goods_id, NULLIF(store_id, 0) AS store_id, 0 AS part, NULL AS line_id,',
+    '   SELECT goods_id, store_id, 0 AS part, NULL AS line_id,',
     '     0 AS side, NULL AS main_id, ''期初结存'' AS reason, CAST(', fn_quote_time(p_start), ' AS DATETIME) AS create_date,',
-    '     NULL AS detail_memo, sq AS q, sa AS a, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
-    '   FROM temp_stock_moves WHERE n > 0', IF(COALESCE(p_idle, FALSE), ' OR sq <> 0 OR sa <> 0', ''),
+    '     NULL AS detail_memo, start_quantity AS q, start_amount AS a, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
+    '   FROM temp_stock_moves WHERE moves > 0',
+    IF(COALESCE(p_idle, FALSE), ' OR start_quantity <> 0 OR start_amount <> 0', ''),
     '   UNION ALL',
     '   SELECT goods_id, store_id, 1, line_id, side, main_id, reason, create_date, detail_memo, q, a,',
     '     IF(dir = 1, q, 0), IF(dir = 1, a, 0), IF(dir = -1, -q, 0), IF(dir = -1, -a, 0)',
@@ -501,36 +520,99 @@ BEGIN
   DROP TEMPORARY TABLE temp_stock_moves;
 END$$
 
--- Open borrowing per goods and warehouse into tb_borrow_goods: the stock
--- movements of the kind that opened the borrowing and of the kind that settles
--- it, summed with p_factor so that open borrowing counts positive. The headers
--- of the two kinds are found by kind (ix_main_sign), their lines by header id,
--- so the time follows the number of borrowing lines, not the whole history.
+-- The direction of open borrowing a bill kind moves (tb_borrow_balance):
+-- 1 for goods borrowed from partners, opened by "借货入库" (4) and settled by
+-- "借入还出" (14); -1 for goods lent to them, opened by "借货出库" (15) and
+-- settled by "借出还入" (5); 0 for every other kind. The quantity a line side
+-- moves times the direction is what it adds to open borrowing.
+DROP FUNCTION IF EXISTS fn_borrow_direction$$
+CREATE FUNCTION fn_borrow_direction(p_sign INT) RETURNS INT
+  DETERMINISTIC NO SQL
+BEGIN
+  RETURN CASE WHEN p_sign IN (4, 14) THEN 1 WHEN p_sign IN (5, 15) THEN -1 ELSE 0 END;
+END$$
+
+-- Open borrowing of one direction per goods and warehouse into
+-- tb_borrow_goods, in goods and warehouse order, from what the posting keeps
+-- in tb_borrow_balance: a pair appears once a line of the direction's kinds
+-- named it, also when what was borrowed has all come back (quantity 0), and
+-- goes when its last line goes. The time follows the pairs, not the lines.
 DROP PROCEDURE IF EXISTS sp_fill_borrow$$
-CREATE PROCEDURE sp_fill_borrow(IN p_opening_kind INT, IN p_settling_kind INT, IN p_factor INT,
-                                IN p_store INT, IN p_class BIGINT, IN p_goods INT)
+CREATE PROCEDURE sp_fill_borrow(IN p_direction INT, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
   CALL sp_reset_borrow_goods();
   CALL sp_run_text(CONCAT(
     'INSERT INTO tb_borrow_goods (goods_id, store_id, quantity, amount)',
-    ' SELECT goods_id, store_id, ', p_factor, ' * SUM(q), ', p_factor, ' * SUM(a)',
-    ' FROM v_stock_moves WHERE sign IN (', p_opening_kind, ', ', p_settling_kind, ')',
+    ' SELECT NULLIF(goods_id, 0), NULLIF(store_id, 0), quantity, amount',
+    ' FROM tb_borrow_balance WHERE direction = ', p_direction, ' AND entries > 0',
     fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods),
-    ' GROUP BY goods_id, store_id ORDER BY goods_id, store_id'));
+    ' ORDER BY direction, goods_id, store_id'));
 END$$
 
 -- Goods still borrowed from partners: "借货入库" (4) less "借入还出" (14).
 DROP PROCEDURE IF EXISTS sp_get_borrow_in$$
 CREATE PROCEDURE sp_get_borrow_in(IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
-  CALL sp_fill_borrow(4, 14, 1, p_store, p_class, p_goods);
+  CALL sp_fill_borrow(1, p_store, p_class, p_goods);
 END$$
 
 -- Goods still lent to partners: "借货出库" (15) less "借出还入" (5).
 DROP PROCEDURE IF EXISTS sp_get_borrow_out$$
 CREATE PROCEDURE sp_get_borrow_out(IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
-  CALL sp_fill_borrow(15, 5, -1, p_store, p_class, p_goods);
+  CALL sp_fill_borrow(-1, p_store, p_class, p_goods);
+END$$
+
+-- Adds one line side of a borrowing kind to open borrowing: p_q and p_a are
+-- its quantity and amount already times p_factor (1 or -1, adding or taking
+-- the side away). Called by sp_stock_post_line for those kinds only.
+DROP PROCEDURE IF EXISTS sp_borrow_post_side$$
+CREATE PROCEDURE sp_borrow_post_side(IN p_direction INT, IN p_goods INT, IN p_store INT, IN p_factor INT,
+                                     IN p_q DECIMAL(30,10), IN p_a DECIMAL(30,10))
+  MODIFIES SQL DATA
+BEGIN
+  INSERT INTO tb_borrow_balance (direction, goods_id, store_id, entries, quantity, amount)
+  VALUES (p_direction, p_goods, p_store, p_factor, p_direction * p_q, p_direction * p_a)
+  ON DUPLICATE KEY UPDATE entries = entries + p_factor, quantity = quantity + p_direction * p_q,
+                          amount = amount + p_direction * p_a;
+END$$
+
+-- Adds the lines of header p_main from id p_first on (saved together by
+-- sp_post_bill_lines) to open borrowing, when the header is of a borrowing
+-- kind: for every other kind this is one look at the header by its key.
+DROP PROCEDURE IF EXISTS sp_borrow_post_lines$$
+CREATE PROCEDURE sp_borrow_post_lines(IN p_main INT, IN p_first INT)
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_direction INT DEFAULT 0;
+  SELECT fn_borrow_direction(sign) INTO v_direction FROM tb_in_out_main WHERE id = p_main;
+  IF v_direction <> 0 THEN
+    INSERT INTO tb_borrow_balance (direction, goods_id, store_id, entries, quantity, amount)
+    SELECT * FROM (
+      SELECT v_direction AS d, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, COUNT(*) AS n,
+             v_direction * SUM(COALESCE(q, 0)) AS dq, v_direction * SUM(COALESCE(a, 0)) AS da
+        FROM v_stock_moves WHERE main_id = p_main AND line_id >= p_first
+       GROUP BY g, s) t
+    ON DUPLICATE KEY UPDATE entries = entries + t.n, quantity = quantity + t.dq, amount = amount + t.da;
+  END IF;
+END$$
+
+-- Recomputes open borrowing from the lines of the borrowing kinds (found
+-- through their headers' kind); part of sp_rebuild_balances.
+DROP PROCEDURE IF EXISTS sp_rebuild_borrow$$
+CREATE PROCEDURE sp_rebuild_borrow()
+BEGIN
+  DECLARE v_kinds TEXT;
+  SELECT GROUP_CONCAT(DISTINCT sign) INTO v_kinds FROM tb_stock_rule WHERE fn_borrow_direction(sign) <> 0;
+  DELETE FROM tb_borrow_balance;
+  IF v_kinds IS NOT NULL THEN
+    CALL sp_run_text(CONCAT(
+      'INSERT INTO tb_borrow_balance (direction, goods_id, store_id, entries, quantity, amount)',
+      ' SELECT fn_borrow_direction(sign) AS d, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, COUNT(*),',
+      '   SUM(fn_borrow_direction(sign) * COALESCE(q, 0)), SUM(fn_borrow_direction(sign) * COALESCE(a, 0))',
+      ' FROM v_stock_moves WHERE sign IN (', v_kinds, ')',
+      ' GROUP BY d, g, s'));
+  END IF;
 END$$
 
 -- Stock of one goods in one warehouse (0: all warehouses; goods 0: all goods);
@@ -566,7 +648,8 @@ DROP PROCEDURE IF EXISTS sp_stock_post_start_line$$
 DROP PROCEDURE IF EXISTS sp_stock_post_start_opening$$
 
 -- Adds p_factor (1 or -1) times the effect of one bill line: to the balances,
--- to its month's movements and to every listed card after its month. The
+-- to its month's movements, to every listed card after its month and, for
+-- the borrowing kinds only, to open borrowing. The
 -- line's store sides are read once from the view, by the line's own key (a
 -- condition on its header as well would let the server walk every line of
 -- the header, each time, on a bill of thousands of lines); each side then
@@ -579,15 +662,16 @@ CREATE PROCEDURE sp_stock_post_line(IN p_line INT, IN p_factor INT)
 BEGIN
   DECLARE v_done BOOLEAN DEFAULT FALSE;
   DECLARE v_month DATE;
-  DECLARE v_goods, v_store, v_dir INT;
+  DECLARE v_goods, v_store, v_dir, v_borrow INT;
   DECLARE v_q, v_a, v_iq, v_ia, v_oq, v_oa DECIMAL(30,10);
   DECLARE c_sides CURSOR FOR
-    SELECT month, COALESCE(goods_id, 0), COALESCE(store_id, 0), dir, COALESCE(q, 0), COALESCE(a, 0)
+    SELECT month, COALESCE(goods_id, 0), COALESCE(store_id, 0), dir, COALESCE(q, 0), COALESCE(a, 0),
+           fn_borrow_direction(sign)
       FROM v_stock_moves WHERE line_id = p_line;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = TRUE;
   OPEN c_sides;
   post: LOOP
-    FETCH c_sides INTO v_month, v_goods, v_store, v_dir, v_q, v_a;
+    FETCH c_sides INTO v_month, v_goods, v_store, v_dir, v_q, v_a, v_borrow;
     IF v_done THEN
       LEAVE post;
     END IF;
@@ -604,6 +688,9 @@ BEGIN
     INSERT INTO tb_stock_start (month, goods_id, store_id, quantity, amount)
     SELECT month, v_goods, v_store, v_q, v_a FROM tb_stock_checkpoint WHERE month > v_month
     ON DUPLICATE KEY UPDATE quantity = quantity + v_q, amount = amount + v_a;
+    IF v_borrow <> 0 THEN
+      CALL sp_borrow_post_side(v_borrow, v_goods, v_store, p_factor, v_q, v_a);
+    END IF;
   END LOOP;
   CLOSE c_sides;
 END$$
@@ -683,10 +770,10 @@ BEGIN
     -- Every column but the id (a test checks that none is missed).
     INSERT INTO tb_in_out_detail (create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
                                   price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
-                                  real_quantity, real_amount, sale_price, sale_amount)
+                                  real_quantity, real_amount, sale_price, sale_amount, bill_set)
     SELECT create_date, crater_id, is_stop, main_id, guid, goods_id, postion_id, quantity,
            price, amount, memo, in_reason, out_reason, page_quantity, page_amount,
-           real_quantity, real_amount, sale_price, sale_amount
+           real_quantity, real_amount, sale_price, sale_amount, bill_set
       FROM temp_bill_lines ORDER BY id;
     SET p_first = LAST_INSERT_ID(), @ck_clearing_bills = v_paused;
     DELETE FROM tb_bill_clearing WHERE token = v_token;
@@ -721,6 +808,7 @@ BEGIN
         JOIN (SELECT month FROM tb_stock_checkpoint LOCK IN SHARE MODE) c ON c.month > t.month
        GROUP BY mo, t.g, t.s) u
     ON DUPLICATE KEY UPDATE quantity = quantity + u.dq, amount = amount + u.da;
+    CALL sp_borrow_post_lines(p_main, p_first);
     DELETE FROM temp_bill_lines;
   END IF;
   IF v_own THEN
@@ -749,6 +837,31 @@ BEGIN
         FROM tb_stock_checkpoint) t
     ON DUPLICATE KEY UPDATE quantity = quantity + t.dq, amount = amount + t.da;
   END IF;
+END$$
+
+-- Widens the id bounds of the day of a bill dated p_date to take in its id
+-- p_id (tb_bill_day); an undated bill is in no period. Looks first without
+-- writing: a day's row is written only when a bill falls outside it.
+DROP PROCEDURE IF EXISTS sp_bill_day_note$$
+CREATE PROCEDURE sp_bill_day_note(IN p_date DATETIME, IN p_id INT)
+  MODIFIES SQL DATA
+BEGIN
+  -- INSERT IGNORE of a row that exists takes only a shared lock on it, so
+  -- clients saving bills of the same day at the same moment do not wait for
+  -- each other; only the first bill of a new block of 1,024 ids writes.
+  IF p_date IS NOT NULL THEN
+    INSERT IGNORE INTO tb_bill_day (day, block) VALUES (DATE(p_date), p_id DIV 1024);
+  END IF;
+END$$
+
+-- The id bounds of every day from the headers as they are; part of
+-- sp_rebuild_balances.
+DROP PROCEDURE IF EXISTS sp_rebuild_bill_days$$
+CREATE PROCEDURE sp_rebuild_bill_days()
+BEGIN
+  DELETE FROM tb_bill_day;
+  INSERT INTO tb_bill_day (day, block)
+  SELECT DISTINCT DATE(create_date), id DIV 1024 FROM tb_in_out_main WHERE create_date IS NOT NULL;
 END$$
 
 -- The header a line belongs to when it is written without main_id: the one
@@ -826,6 +939,7 @@ CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
   IF NOT fn_balances_paused() THEN
     CALL sp_stock_post_bill(NEW.id, 1);
+    CALL sp_bill_day_note(NEW.create_date, NEW.id);
   END IF;
   -- Lines written before their header, under its guid, join it now (also
   -- in a restore, whose rows may come in that order); their update triggers
@@ -848,6 +962,9 @@ BEGIN
   IF NOT (OLD.id <=> NEW.id AND OLD.sign <=> NEW.sign AND OLD.create_date <=> NEW.create_date
           AND OLD.in_store_id <=> NEW.in_store_id AND OLD.out_store_id <=> NEW.out_store_id) THEN
     CALL sp_stock_post_bill(NEW.id, 1);
+  END IF;
+  IF NOT (OLD.id <=> NEW.id AND OLD.create_date <=> NEW.create_date) THEN
+    CALL sp_bill_day_note(NEW.create_date, NEW.id);
   END IF;
 END$$
 
@@ -886,31 +1003,34 @@ BEGIN
   END IF;
 END$$
 
--- Recomputes the balance tables and the cards from opening stock and the bill
--- lines, in one transaction of the caller's. For data loaded or changed
+-- Recomputes the balance tables, the cards and open borrowing from opening
+-- stock and the bill lines, and the bills' day bounds from the headers, in one transaction of the caller's. For data loaded or changed
 -- around the triggers (a bulk load, a restored backup); run it while no bill
--- is saved.
+-- is saved. The bill lines are read once, into the months' movements; the
+-- balances follow from those (a month's received less issued is the sum of
+-- its lines' signed quantities and amounts) and so do the cards.
 DROP PROCEDURE IF EXISTS sp_rebuild_balances$$
 CREATE PROCEDURE sp_rebuild_balances()
 BEGIN
   DELETE FROM tb_stock_balance;
   DELETE FROM tb_stock_month;
   CALL sp_run_text(CONCAT(
-    'INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)',
-    ' SELECT g, s, SUM(e), SUM(dq), SUM(da) FROM (',
-    '   SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, 1 AS e,',
-    '     COALESCE(quantity, 0) AS dq, COALESCE(amount, 0) AS da FROM tb_store_begin WHERE del = 0',
-    '   UNION ALL',
-    '   SELECT COALESCE(goods_id, 0), COALESCE(store_id, 0), COUNT(*), SUM(COALESCE(q, 0)), SUM(COALESCE(a, 0))',
-    '     FROM v_stock_moves GROUP BY COALESCE(goods_id, 0), COALESCE(store_id, 0)',
-    ' ) t GROUP BY g, s'));
-  CALL sp_run_text(CONCAT(
     'INSERT INTO tb_stock_month (month, goods_id, store_id, moves, in_quantity, in_amount, out_quantity, out_amount)',
     ' SELECT month, COALESCE(goods_id, 0), COALESCE(store_id, 0), COUNT(*),',
     '   SUM(IF(dir = 1, COALESCE(q, 0), 0)), SUM(IF(dir = 1, COALESCE(a, 0), 0)),',
     '   SUM(IF(dir = -1, -COALESCE(q, 0), 0)), SUM(IF(dir = -1, -COALESCE(a, 0), 0))',
     ' FROM v_stock_moves GROUP BY month, COALESCE(goods_id, 0), COALESCE(store_id, 0)'));
+  CALL sp_run_text(CONCAT(
+    'INSERT INTO tb_stock_balance (goods_id, store_id, entries, quantity, amount)',
+    ' SELECT g, s, SUM(e), SUM(dq), SUM(da) FROM (',
+    '   SELECT COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, 1 AS e,',
+    '     COALESCE(quantity, 0) AS dq, COALESCE(amount, 0) AS da FROM tb_store_begin WHERE del = 0',
+    '   UNION ALL',
+    '   SELECT goods_id, store_id, moves, in_quantity - out_quantity, in_amount - out_amount FROM tb_stock_month',
+    ' ) t GROUP BY g, s'));
   CALL sp_rebuild_stock_cards();
+  CALL sp_rebuild_borrow();
+  CALL sp_rebuild_bill_days();
 END$$
 
 -- Replaced by sp_rebuild_stock_cards.
@@ -961,28 +1081,37 @@ BEGIN
   END IF;
 END$$
 
--- Deletes every bill, headers first, then lines, in the caller's
--- transaction. Taking each line's effect out of the balances one by one
--- would cost a call per header and per line; instead the delete triggers
--- stand aside and the balances are rebuilt from what remains, the opening
--- stock. The triggers stand aside when @ck_clearing_bills holds a token of
--- tb_bill_clearing: a random one put there (and into the variable) here
--- only, and taken away again also when a delete fails. The client account
--- may set the variable but cannot read or write the table, so its own
--- deletes always go through the triggers. The variable belongs to this
--- connection alone, so other clients' triggers keep working meanwhile;
--- their bills wait for the deletes' locks.
+-- Deletes every bill in the caller's transaction. Taking each line's effect
+-- out of the balances one by one would cost a call per header and per line;
+-- instead the balances are rebuilt from what remains, the opening stock.
+-- Deleting the one row of tb_bill_set takes every header and line with it
+-- through their foreign keys, which fire no trigger (a row trigger's mere
+-- call doubles the time of deleting a line); the checks of foreign keys are
+-- on for it whatever the session set. Rows outside that set (bill_set not 1)
+-- are deleted plainly afterwards, with the delete triggers standing aside:
+-- they do when @ck_clearing_bills holds a token of tb_bill_clearing, a
+-- random one put there (and into the variable) here only, and taken away
+-- again also when a delete fails. The client account may set the variable
+-- but cannot read or write either table, so its own deletes always go
+-- through the triggers. The variable belongs to this connection alone, so
+-- other clients' triggers keep working meanwhile; their bills wait for the
+-- row's lock, and are saved after the clearing onto the rebuilt balances.
 DROP PROCEDURE IF EXISTS sp_clear_bills$$
 CREATE PROCEDURE sp_clear_bills()
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_token CHAR(64) CHARSET ascii DEFAULT SHA2(RANDOM_BYTES(32), 256);
+  DECLARE v_checks INT DEFAULT @@foreign_key_checks;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
-    SET @ck_clearing_bills = NULL;
+    SET @ck_clearing_bills = NULL, foreign_key_checks = v_checks;
     DELETE FROM tb_bill_clearing WHERE token = v_token;
     RESIGNAL;
   END;
+  SET foreign_key_checks = 1;
+  DELETE FROM tb_bill_set;
+  INSERT INTO tb_bill_set (id) VALUES (1);
+  SET foreign_key_checks = v_checks;
   INSERT INTO tb_bill_clearing (token) VALUES (v_token);
   SET @ck_clearing_bills = v_token;
   DELETE FROM tb_in_out_main;
@@ -1258,54 +1387,98 @@ BEGIN
   INSERT INTO tb_restore_run (token, started_at) VALUES (@ck_restore, NOW());
 END$$
 
--- Notes in temp_restore_changes which rows of a table a restore changes: the
--- table's rows that its scratch table lacks or holds otherwise (side -1, to
--- delete) and the scratch rows that the table lacks or holds otherwise (side
--- 1, to insert). Rows are the same when every column is, byte for byte (a
--- text that differs in case or trailing blanks only is a different row). A
--- restore mostly puts back data much like the current one (an undone
--- mistake), so only the rows that differ are written: every row written costs
--- its indexes and triggers. A table not keyed by its id is replaced whole
--- (side 0).
+-- Notes in temp_restore_changes which rows of a table a restore changes, by
+-- its id: side -1 a row the scratch table lacks (to delete), 1 a scratch row
+-- the table lacks (to insert), 2 a row both hold, otherwise (to update in
+-- place), -2 such a row whose change the table's update triggers would act
+-- on, or that changes a unique key (to delete and insert again: posting
+-- it takes it out and adds it again, and deletes first keep two rows that
+-- swap a unique value from colliding). The columns an update trigger names
+-- are those the stock follows, so an update in place of side 2 neither
+-- moves stock nor makes a trigger write anything. Rows are the same when
+-- every column is, byte for byte (a text that differs in case or trailing
+-- blanks only is a different row). A restore mostly puts back data much
+-- like the current one (an undone mistake), so only the rows that differ
+-- are written: every row written costs its indexes and triggers. A table
+-- not keyed by its id is replaced whole (side 0), and so is one of whose
+-- scratch rows more than half are new to it, when they are more than
+-- p_limit: emptying it and inserting every scratch row in the order of its
+-- key costs less than finding them one by one (a first restore into a new
+-- database). An update trigger acts only on a change of the columns it names.
 DROP PROCEDURE IF EXISTS sp_restore_compare$$
-CREATE PROCEDURE sp_restore_compare(IN p_table VARCHAR(64))
+CREATE PROCEDURE sp_restore_compare(IN p_table VARCHAR(64), IN p_limit INT)
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
-  DECLARE v_same TEXT;
+  DECLARE v_same, v_quiet TEXT;
+  DECLARE v_new, v_rows BIGINT;
   IF (SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.STATISTICS
        WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND INDEX_NAME = 'PRIMARY') <=> 'id' THEN
     SELECT GROUP_CONCAT(CONCAT('BINARY a.`', COLUMN_NAME, '` <=> BINARY b.`', COLUMN_NAME, '`') SEPARATOR ' AND ')
       INTO v_same FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table;
+    SELECT GROUP_CONCAT(CONCAT('BINARY a.`', c.COLUMN_NAME, '` <=> BINARY b.`', c.COLUMN_NAME, '`') SEPARATOR ' AND ')
+      INTO v_quiet FROM information_schema.COLUMNS c
+     WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME = p_table
+       AND (EXISTS (SELECT 1 FROM information_schema.TRIGGERS t
+                     WHERE t.EVENT_OBJECT_SCHEMA = DATABASE() AND t.EVENT_OBJECT_TABLE = p_table
+                       AND t.EVENT_MANIPULATION = 'UPDATE'
+                       AND (t.ACTION_STATEMENT LIKE CONCAT('%OLD.', c.COLUMN_NAME, '%')
+                            OR t.ACTION_STATEMENT LIKE CONCAT('%NEW.', c.COLUMN_NAME, '%')))
+            OR EXISTS (SELECT 1 FROM information_schema.STATISTICS s
+                        WHERE s.TABLE_SCHEMA = DATABASE() AND s.TABLE_NAME = p_table AND s.NON_UNIQUE = 0
+                          AND s.INDEX_NAME <> 'PRIMARY' AND s.COLUMN_NAME = c.COLUMN_NAME));
     CALL sp_exec_text(CONCAT('INSERT INTO temp_restore_changes (table_name, side, id) SELECT ''', p_table,
-                             ''', -1, a.id FROM `', p_table, '` a LEFT JOIN `', v_scratch, '` b ON b.id = a.id AND ',
-                             v_same, ' WHERE b.id IS NULL'));
-    CALL sp_exec_text(CONCAT('INSERT INTO temp_restore_changes (table_name, side, id) SELECT ''', p_table,
-                             ''', 1, a.id FROM `', v_scratch, '` a LEFT JOIN `', p_table, '` b ON b.id = a.id AND ',
-                             v_same, ' WHERE b.id IS NULL'));
+                             ''', IF(b.id IS NULL, -1, IF(', COALESCE(v_quiet, 'TRUE'), ', 2, -2)), a.id FROM `',
+                             p_table, '` a LEFT JOIN `', v_scratch, '` b ON b.id = a.id',
+                             ' WHERE b.id IS NULL OR NOT (', v_same, ')'));
+    -- The scratch rows whose id the table lacks: all but those of the table's
+    -- rows that the scratch table has too.
+    CALL sp_exec_text(CONCAT('SELECT (SELECT COUNT(*) FROM `', v_scratch, '`) - (SELECT COUNT(*) FROM `', p_table,
+                             '`) INTO @ck_restore_new'));
+    SELECT COUNT(*) INTO v_new FROM temp_restore_changes WHERE table_name = p_table AND side = -1;
+    SET v_new = v_new + @ck_restore_new, @ck_restore_new = NULL;
+    CALL sp_exec_text(CONCAT('SELECT COUNT(*) FROM `', v_scratch, '` INTO @ck_restore_rows'));
+    SET v_rows = @ck_restore_rows, @ck_restore_rows = NULL;
+    IF v_new > p_limit AND v_new * 2 > v_rows THEN
+      INSERT INTO temp_restore_changes (table_name, side, id) VALUES (p_table, 0, 0);
+    ELSEIF v_new > 0 THEN
+      CALL sp_exec_text(CONCAT('INSERT INTO temp_restore_changes (table_name, side, id) SELECT ''', p_table,
+                               ''', 1, a.id FROM `', v_scratch, '` a LEFT JOIN `', p_table,
+                               '` b ON b.id = a.id WHERE b.id IS NULL'));
+    END IF;
   ELSE
     INSERT INTO temp_restore_changes (table_name, side, id) VALUES (p_table, 0, 0);
   END IF;
 END$$
 
 -- Makes a table's rows those of its scratch table, in the caller's
--- transaction, writing only the rows sp_restore_compare noted. The inserted
--- rows are read from the scratch table alone: an INSERT that read its own
--- table would copy them into a temporary table first.
+-- transaction: all of them when sp_restore_compare noted the table as
+-- replaced whole (read in the order of the scratch table's primary key, the
+-- table's own), else only the rows it noted: deletes first, then updates in
+-- place, then inserts. The rows written are read from the scratch table
+-- alone: an INSERT that read its own table would copy them into a temporary
+-- table first.
 DROP PROCEDURE IF EXISTS sp_restore_table$$
 CREATE PROCEDURE sp_restore_table(IN p_table VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_scratch VARCHAR(64) DEFAULT CONCAT('tb_restore_', SUBSTRING(p_table, 4));
+  DECLARE v_set TEXT;
   IF EXISTS (SELECT 1 FROM temp_restore_changes WHERE table_name = p_table AND side = 0) THEN
     CALL sp_exec_text(CONCAT('DELETE FROM `', p_table, '`'));
     CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT * FROM `', v_scratch, '`'));
   ELSE
     CALL sp_exec_text(CONCAT('DELETE t FROM `', p_table, '` t JOIN temp_restore_changes c ON c.table_name = ''',
-                             p_table, ''' AND c.side = -1 AND c.id = t.id'));
+                             p_table, ''' AND c.side IN (-1, -2) AND c.id = t.id'));
+    IF EXISTS (SELECT 1 FROM temp_restore_changes WHERE table_name = p_table AND side = 2) THEN
+      SELECT GROUP_CONCAT(CONCAT('t.`', COLUMN_NAME, '` = r.`', COLUMN_NAME, '`')) INTO v_set
+        FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND COLUMN_NAME <> 'id';
+      CALL sp_exec_text(CONCAT('UPDATE `', p_table, '` t JOIN temp_restore_changes c ON c.table_name = ''', p_table,
+                               ''' AND c.side = 2 AND c.id = t.id JOIN `', v_scratch, '` r ON r.id = t.id SET ', v_set));
+    END IF;
     CALL sp_exec_text(CONCAT('INSERT INTO `', p_table, '` SELECT r.* FROM `', v_scratch,
                              '` r JOIN temp_restore_changes c ON c.table_name = ''', p_table,
-                             ''' AND c.side = 1 AND c.id = r.id'));
+                             ''' AND c.side IN (1, -2) AND c.id = r.id'));
   END IF;
 END$$
 
@@ -1358,10 +1531,12 @@ BEGIN
     IF v_done THEN
       LEAVE compare;
     END IF;
-    CALL sp_restore_compare(v_table);
+    CALL sp_restore_compare(v_table, c_post_limit);
   END LOOP;
   CLOSE c;
-  SET v_rebuild = (SELECT COUNT(*) > c_post_limit OR COALESCE(MAX(side = 0), FALSE) FROM temp_restore_changes
+  -- A row updated in place moves no stock; one deleted and inserted again is posted twice.
+  SET v_rebuild = (SELECT COALESCE(SUM(IF(side = -2, 2, side <> 2)) > c_post_limit OR MAX(side = 0), FALSE)
+                     FROM temp_restore_changes
                     WHERE table_name IN ('tb_in_out_main', 'tb_in_out_detail', 'tb_store_begin'));
   BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
@@ -1406,7 +1581,6 @@ BEGIN
   DELETE FROM tb_restore_run;
   SET @ck_restore = NULL, @ck_login_session = NULL;
   IF v_rebuild THEN
-    DELETE FROM tb_stock_start;
     CALL sp_rebuild_balances();
   END IF;
 END$$

@@ -203,6 +203,18 @@ Backup::Manifest unitsManifest(int schemaVersion, qint64 rows)
     return m;
 }
 
+// 14,641 lines of bill G6, more than the triggers would post in a restore.
+QString manyLines()
+{
+    const QString numbers = QStringLiteral("(select 0 i union all select 1 union all select 2 union all select 3 union "
+                                           "all select 4 union all select 5 union all select 6 union all select 7 "
+                                           "union all select 8 union all select 9 union all select 10)");
+    return QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                          "select 'G6', 1 + a.i % 2, a.i + 10 * b.i + 100 * c.i + 1000 * d.i, 1, a.i "
+                          "from %1 a, %1 b, %1 c, %1 d")
+        .arg(numbers);
+}
+
 // The permission bits of the owner, the group and the others.
 constexpr int kOwnerGroupOther = 0x7077;
 
@@ -285,43 +297,65 @@ private slots:
 
     // A restore writes only the rows that differ: the bill and opening-stock
     // rows among them go through the balance triggers when they are few,
-    // around them and a rebuild when they are many. Either way every row is
-    // the backup's and the stock is what a rebuild gives, the cards of
-    // earlier quarters too.
+    // around them and a rebuild when they are many; rows whose stock and
+    // unique keys stay are updated in place, and a table whose rows are
+    // mostly new is emptied and filled again whole. Either way every
+    // row is the backup's and the stock is what a rebuild gives, the cards
+    // of earlier quarters too. `history` is written before the backup,
+    // `changes` after it.
     void restoreKeepsTheStockOfARebuild_data()
     {
+        QTest::addColumn<QStringList>("history");
         QTest::addColumn<QStringList>("changes");
-        QTest::newRow("nothing changed") << QStringList();
-        QTest::newRow("a few bills changed") << QStringList{
-            QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
-                           "values (now() - interval 1 year, 0, 2, 0, 'OLD', 'OLD')"),
-            QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
-                           "values ('OLD', 2, 5, 1, 5), ('OLD', 1, 2, 3, 6)"),
-            QStringLiteral(
-                "update tb_in_out_detail set quantity = quantity + 1, amount = amount + 2 where guid = 'G4'"),
-            QStringLiteral("update tb_in_out_detail set goods_id = 2 where guid = 'G9' and goods_id = 1"),
-            QStringLiteral("update tb_in_out_main set in_store_id = 2 where guid = 'G8'"),
-            QStringLiteral("update tb_in_out_main set create_date = now() - interval 400 day where guid = 'G10'"),
-            QStringLiteral("delete from tb_in_out_main where guid = 'G5'"),
-            QStringLiteral("delete from tb_in_out_detail where guid in ('G5', 'G11')"),
-            QStringLiteral("update tb_store_begin set quantity = 7, amount = 17.5 where store_id = 1"),
-            QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
-                           "values (2, 1, 4, 1, 4)")};
-        QTest::newRow("more lines than posting them pays for") << QStringList{
-            QStringLiteral(
-                "insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
-                "select 'G6', 1 + a.i % 2, a.i + 10 * b.i + 100 * c.i + 1000 * d.i, 1, a.i from %1 a, %1 b, %1 c, %1 d")
-                .arg(QStringLiteral("(select 0 i union all select 1 union all "
-                                    "select 2 union all select 3 union all "
-                                    "select 4 union all select 5 union all "
-                                    "select 6 union all select 7 union all "
-                                    "select 8 union all select 9 union all "
-                                    "select 10)"))};
+        QTest::newRow("nothing changed") << QStringList() << QStringList();
+        QTest::newRow("a few bills changed")
+            << QStringList()
+            << QStringList{
+                   QStringLiteral(
+                       "insert into tb_in_out_main (create_date, sign, in_store_id, out_store_id, bill_no, guid) "
+                       "values (now() - interval 1 year, 0, 2, 0, 'OLD', 'OLD')"),
+                   QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, price, amount) "
+                                  "values ('OLD', 2, 5, 1, 5), ('OLD', 1, 2, 3, 6)"),
+                   QStringLiteral(
+                       "update tb_in_out_detail set quantity = quantity + 1, amount = amount + 2 where guid = 'G4'"),
+                   QStringLiteral("update tb_in_out_detail set goods_id = 2 where guid = 'G9' and goods_id = 1"),
+                   QStringLiteral("update tb_in_out_main set in_store_id = 2 where guid = 'G8'"),
+                   QStringLiteral(
+                       "update tb_in_out_main set create_date = now() - interval 400 day where guid = 'G10'"),
+                   QStringLiteral("delete from tb_in_out_main where guid = 'G5'"),
+                   QStringLiteral("delete from tb_in_out_detail where guid in ('G5', 'G11')"),
+                   QStringLiteral("update tb_store_begin set quantity = 7, amount = 17.5 where store_id = 1"),
+                   QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) "
+                                  "values (2, 1, 4, 1, 4)")};
+        QTest::newRow("more lines than posting them pays for") << QStringList() << QStringList{manyLines()};
+        QTest::newRow("most lines of the backup differ")
+            << QStringList{manyLines()}
+            << QStringList{QStringLiteral("update tb_in_out_detail set quantity = quantity + 1 where id % 10 <> 0"),
+                           QStringLiteral("delete from tb_in_out_detail where guid = 'G3'"),
+                           QStringLiteral("update tb_in_out_main set out_store_id = 2 where guid = 'G6'")};
+        // Updated in place, but for the lines moved to another bill: their
+        // update trigger would give them that bill's header.
+        QTest::newRow("every line changed where the stock does not look")
+            << QStringList{manyLines()}
+            << QStringList{QStringLiteral("update tb_in_out_detail set is_stop = 1 - is_stop, memo = 'x'"),
+                           QStringLiteral("update tb_in_out_detail set guid = 'G7' where guid = 'G8'"),
+                           QStringLiteral("update tb_in_out_main set memo = 'y' where guid = 'G6'")};
+        QTest::newRow("two rows swap a unique value")
+            << QStringList{QStringLiteral("insert into tb_bill_no (sign, bill_date, bill_no) values (0, curdate(), "
+                                          "'N1'), (0, curdate(), 'N2')")}
+            << QStringList{QStringLiteral("update tb_bill_no set bill_no = 'N0' where bill_no = 'N1'"),
+                           QStringLiteral("update tb_bill_no set bill_no = 'N1' where bill_no = 'N2'"),
+                           QStringLiteral("update tb_bill_no set bill_no = 'N2' where bill_no = 'N0'")};
+        QTest::newRow("every line of the backup is new")
+            << QStringList{manyLines()} << QStringList{QStringLiteral("delete from tb_in_out_detail")};
     }
 
     void restoreKeepsTheStockOfARebuild()
     {
+        QFETCH(QStringList, history);
         QFETCH(QStringList, changes);
+        for (const QString &statement : history)
+            fx->exec(statement);
         // Every quarter's card from the first bill on, as the history had them.
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         const QStringList before = contents();
@@ -335,6 +369,32 @@ private slots:
         QCOMPARE(contents(), before);
         QCOMPARE(stock(), stockBefore);
         checkStockAsRebuilt();
+    }
+
+    // A failure half-way through a table that is being replaced whole (here
+    // the server refuses one of its rows) takes back what was deleted and
+    // inserted: the rows and the stock are as they were before the restore.
+    void failureWhileReplacingATableChangesNothing()
+    {
+        fx->exec(manyLines());
+        const Backup::Made made = makeBackup(*fx, fx->workPath(QStringLiteral("f.ckbak")));
+        fx->exec(QStringLiteral("update tb_in_out_detail set quantity = quantity * 2"));
+        const QStringList before = contents();
+        const QStringList stockBefore = stock();
+        const QString failAt =
+            TestFixture::adminRows(QStringLiteral("select max(id) - 100 from tb_in_out_detail")).value(0);
+        TestFixture::adminExec(
+            QStringLiteral("create trigger tr_test_refuse before insert on tb_in_out_detail for each "
+                           "row follows tr_in_out_detail_bi if new.id = %1 then signal sqlstate "
+                           "'45000' set message_text = '磁盘已满'; end if")
+                .arg(failAt));
+        const QString error = restore(*fx, made.path);
+        TestFixture::adminExec(QStringLiteral("drop trigger tr_test_refuse"));
+        QVERIFY2(error.contains(QStringLiteral("磁盘已满")), qPrintable(error));
+        QCOMPARE(contents(), before);
+        QCOMPARE(stock(), stockBefore);
+        checkStockAsRebuilt();
+        QCOMPARE(scratchRows().filter(QRegularExpression(QStringLiteral(" [1-9]"))), QStringList());
     }
 
     void refusedFilesChangeNothing_data()

@@ -3,31 +3,43 @@
 // server equal to a rebuild afterwards, and an administrator always left.
 #include "StockHistory.h"
 #include "TestFixture.h"
+#include "admin/ClearData.h"
 #include "admin/uClearData.h"
+#include "data/DbError.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
 const QStringList kBalanceTables = {QStringLiteral("tb_stock_balance"), QStringLiteral("tb_stock_month")};
 
-// A trigger of the test's own that makes every delete from a table fail, removed again at the end of the scope.
-class RefusedDeletes
+// A delete trigger of the test's own on a table, removed again at the end of the scope.
+class DeleteTrigger
 {
 public:
-    explicit RefusedDeletes(const QString &table) : m_table(table)
+    DeleteTrigger(const QString &table, const QString &body)
     {
-        TestFixture::adminExec(QStringLiteral("create trigger tr_test_refuse before delete on %1 for each row "
-                                              "signal sqlstate '45000' set message_text = '测试：不许删除'")
-                                   .arg(table));
+        TestFixture::adminExec(
+            QStringLiteral("create trigger tr_test_delete before delete on %1 for each row %2").arg(table, body));
     }
-    ~RefusedDeletes() { TestFixture::adminExec(QStringLiteral("drop trigger if exists tr_test_refuse")); }
+    ~DeleteTrigger() { TestFixture::adminExec(QStringLiteral("drop trigger if exists tr_test_delete")); }
+};
 
-private:
-    QString m_table;
+// Makes every delete from a table fail.
+class RefusedDeletes : public DeleteTrigger
+{
+public:
+    explicit RefusedDeletes(const QString &table)
+        : DeleteTrigger(table, QStringLiteral("signal sqlstate '45000' set message_text = '测试：不许删除'"))
+    {}
 };
 
 } // namespace
@@ -84,6 +96,9 @@ private slots:
                  "insert into tb_bill_no (sign, bill_date, bill_no) values (0, '2024-01-05', 'CGYK202401050001')",
                  "insert into tb_report (formtype, report_name) values ('仓库', '仓库清单')",
                  "insert into tb_user_log (a_time, module, action, user_name) values (now(), '仓库', '浏览', '管理员')",
+                 // Rows outside the set of bills that one deletion clears (written so by hand) go too.
+                 "update tb_in_out_main set bill_set = null where guid = 'H2'",
+                 "update tb_in_out_detail set bill_set = null where guid = 'H4'",
              })
             fx->exec(QString::fromUtf8(sql));
         fx->ui().clear();
@@ -136,17 +151,20 @@ private slots:
         QTest::newRow("partners") << QStringList{"往来单位"} << QStringList{"tb_customer 0"};
         QTest::newRow("goods") << QStringList{"货品"} << QStringList{"tb_goods 0"};
         QTest::newRow("opening stock") << QStringList{"期初库存"} << QStringList{"tb_store_begin 0"};
-        QTest::newRow("bills") << QStringList{"出入库单据"} << QStringList{"tb_in_out_detail 0", "tb_in_out_main 0"};
+        QTest::newRow("bills") << QStringList{"出入库单据"}
+                               << QStringList{"tb_bill_day 0", "tb_borrow_balance 0", "tb_in_out_detail 0",
+                                              "tb_in_out_main 0"};
         QTest::newRow("log") << QStringList{"操作日志"} << QStringList{"tb_user_log 0"};
         QTest::newRow("opening stock and bills")
             << QStringList{"期初库存", "出入库单据"}
-            << QStringList{"tb_in_out_detail 0", "tb_in_out_main 0", "tb_store_begin 0"};
+            << QStringList{"tb_bill_day 0", "tb_borrow_balance 0", "tb_in_out_detail 0", "tb_in_out_main 0",
+                           "tb_store_begin 0"};
         QTest::newRow("everything") << QStringList{"仓库", "部门",     "职员",       "计量单位", "往来单位",
                                                    "货品", "期初库存", "出入库单据", "操作日志"}
-                                    << QStringList{"tb_customer 0", "tb_depart 0",        "tb_employee 2",
-                                                   "tb_goods 0",    "tb_in_out_detail 0", "tb_in_out_main 0",
-                                                   "tb_store 0",    "tb_store_begin 0",   "tb_unit 0",
-                                                   "tb_user_log 0"};
+                                    << QStringList{"tb_bill_day 0",      "tb_borrow_balance 0", "tb_customer 0",
+                                                   "tb_depart 0",        "tb_employee 2",       "tb_goods 0",
+                                                   "tb_in_out_detail 0", "tb_in_out_main 0",    "tb_store 0",
+                                                   "tb_store_begin 0",   "tb_unit 0",           "tb_user_log 0"};
     }
     void eachGroupClearsExactlyItsRows()
     {
@@ -257,12 +275,61 @@ private slots:
         verifyBalancesMatchRebuild();
     }
 
+    // Clearing the bills calls no delete trigger for the rows of the set of
+    // bills (only for a line written outside it). A bill saved by another
+    // client meanwhile waits for the clearing, then is saved onto the
+    // balances it rebuilt.
+    void theSetGoesWithoutTriggersAndABillSavedMeanwhileIsKept()
+    {
+        const int outside =
+            fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail where bill_set is null")).toInt();
+        QVERIFY(outside > 0);
+        QVERIFY(fx->scalar(QStringLiteral("select count(*) from tb_in_out_detail")).toInt() > outside);
+        // Removed at the end, after the clearing's transaction has let go of the table.
+        DeleteTrigger counted(QStringLiteral("tb_in_out_detail"),
+                              QStringLiteral("set @test_line_deletes = coalesce(@test_line_deletes, 0) + 1"));
+        const auto endTransaction = qScopeGuard([this] {
+            if (fx->db().inTransaction())
+                fx->db().rollback();
+        });
+        fx->db().beginTransaction();
+        fx->exec(QStringLiteral("call sp_clear_bills()"));
+        const int deleteTriggerCalls = fx->scalar(QStringLiteral("select @test_line_deletes")).toInt();
+        QString otherError;
+        std::jthread other([&] {
+            try {
+                DbConnection db(QStringLiteral("other client"));
+                db.configure(fx->dm().settings());
+                db.open();
+                db.exec(QStringLiteral("set session innodb_lock_wait_timeout = 60"));
+                db.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, guid) "
+                                       "values ('2025-03-01 10:00', 0, 1, 'LATE')"));
+                db.exec(QStringLiteral(
+                    "insert into tb_in_out_detail (guid, goods_id, quantity, amount) values ('LATE', 1, 4, 40)"));
+            } catch (const DbError &e) {
+                otherError = e.message();
+            }
+        });
+        QSqlQuery watcher(TestFixture::adminConnection(QStringLiteral("clearing watcher")));
+        QVERIFY(TestFixture::waitForBlockedSession(watcher));
+        fx->db().commit();
+        other.join();
+        QCOMPARE(deleteTriggerCalls, outside);
+        QCOMPARE(otherError, QString());
+        QCOMPARE(fx->rows(QStringLiteral("select guid from tb_in_out_main")), QStringList(QStringLiteral("LATE")));
+        QCOMPARE(
+            fx->rows(QStringLiteral("select quantity, amount from tb_stock_balance where goods_id=1 and store_id=1")),
+            QStringList(QStringLiteral("54 540")));
+        verifyBalancesMatchRebuild();
+    }
+
     // A statement that fails, before, inside or after the clearing of the bills, leaves every row where it was.
     void failureClearsNothing_data()
     {
         QTest::addColumn<QString>("refusingTable");
         QTest::newRow("partners, before the bills") << "tb_customer";
-        QTest::newRow("bill lines, inside the clearing of bills") << "tb_in_out_detail";
+        QTest::newRow("bill lines outside the set, inside the clearing of bills") << "tb_in_out_detail";
+        QTest::newRow("monthly movements, after the bills' rows inside their clearing") << "tb_stock_month";
         QTest::newRow("log, after the bills") << "tb_user_log";
     }
     void failureClearsNothing()
@@ -295,6 +362,44 @@ private slots:
         fx->exec(QStringLiteral("delete from tb_in_out_detail where guid='H5'"));
         QVERIFY(balances() != balancesBefore);
         verifyBalancesMatchRebuild();
+    }
+
+    // A clearing that keeps the server busy longer than the program's
+    // connection waits for an answer still ends well: it runs on a connection
+    // of its own that waits far longer, while the dialog stays responsive,
+    // shows it busy and cannot be closed.
+    void aLongClearingOutlastsTheProgramsWait()
+    {
+        QVERIFY(ClearData::connectionSettings(fx->dm().settings()).readTimeout >= 12 * 3600);
+        QCOMPARE(ClearData::connectionSettings(fx->dm().settings()).database, fx->dm().settings().database);
+
+        // The program's connection waits one second here; a statement of three gets no answer.
+        ConnectionSettings impatient = fx->dm().settings();
+        impatient.readTimeout = 1;
+        fx->db().configure(impatient);
+        fx->db().open();
+        QVERIFY_THROWS_EXCEPTION(DbError, fx->db().exec(QStringLiteral("do sleep(3)")));
+        fx->db().open();
+
+        DeleteTrigger slow(QStringLiteral("tb_unit"), QStringLiteral("do sleep(if(old.unit_name = '箱', 3, 0))"));
+        TfrmClearData dialog;
+        dialog.show();
+        QStringList seenWhileRunning;
+        QTimer::singleShot(500, &dialog, [&] {
+            dialog.reject();
+            seenWhileRunning << QString::number(dialog.isRunning()) << QString::number(dialog.isVisible())
+                             << QString::number(dialog.pbBusy->isVisible())
+                             << QString::number(dialog.btnsave->isEnabled())
+                             << QString::number(dialog.btncancel->isEnabled())
+                             << QString::number(dialog.grpChoice->isEnabled());
+        });
+        clear(dialog, {QStringLiteral("计量单位")});
+        QCOMPARE(fx->ui().texts(), QStringList({QStringLiteral("清除数据|确定要执行清除数据吗？"),
+                                                QStringLiteral("清除数据|清除数据执行成功!")}));
+        QCOMPARE(seenWhileRunning, QStringList({"1", "1", "1", "0", "0", "0"}));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.pbBusy->isVisible());
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_unit")).toInt(), 0);
     }
 
     // Clearing the employees keeps "admin" and "test"; it is refused when no

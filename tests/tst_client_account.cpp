@@ -257,6 +257,7 @@ private slots:
         QTest::newRow("delete monthly movements") << "delete from tb_stock_month";
         QTest::newRow("write a stock card") << "update tb_stock_start set quantity = 0";
         QTest::newRow("list a quarter as carded") << "insert into tb_stock_checkpoint values ('2020-01-01')";
+        QTest::newRow("write open borrowing") << "update tb_borrow_balance set quantity = 0";
         QTest::newRow("change a movement rule") << "update tb_stock_rule set side = -side";
         QTest::newRow("raise the schema version") << "update tb_schema_version set version = 999";
         QTest::newRow("add a schema version") << "insert into tb_schema_version values ('x', 999, 'x', now())";

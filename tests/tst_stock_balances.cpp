@@ -7,6 +7,7 @@
 #include "data/DbConnection.h"
 #include "data/DbError.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -37,12 +38,14 @@ class TestStockBalances : public QObject
     {
         const QStringList balances = TestFixture::rows(fx->db(), kBalanceRows);
         const QStringList months = TestFixture::rows(fx->db(), kMonthRows);
+        const QStringList borrowing = TestFixture::rows(fx->db(), kBorrowBalanceRows);
         QStringList cards;
         for (const QString &quarter : kQuarters)
             cards << TestFixture::rows(fx->db(), startBalanceRows(quarter));
         TestFixture::adminExec(QStringLiteral("call sp_rebuild_balances()"));
         QCOMPARE(balances, TestFixture::rows(fx->db(), kBalanceRows));
         QCOMPARE(months, TestFixture::rows(fx->db(), kMonthRows));
+        QCOMPARE(borrowing, TestFixture::rows(fx->db(), kBorrowBalanceRows));
         QStringList rebuilt;
         for (const QString &quarter : kQuarters)
             rebuilt << TestFixture::rows(fx->db(), startBalanceRows(quarter));
@@ -85,7 +88,7 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
 
     // Each step builds on the previous ones; after each, the balances equal a
-    // rebuild and the stock on hand equals the plain aggregate.
+    // rebuild and the stock on hand and open borrowing equal the plain aggregates.
     void editsKeepBalances_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -110,6 +113,13 @@ private slots:
         QTest::newRow("kind of a header changed") << QStringList{
             "update tb_in_out_main set sign = 11, out_store_id = 2, in_store_id = null where guid = 'H20'",
             "update tb_in_out_main set sign = 19, in_store_id = 3, out_store_id = 1 where guid = 'H21'"};
+        QTest::newRow("kind of a header changed into, between and out of borrowing") << QStringList{
+            "update tb_in_out_main set sign = 4, in_store_id = 2, out_store_id = null where guid = 'H22'",
+            "update tb_in_out_main set sign = 15, out_store_id = 3, in_store_id = null where guid = 'H23'",
+            "update tb_in_out_main set sign = 14, out_store_id = 1, in_store_id = null where sign = 4 "
+            "and guid <> 'H22' order by id limit 1",
+            "update tb_in_out_main set sign = 10, out_store_id = 2, in_store_id = null where sign = 5 "
+            "order by id limit 1"};
         QTest::newRow("lines deleted") << QStringList{"delete from tb_in_out_detail where id in (8, 9, 33)"};
         QTest::newRow("bill deleted, lines first") << QStringList{"delete from tb_in_out_detail where guid='H15'",
                                                                   "delete from tb_in_out_main where guid='H15'"};
@@ -154,7 +164,16 @@ private slots:
                    stagedLineStatements("S3", {"('S3', 1, -2, 10, -20)", "('S3', 5, 3, 7, 21)"}) +
                    QStringList{
                        "update tb_in_out_detail set quantity = 9, amount = 90 where guid = 'S2' and goods_id = 2",
-                       "delete from tb_in_out_detail where guid = 'S3' and quantity < 0"};
+                       "delete from tb_in_out_detail where guid = 'S3' and quantity < 0"} +
+                   QStringList{"insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                               "values ('2024-02-10 11:00', 4, 2, 'S4', 'S4')"} +
+                   stagedLineStatements("S4", {"('S4', 3, 5, 2, 10)", "('S4', 3, 1, 2, 2)", "('S4', 6, 4, 1, 4)"}) +
+                   QStringList{"insert into tb_in_out_main (create_date, sign, out_store_id, bill_no, guid) "
+                               "values ('2024-05-10 11:00', 15, 3, 'S5', 'S5')"} +
+                   stagedLineStatements("S5", {"('S5', 1, 2, 9, 18)", "('S5', null, 1, 1, 1)"}) +
+                   QStringList{
+                       "update tb_in_out_detail set quantity = 2, amount = 4 where guid = 'S4' and goods_id = 6",
+                       "delete from tb_in_out_detail where guid = 'S5' and goods_id is null"};
         QTest::newRow("nothing staged") << stagedLineStatements("H5", {}).mid(1);
     }
     void editsKeepBalances()
@@ -169,10 +188,22 @@ private slots:
                                            "(select min(m.id) from tb_in_out_main m where m.guid = d.guid))"))
                      .toInt(),
                  0);
+        // Every dated bill lies within an id block kept for its day: the bill
+        // finder takes a period's id bounds from those blocks.
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_in_out_main m where m.create_date is not null "
+                                           "and not exists (select 1 from tb_bill_day b where b.day = "
+                                           "date(m.create_date) and m.id between b.first_id and b.last_id)"))
+                     .toInt(),
+                 0);
         verifyCards();
         verifyBalancesMatchRebuild();
         QCOMPARE(afterCall(QStringLiteral("call sp_store_goods(0,0,0)"), kStoreGoodsRows),
                  TestFixture::rows(fx->db(), expectedStock(0, QString(), 0)));
+        const QStringList borrowedIn = afterCall(QStringLiteral("call sp_get_borrow_in(0,0,0)"), kBorrowRows);
+        QVERIFY(!borrowedIn.isEmpty());
+        QCOMPARE(borrowedIn, TestFixture::rows(fx->db(), expectedBorrow(1)));
+        QCOMPARE(afterCall(QStringLiteral("call sp_get_borrow_out(0,0,0)"), kBorrowRows),
+                 TestFixture::rows(fx->db(), expectedBorrow(-1)));
     }
 
     // A bill rolled back takes its balance changes with it.
@@ -191,6 +222,32 @@ private slots:
         QCOMPARE(TestFixture::rows(fx->db(), kBalanceRows), before);
         QCOMPARE(TestFixture::rows(fx->db(), kMonthRows), months);
         verifyCards();
+    }
+
+    // Two clients saving bills of the same day at the same moment: the
+    // second's note of the day's ids does not wait for the first to commit.
+    void sameDayNotesDoNotQueue()
+    {
+        QSqlDatabase first = TestFixture::adminConnection(QStringLiteral("tst_day_first"));
+        QSqlDatabase second = TestFixture::adminConnection(QStringLiteral("tst_day_second"));
+        const int block = 900;
+        QVERIFY(first.exec(QStringLiteral("call sp_bill_day_note('2031-03-04', %1)").arg(block * 1024 + 1))
+                    .lastError()
+                    .text()
+                    .isEmpty());
+        QVERIFY(first.transaction());
+        QVERIFY(first.exec(QStringLiteral("call sp_bill_day_note('2031-03-04 10:00', %1)").arg(block * 1024 + 2))
+                    .lastError()
+                    .text()
+                    .isEmpty());
+        second.exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+        const QString refused =
+            second.exec(QStringLiteral("call sp_bill_day_note('2031-03-04 10:01', %1)").arg(block * 1024 + 3))
+                .lastError()
+                .text();
+        first.rollback();
+        second.exec(QStringLiteral("delete from tb_bill_day where day = '2031-03-04'"));
+        QCOMPARE(refused, QString());
     }
 
     // A hand-over that fails midway, by the client's fault or the server's,

@@ -329,6 +329,52 @@ private slots:
                  expected);
     }
 
+    // A month of a large shop is tens of thousands of rows, here read in pages
+    // of two: the grid shows the first page while the rest is read, the
+    // footer says "读取中…" instead of a sum of some rows, and adds up every
+    // row once all are in; an export asked for meanwhile takes every row.
+    void largeResultsFillTheGridPageByPage_data()
+    {
+        QTest::addColumn<std::function<TfrmBaseReport *()>>("screen");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("inSum");
+        QTest::newRow("货品收发汇总表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreHZ; })
+                                        << 8 << "36.00";
+        // Per goods and warehouse its opening row and its receipt.
+        QTest::newRow("货品收发明细表") << std::function<TfrmBaseReport *()>([] { return new TfrmReportGoodsStoreMX; })
+                                        << 16 << "36.00";
+    }
+    void largeResultsFillTheGridPageByPage()
+    {
+        QFETCH(std::function<TfrmBaseReport *()>, screen);
+        QFETCH(int, rows);
+        QFETCH(QString, inSum);
+        for (const int store : {kMain, kBranch}) {
+            const double first = store == kMain ? 1 : 5;
+            addBill(*fx, 0, store, 0, QStringLiteral("2024-03-0%1 09:00:00").arg(store),
+                    {{kWrench, first, 1}, {kScrew, first + 1, 1}, {kPaper, first + 2, 1}, {kPen, first + 3, 1}});
+        }
+        std::unique_ptr<TfrmBaseReport> s(screen());
+        QCOMPARE(s->FDQuery1.pagedBy(), QStringLiteral("id"));
+        s->FDQuery1.setPagedBy(s->FDQuery1.pagedBy(), 2, 2);
+        s->show();
+        setPeriod(*s, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        GridView *grid = s->cxGrid1;
+        s->cxButton1Click();
+        QVERIFY(s->FDQuery1.isFetching());
+        QCOMPARE(s->FDQuery1.recordCount(), 2);
+        QVERIFY(grid->shownRowCount() >= 2);
+        QCOMPARE(grid->footerText(QStringLiteral("in_quantity")), QStringLiteral("读取中…"));
+        QTRY_VERIFY(!s->FDQuery1.isFetching());
+        QCOMPARE(s->FDQuery1.recordCount(), rows);
+        QCOMPARE(grid->footerText(QStringLiteral("in_quantity")), inSum);
+
+        s->cxButton1Click();
+        QVERIFY(s->FDQuery1.isFetching());
+        QCOMPARE(grid->exportTable().rows.size(), rows);
+        QCOMPARE(grid->footerText(QStringLiteral("in_quantity")), inSum);
+    }
+
     // A bill with a long remark: the remark is elided at the grid's widest text width, so the
     // balance stays on a 1600-pixel screen; a width set by hand wins at the next query.
     void longRemarkLeavesTheBalanceInSight()

@@ -343,7 +343,8 @@ private slots:
                            "and table_type = 'BASE TABLE' and table_name not in ('tb_goods', 'tb_goods_class', "
                            "'tb_store', 'tb_store_begin', 'tb_in_out_main', 'tb_in_out_detail', 'tb_employee', "
                            "'tb_user', 'tb_user_password', 'tb_stock_balance', 'tb_stock_month', 'tb_stock_start', "
-                           "'tb_stock_checkpoint', 'tb_login_session')"));
+                           "'tb_stock_checkpoint', 'tb_borrow_balance', 'tb_bill_day', "
+                           "'tb_login_session')"));
         QVERIFY(tables.contains(QStringLiteral("tb_role_rights")));
         for (const QString &table : tables)
             QCOMPARE(seedRows(table, kOld), seedRows(table, TestFixture::databaseName()));

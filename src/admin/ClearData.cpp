@@ -43,3 +43,10 @@ void ClearData::run(DbConnection &db, const QStringList &captions)
                 db.exec(sql);
     transaction.commit();
 }
+
+ConnectionSettings ClearData::connectionSettings(const ConnectionSettings &program)
+{
+    ConnectionSettings s = program;
+    s.readTimeout = kReadTimeout;
+    return s;
+}

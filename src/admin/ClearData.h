@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/DbConnection.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-class DbConnection;
 
 // Clearing business data: the groups of tables that can be emptied, and the
 // clearing itself, all chosen groups in one transaction.
@@ -23,5 +23,14 @@ const QVector<Group> &groups();
 // (the DbError goes on to the caller). Refused as a whole, with a DbError,
 // when clearing the employees would leave no administrator who can log in.
 void run(DbConnection &db, const QStringList &captions);
+
+// How long a clearing waits for the server's answer, in seconds: clearing
+// every bill of a ten-year history took ten minutes on a busy machine, as
+// long as the program's connection waits, so the clearing runs on a
+// connection of its own that waits a day.
+constexpr int kReadTimeout = 24 * 3600;
+
+// The connection settings of a clearing: the program's, waiting kReadTimeout.
+ConnectionSettings connectionSettings(const ConnectionSettings &program);
 
 } // namespace ClearData

@@ -1,13 +1,14 @@
 #include "uClearData.h"
 
 #include "ClearData.h"
-#include "data/DbError.h"
+#include "data/BackupTask.h"
 #include "data/uFunction.h"
 #include "data/udm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,12 @@ TfrmClearData::TfrmClearData(QWidget *parent) : TfrmBaseEdit(parent)
     auto *layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grpChoice);
+    pbBusy = new QProgressBar(Panel2);
+    pbBusy->setRange(0, 0);
+    pbBusy->setFormat(QStringLiteral("正在清除数据…"));
+    pbBusy->setTextVisible(true);
+    pbBusy->hide();
+    layout->addWidget(pbBusy);
     updateButtons();
 }
 
@@ -47,12 +54,39 @@ QCheckBox *TfrmClearData::checkBox(const QString &caption) const
 
 void TfrmClearData::updateButtons()
 {
-    btnsave->setEnabled(true);
-    btncancel->setEnabled(true);
+    btnsave->setEnabled(!m_running);
+    btncancel->setEnabled(!m_running);
+}
+
+void TfrmClearData::done(int result)
+{
+    if (!m_running)
+        TfrmBaseEdit::done(result);
+}
+
+void TfrmClearData::setRunning(bool running)
+{
+    m_running = running;
+    grpChoice->setEnabled(!running);
+    pbBusy->setVisible(running);
+    updateButtons();
+}
+
+QString TfrmClearData::clear(const QStringList &captions)
+{
+    BackupTask task(ClearData::connectionSettings(dm().settings()), Backup::sessionToken(dm().FDConnection1),
+                    [captions](DbConnection &db, const Backup::Progress &) { ClearData::run(db, captions); });
+    setRunning(true);
+    task.start();
+    const QString error = task.wait();
+    setRunning(false);
+    return error;
 }
 
 void TfrmClearData::btnsaveClick()
 {
+    if (m_running)
+        return;
     // Opening the dialog needs the read right only; emptying tables needs the delete right.
     if (!dm().requireUserRight(this, kCaption, QStringLiteral("can_del")))
         return;
@@ -62,10 +96,9 @@ void TfrmClearData::btnsaveClick()
     for (QCheckBox *box : std::as_const(checkBoxes))
         if (box->isChecked())
             chosen << box->text();
-    try {
-        ClearData::run(dm().FDConnection1, chosen);
-    } catch (const DbError &e) {
-        showError(this, QStringLiteral("清除数据没有完成，所有数据保持原样。\n") + e.message());
+    const QString error = clear(chosen);
+    if (!error.isEmpty()) {
+        showError(this, QStringLiteral("清除数据没有完成，所有数据保持原样。\n") + error);
         return;
     }
     showInfo(this, kCaption, QStringLiteral("清除数据执行成功!"));

@@ -9,10 +9,11 @@
 
 class QThread;
 
-// A backup or a restore on a connection of its own in a thread of its own, so
-// that the window stays responsive (and a scheduled backup never holds up
-// the login). The connection is given the login session of the program's
-// connection, for what only an administrator may do.
+// A backup, a restore or a clearing of business data on a connection of its
+// own in a thread of its own, so that the window stays responsive (and a
+// scheduled backup never holds up the login). The connection is given the
+// login session of the program's connection, for what only an administrator
+// may do.
 class BackupTask : public QObject
 {
     Q_OBJECT

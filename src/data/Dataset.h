@@ -104,6 +104,7 @@ public:
     // responsive and the first rows show at once. A page read later sees the
     // rows as they are then. Empty: the whole result at once.
     void setPagedBy(const QString &keyField, int firstPageRows = 500, int pageRows = 10000);
+    const QString &pagedBy() const { return m_pageKey; }
     // Pages still to come.
     bool isFetching() const { return m_fetching; }
     // Reads every page still to come now. Code that walks every row calls it

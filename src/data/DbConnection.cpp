@@ -176,8 +176,9 @@ void DbConnection::configure(const ConnectionSettings &s)
     // a dead server from freezing the window for long. With found rows an
     // update that changes nothing still counts the row it matched, so a count
     // of 0 means the row is gone or was changed by someone else.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=600;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS") +
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=600;CLIENT_FOUND_ROWS")
+                             .arg(s.readTimeout) +
                          (s.socket.isEmpty() ? QString() : QStringLiteral(";UNIX_SOCKET=") + s.socket));
 }
 

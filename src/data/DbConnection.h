@@ -18,6 +18,11 @@ struct ConnectionSettings {
     // The server's socket on this machine, instead of host and port (the
     // administrative account of scripts/backup); empty: over TCP.
     QString socket;
+    // How long the program waits for the server's answer to one statement,
+    // in seconds, before it takes the connection for lost. Work known to run
+    // longer (clearing every bill of a long history) uses a connection of its
+    // own that waits longer.
+    int readTimeout = 600;
 
     // The settings compiled into the program.
     static ConnectionSettings fixed();

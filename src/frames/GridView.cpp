@@ -23,6 +23,8 @@ namespace {
 GroupRowsModel *groupModelOf(const QTableView *table) { return qobject_cast<GroupRowsModel *>(table->model()); }
 // Rows a column is fitted to: enough to see what the data looks like, few enough to stay quick.
 constexpr int kFitRows = 300;
+// The footer's sums while the rest of a result is still being read.
+const QString kStillReading = QStringLiteral("读取中…");
 } // namespace
 
 GridView::GridView(QWidget *parent) : QWidget(parent)
@@ -232,6 +234,7 @@ void GridView::bindDataset()
     // anew would cost more than reading it): once the last page is there,
     // the whole result is sorted as the person asked.
     connectGuarded(ds, &Dataset::fetchFinished, this, [this] {
+        updateFooter();
         const QHeaderView *header = m_table->horizontalHeader();
         if (header->sortIndicatorSection() >= 0)
             m_filter->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -510,17 +513,21 @@ QString GridView::footerText(const QString &field) const
     if (c < 0 || !m_ds || !m_ds->isActive())
         return {};
     const GridColumn &col = m_columns[c];
+    if (col.summary == Summary::None)
+        return {};
+    // A sum of the rows read so far would pass for the result's: the footer
+    // says the rest is still coming instead.
+    if (m_ds->isFetching())
+        return kStillReading;
     const int rows = m_filter->rowCount();
     QString value;
     if (col.summary == Summary::Count) {
         value = QString::number(rows);
-    } else if (col.summary == Summary::Sum) {
+    } else {
         double sum = 0;
         for (int r = 0; r < rows; ++r)
             sum += m_ds->valueAt(m_filter->mapToSource(m_filter->index(r, 0)).row(), field).toDouble();
         value = QString::number(sum, 'f', GridDelegate::decimalsOf(col.decimalsKind));
-    } else {
-        return {};
     }
     return col.footerFormat.isEmpty() ? value : col.footerFormat.arg(value);
 }

@@ -104,7 +104,8 @@ public:
     // Every column in definition order, hidden ones included (except hidden client-only
     // ones, such as picker marks), with the width it has now.
     PrintColumns printColumns() const;
-    // Text of the footer under a field's column (empty when it has none).
+    // Text of the footer under a field's column (empty when it has none);
+    // "读取中…" while the rest of a result read page by page is still coming.
     QString footerText(const QString &field) const;
 
     // Many rows added at once (the lines of goods ticked in a picker): while

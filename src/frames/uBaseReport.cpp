@@ -82,6 +82,8 @@ TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     cxGrid1->setBandsVisible(m_def.bands);
     for (const CalculatedField &f : std::as_const(m_def.calculated))
         FDQuery1.addClientField(f.name, f.type);
+    if (!m_def.pagedBy.isEmpty())
+        FDQuery1.setPagedBy(m_def.pagedBy);
     QList<GridColumn> columns = m_def.columns;
     for (GridColumn &c : columns)
         if (const auto kind = m_def.sums.constFind(c.field); kind != m_def.sums.cend()) {

@@ -88,6 +88,10 @@ struct ReportDefinition {
     ReportFilters filters;
     ReportCall call;           // either a call …
     ReportStatement statement; // … or a composed statement
+    // A unique, never null number of the result's rows (Dataset::setPagedBy):
+    // a result of tens of thousands of rows shows its first page at once and
+    // the rest follows page by page in that field's order. Empty: read whole.
+    QString pagedBy;
     QList<GridColumn> columns;
     bool bands = false; // band headers shown
     QString groupField; // rows grouped by this field, every group open after a query

@@ -154,13 +154,15 @@ void TfrmReportFindBill::cxButton1Click()
     QString sql = mainSql + QStringLiteral(" and a.create_date>=:start and a.create_date<=:end"
                                            " and a.id>=:firstId and a.id<=:lastId");
     QVariantMap params = periodValues();
-    // The result is read a page at a time in the order of the bills' ids; the
-    // period's first and last id (one pass over the date index, no row read)
-    // keep each page's statement inside the period's ids. Without them the
-    // server would walk the ids from the oldest bill of the history to find
-    // the first bill of a recent month.
+    // The result is read a page at a time in the order of the bills' ids;
+    // bounds around the period's ids keep each page's statement inside them.
+    // Without them the server would walk the ids from the oldest bill of the
+    // history to find the first bill of a recent month. The server keeps each
+    // day's bounds (tb_bill_day), so they come from a row a day rather than
+    // from the date index's entry of every bill in the period.
     QSqlQuery bounds = FDQuery1.connection().read(
-        QStringLiteral("select min(id), max(id) from tb_in_out_main where create_date>=:start and create_date<=:end"),
+        QStringLiteral("select min(first_id), max(last_id) from tb_bill_day where day>=date(:start) and "
+                       "day<=date(:end)"),
         {}, params);
     bounds.next();
     params.insert(QStringLiteral("firstId"), bounds.value(0));

@@ -35,6 +35,8 @@ ReportDefinition storeSummary()
                        .formName = QStringLiteral("frmReportGoodsStoreHZ"),
                        .filters = stockFilters(true),
                        .call = {.procedure = QStringLiteral("sp_store_hz"), .resultSql = summaryResult()},
+                       // A row per goods and warehouse with stock: a hundred thousand in a large shop.
+                       .pagedBy = QStringLiteral("id"),
                        .bands = true,
                        .groupBox = true};
     d.columns = goodsColumns(QStringLiteral("货品"));

@@ -29,6 +29,9 @@ ReportDefinition storeDetail()
                        .call = {.procedure = QStringLiteral("sp_store_mx"),
                                 .resultSql = detailResult(),
                                 .flag = QStringLiteral("显示无发生货品")},
+                       // A month of a large history is tens of thousands of rows,
+                       // shown in the routine's order.
+                       .pagedBy = QStringLiteral("id"),
                        .bands = true,
                        .groupField = QStringLiteral("goods_no"),
                        .groupBox = true};
@@ -62,9 +65,4 @@ ReportDefinition storeDetail()
 
 } // namespace
 
-TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport(storeDetail(), parent)
-{
-    // A month of a large history is tens of thousands of rows: the first page
-    // shows at once, the rest follows in the routine's order.
-    FDQuery1.setPagedBy(QStringLiteral("id"));
-}
+TfrmReportGoodsStoreMX::TfrmReportGoodsStoreMX(QWidget *parent) : TfrmBaseReport(storeDetail(), parent) {}

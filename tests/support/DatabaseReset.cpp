@@ -11,8 +11,9 @@ namespace {
 const QString kSchemaVersion = QStringLiteral("tb_schema_version");
 // Filled by the stock triggers from opening stock and bill lines: emptied with
 // any reset and refilled by the triggers as those rows come back.
-const QStringList kTriggerKept{QStringLiteral("tb_stock_balance"), QStringLiteral("tb_stock_month"),
-                               QStringLiteral("tb_stock_start"), QStringLiteral("tb_stock_checkpoint")};
+const QStringList kTriggerKept{QStringLiteral("tb_stock_balance"),  QStringLiteral("tb_stock_month"),
+                               QStringLiteral("tb_stock_start"),    QStringLiteral("tb_stock_checkpoint"),
+                               QStringLiteral("tb_borrow_balance"), QStringLiteral("tb_bill_day")};
 
 // What the freshly loaded database looked like, once per test program.
 struct FreshState {

@@ -122,6 +122,25 @@ QString expectedSummary(const QString &start, const QString &end, int store, con
         .arg(before, within, kStockEffects, stockSelection(store, classNo, goods));
 }
 
+QString expectedBorrow(int direction)
+{
+    const auto [opening, settling] = direction == 1 ? std::pair{4, 14} : std::pair{15, 5};
+    return QStringLiteral("select goods_id, store_id, sum(q), sum(a) from ("
+                          " select d.goods_id, if(m.sign < 10, m.in_store_id, m.out_store_id) store_id,"
+                          "  if(m.sign = %1, 1, -1) * coalesce(d.quantity, 0) q,"
+                          "  if(m.sign = %1, 1, -1) * coalesce(d.amount, 0) a"
+                          " from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid"
+                          " where m.sign in (%1, %2)) b group by goods_id, store_id order by goods_id, store_id")
+        .arg(opening)
+        .arg(settling);
+}
+
+const QString kBorrowRows =
+    QStringLiteral("select goods_id, store_id, quantity, amount from tb_borrow_goods order by id");
+const QString kBorrowBalanceRows =
+    QStringLiteral("select direction, goods_id, store_id, entries, quantity, amount from tb_borrow_balance "
+                   "where entries <> 0 or quantity <> 0 or amount <> 0 order by direction, goods_id, store_id");
+
 const QString kStoreGoodsRows =
     QStringLiteral("select goods_id, store_id, quantity, amount from temp_store_goods order by id");
 const QString kSummaryRows = QStringLiteral(

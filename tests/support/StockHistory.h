@@ -34,6 +34,13 @@ QString expectedStock(int store, const QString &classNo, int goods);
 QString expectedSummary(const QString &start, const QString &end, int store, const QString &classNo, int goods);
 extern const QString kStoreGoodsRows;
 extern const QString kSummaryRows;
+// What sp_get_borrow_in (direction 1: kind 4 less kind 14) and
+// sp_get_borrow_out (-1: kind 15 less kind 5) must leave for the whole
+// history, as a plain query of the raw rows, and the query that reads it.
+QString expectedBorrow(int direction);
+extern const QString kBorrowRows;
+// tb_borrow_balance without rows whose lines have all been taken out again.
+extern const QString kBorrowBalanceRows;
 
 // The balance tables kept by the triggers, without rows whose entries have
 // all been taken out again (a rebuild drops those), in key order.
