@@ -1165,9 +1165,6 @@ BEGIN
     end_amount decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL, sign int(11) DEFAULT NULL,
     PRIMARY KEY (id)) ENGINE=InnoDB AUTO_INCREMENT=703 DEFAULT CHARSET=utf8;
   CREATE TEMPORARY TABLE temp_store_hz2 LIKE temp_store_hz;
-  -- The detail's result has columns the shared table lacks: "刷新" after a
-  -- reconnect reads this empty one.
-  CALL sp_reset_store_mx();
   -- A bill's new lines on their way to sp_post_bill_lines.
   CREATE TEMPORARY TABLE temp_bill_lines LIKE tb_in_out_detail;
 END$$
