@@ -322,25 +322,37 @@ END$$
 -- _amount, sign (empty) and moves (the number of movements). Rows with
 -- neither (no movement and a start of 0) may be among them. The summary
 -- reads this table as its result, so nothing is copied after the gathering.
--- The start balance is the card of the start's quarter (computed first when
--- missing), the monthly movements from then to the start's month and the
--- lines of that month before the start; the period's whole months come from
--- the monthly movements, its partial months from the bill lines (found
--- through the headers' dates). Each part is added in a statement of its own
--- to the card's rows: grouping them all in one statement costs twice as
--- much. An end before the start leaves an empty period whose balance is the
--- one at its end.
+-- With p_moved_only, the start balance is gathered only for the goods and
+-- stores that moved in the period (rows with moves > 0): the detail lists no
+-- others, and a month's movers are a quarter of the card's rows.
+-- The period's whole months come from the monthly movements, its partial
+-- months from the bill lines (found through the headers' dates). The start
+-- balance comes from the nearer stock card: the card of the start's quarter
+-- (computed first when missing) plus the monthly movements from then to the
+-- start's month, or, for the third month of a quarter, the next quarter's
+-- card (when listed) less the monthly movements of the start's month, one
+-- month instead of two; then the lines of the start's month before the
+-- start. Each part is added in a statement of its own: grouping them all in
+-- one statement costs twice as much. An end before the start leaves an empty
+-- period whose balance is the one at its end.
 DROP PROCEDURE IF EXISTS sp_stock_period$$
 CREATE PROCEDURE sp_stock_period(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT,
-                                 IN p_table VARCHAR(64))
+                                 IN p_table VARCHAR(64), IN p_moved_only BOOLEAN)
 BEGIN
   DECLARE v_cut DATE DEFAULT LEAST(p_start, p_end);
   DECLARE v_cut_month DATE DEFAULT fn_month_start(LEAST(p_start, p_end));
   DECLARE v_quarter DATE DEFAULT fn_quarter_start(LEAST(p_start, p_end));
+  DECLARE v_next DATE DEFAULT DATE_ADD(fn_quarter_start(LEAST(p_start, p_end)), INTERVAL 3 MONTH);
+  DECLARE v_back BOOLEAN;
   DECLARE v_whole_from DATE;
   DECLARE v_whole_to DATE;
   DECLARE v_filter TEXT;
-  CALL sp_stock_checkpoint_ensure(v_quarter);
+  DECLARE v_start_filter TEXT;
+  SET v_back = TIMESTAMPDIFF(MONTH, v_cut_month, v_next) < TIMESTAMPDIFF(MONTH, v_quarter, v_cut_month)
+               AND EXISTS (SELECT 1 FROM tb_stock_checkpoint WHERE month = v_next);
+  IF NOT v_back THEN
+    CALL sp_stock_checkpoint_ensure(v_quarter);
+  END IF;
   SET v_filter = CONCAT(fn_store_filter('store_id', p_store), fn_goods_filter('goods_id', p_class, p_goods));
 
   -- Whole months of the period: [v_whole_from, v_whole_to), empty when it has none.
@@ -361,19 +373,6 @@ BEGIN
      out_quantity decimal(30,10) NOT NULL, out_amount decimal(30,10) NOT NULL,
      end_quantity decimal(30,10) NOT NULL, end_amount decimal(30,10) NOT NULL,
      sign int DEFAULT NULL, moves int NOT NULL, PRIMARY KEY USING BTREE (id)');
-  CALL sp_stock_moves_add(p_table, CONCAT(
-    fn_period_row('goods_id', 'store_id', 'quantity', 'amount', '0', '0', '0', '0', '0'),
-    ' FROM tb_stock_start WHERE month = ', fn_quote_time(v_quarter), v_filter));
-  IF v_quarter < v_cut_month THEN
-    CALL sp_stock_moves_add(p_table, CONCAT(
-      fn_period_row('goods_id', 'store_id', 'in_quantity - out_quantity', 'in_amount - out_amount',
-                    '0', '0', '0', '0', '0'),
-      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
-      ' AND month < ', fn_quote_time(v_cut_month), v_filter));
-  END IF;
-  IF v_cut > v_cut_month THEN
-    CALL sp_stock_moves_add(p_table, fn_summary_lines(v_cut_month, v_cut, TRUE, v_filter));
-  END IF;
   IF v_whole_from < v_whole_to THEN
     CALL sp_stock_moves_add(p_table, CONCAT(
       fn_period_row('goods_id', 'store_id', '0', '0', 'in_quantity', 'in_amount', 'out_quantity', 'out_amount',
@@ -393,6 +392,35 @@ BEGIN
       END IF;
     END IF;
   END IF;
+
+  SET v_start_filter = v_filter;
+  IF p_moved_only THEN
+    DROP TEMPORARY TABLE IF EXISTS temp_period_moved;
+    CALL sp_run_text(CONCAT('CREATE TEMPORARY TABLE temp_period_moved (PRIMARY KEY (id)) ENGINE=MEMORY',
+                            ' SELECT id FROM ', p_table, ' WHERE moves > 0'));
+    SET v_start_filter = CONCAT(v_filter, ' AND COALESCE(goods_id, 0) * 4294967296 + COALESCE(store_id, 0)',
+                                ' IN (SELECT id FROM temp_period_moved)');
+  END IF;
+  CALL sp_stock_moves_add(p_table, CONCAT(
+    fn_period_row('goods_id', 'store_id', 'quantity', 'amount', '0', '0', '0', '0', '0'),
+    ' FROM tb_stock_start WHERE month = ', fn_quote_time(IF(v_back, v_next, v_quarter)), v_start_filter));
+  IF v_back THEN
+    CALL sp_stock_moves_add(p_table, CONCAT(
+      fn_period_row('goods_id', 'store_id', 'out_quantity - in_quantity', 'out_amount - in_amount',
+                    '0', '0', '0', '0', '0'),
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_cut_month),
+      ' AND month < ', fn_quote_time(v_next), v_start_filter));
+  ELSEIF v_quarter < v_cut_month THEN
+    CALL sp_stock_moves_add(p_table, CONCAT(
+      fn_period_row('goods_id', 'store_id', 'in_quantity - out_quantity', 'in_amount - out_amount',
+                    '0', '0', '0', '0', '0'),
+      ' FROM tb_stock_month WHERE month >= ', fn_quote_time(v_quarter),
+      ' AND month < ', fn_quote_time(v_cut_month), v_start_filter));
+  END IF;
+  IF v_cut > v_cut_month THEN
+    CALL sp_stock_moves_add(p_table, fn_summary_lines(v_cut_month, v_cut, TRUE, v_start_filter));
+  END IF;
+  DROP TEMPORARY TABLE IF EXISTS temp_period_moved;
 END$$
 
 -- Movement summary for [p_start, p_end) per goods and warehouse into
@@ -403,7 +431,7 @@ DROP PROCEDURE IF EXISTS sp_store_hz$$
 CREATE PROCEDURE sp_store_hz(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT)
 BEGIN
   CALL sp_check_period(p_start, p_end);
-  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_store_hz2');
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_store_hz2', FALSE);
   DELETE FROM temp_store_hz2 WHERE moves = 0 AND start_quantity = 0 AND start_amount = 0;
 END$$
 
@@ -449,21 +477,19 @@ DROP PROCEDURE IF EXISTS sp_reset_temp_store_hz2$$
 -- Result tables shared by name with every client: each call fills a
 -- temporary table of the same name, private to the calling connection, which
 -- hides the shared table from that connection only.
+-- The movement detail's rows hold only numbers (ids, the date, the figures):
+-- the names are joined when the client reads a page, so a month of tens of
+-- thousands of rows is written in memory, a few dozen bytes each.
 DROP PROCEDURE IF EXISTS sp_reset_store_mx$$
 CREATE PROCEDURE sp_reset_store_mx()
 BEGIN
-  DROP TEMPORARY TABLE IF EXISTS tb_store_mx;
-  CREATE TEMPORARY TABLE tb_store_mx (
-    id int NOT NULL AUTO_INCREMENT, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
-    store_name varchar(30) DEFAULT NULL, reason varchar(20) DEFAULT NULL, create_date datetime DEFAULT NULL,
-    bill_no varchar(30) DEFAULT NULL, original_bill_no varchar(30) DEFAULT NULL,
-    customer varchar(50) DEFAULT NULL, depart varchar(50) DEFAULT NULL,
-    emp_name varchar(30) DEFAULT NULL, creator varchar(30) DEFAULT NULL,
-    memo varchar(255) DEFAULT NULL, detail_memo varchar(50) DEFAULT NULL, sign int DEFAULT NULL,
-    in_quantity decimal(20,10) DEFAULT NULL, in_amount decimal(20,10) DEFAULT NULL,
-    out_quantity decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL,
-    quantity decimal(20,10) DEFAULT NULL, amount decimal(20,10) DEFAULT NULL,
-    PRIMARY KEY (id)) DEFAULT CHARSET=utf8mb4;
+  CALL sp_new_memory_temp('tb_store_mx',
+    'id int NOT NULL AUTO_INCREMENT, goods_id int DEFAULT NULL, store_id int DEFAULT NULL,
+     line_id int DEFAULT NULL, side int DEFAULT NULL, create_date datetime DEFAULT NULL,
+     in_quantity decimal(20,10) DEFAULT NULL, in_amount decimal(20,10) DEFAULT NULL,
+     out_quantity decimal(20,10) DEFAULT NULL, out_amount decimal(20,10) DEFAULT NULL,
+     change_quantity decimal(30,10) DEFAULT NULL, change_amount decimal(30,10) DEFAULT NULL,
+     PRIMARY KEY USING BTREE (id)');
 END$$
 
 DROP PROCEDURE IF EXISTS sp_reset_borrow_goods$$
@@ -477,46 +503,38 @@ BEGIN
 END$$
 
 -- Movement detail for [p_start, p_end) into tb_store_mx: per goods and
--- warehouse with a movement in the period an opening row "期初结存" with the
--- balance at p_start, then one row per movement in date order with the
--- balance after it. With p_idle, goods and warehouses that hold stock but did
--- not move in the period get their opening row too. The balances are those of
--- sp_stock_period.
+-- warehouse with a movement in the period an opening row (no line_id, the
+-- date p_start) whose change is the balance at p_start, then one row per
+-- movement in date order (then line and side) with its signed change, in
+-- the order of id. The balance after a row is the sum of the changes of its
+-- goods and warehouse up to it: the client adds them up as the rows arrive
+-- (docs/reports.md, "Running balances"), which costs the server a window
+-- over every row otherwise. With p_idle, goods and warehouses that hold
+-- stock but did not move in the period get their opening row too. The
+-- balances are those of sp_stock_period. The bill's and line's names and
+-- texts are joined by the statement that reads the rows.
 DROP PROCEDURE IF EXISTS sp_store_mx$$
 CREATE PROCEDURE sp_store_mx(IN p_start DATE, IN p_end DATE, IN p_store INT, IN p_class BIGINT, IN p_goods INT,
                              IN p_idle BOOLEAN)
 BEGIN
   CALL sp_check_period(p_start, p_end);
   CALL sp_reset_store_mx();
-  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_stock_moves');
+  CALL sp_stock_period(p_start, p_end, p_store, p_class, p_goods, 'temp_stock_moves', NOT COALESCE(p_idle, FALSE));
   CALL sp_run_text(CONCAT(
-    'INSERT INTO tb_store_mx (goods_id, store_id, store_name, reason, create_date, bill_no, original_bill_no,',
-    '   customer, depart, emp_name, creator, memo, detail_memo, sign,',
-    '   in_quantity, in_amount, out_quantity, out_amount, quantity, amount)',
-    ' SELECT x.goods_id, x.store_id, s.store_name, x.reason, x.create_date, m.bill_no, m.original_bill_no,',
-    '   c.customer_name, dp.depart_name, e.emp_name, cr.emp_name, m.memo, x.detail_memo, m.sign,',
-    '   x.iq, x.ia, x.oq, x.oa,',
-    '   SUM(x.q) OVER w, SUM(x.a) OVER w',
-    ' FROM (',
-    '   SELECT goods_id, store_id, 0 AS part, NULL AS line_id,',
-    '     0 AS side, NULL AS main_id, ''期初结存'' AS reason, CAST(', fn_quote_time(p_start), ' AS DATETIME) AS create_date,',
-    '     NULL AS detail_memo, start_quantity AS q, start_amount AS a, 0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa',
+    'INSERT INTO tb_store_mx (goods_id, store_id, line_id, side, create_date,',
+    '   in_quantity, in_amount, out_quantity, out_amount, change_quantity, change_amount)',
+    ' SELECT goods_id, store_id, line_id, side, create_date, iq, ia, oq, oa, q, a FROM (',
+    '   SELECT goods_id, store_id, 0 AS part, NULL AS line_id, 0 AS side,',
+    '     CAST(', fn_quote_time(p_start), ' AS DATETIME) AS create_date,',
+    '     0 AS iq, 0 AS ia, 0 AS oq, 0 AS oa, start_quantity AS q, start_amount AS a',
     '   FROM temp_stock_moves WHERE moves > 0',
     IF(COALESCE(p_idle, FALSE), ' OR start_quantity <> 0 OR start_amount <> 0', ''),
     '   UNION ALL',
-    '   SELECT goods_id, store_id, 1, line_id, side, main_id, reason, create_date, detail_memo, q, a,',
-    '     IF(dir = 1, q, 0), IF(dir = 1, a, 0), IF(dir = -1, -q, 0), IF(dir = -1, -a, 0)',
+    '   SELECT goods_id, store_id, 1, line_id, side, create_date,',
+    '     IF(dir = 1, q, 0), IF(dir = 1, a, 0), IF(dir = -1, -q, 0), IF(dir = -1, -a, 0), q, a',
     '   FROM ', fn_stock_moves(p_start, p_end, p_store, p_class, p_goods), ' v',
     ' ) x',
-    ' LEFT JOIN tb_in_out_main m ON m.id = x.main_id',
-    ' LEFT JOIN tb_store s ON s.id = x.store_id',
-    ' LEFT JOIN tb_customer c ON c.id = m.customer_id',
-    ' LEFT JOIN tb_depart dp ON dp.id = m.depart_id',
-    ' LEFT JOIN tb_employee e ON e.id = m.emp_id',
-    ' LEFT JOIN tb_employee cr ON cr.id = m.crater_id',
-    ' WINDOW w AS (PARTITION BY x.goods_id, x.store_id',
-    '   ORDER BY x.part, x.create_date, x.line_id, x.side ROWS UNBOUNDED PRECEDING)',
-    ' ORDER BY x.goods_id, x.store_id, x.part, x.create_date, x.line_id, x.side'));
+    ' ORDER BY goods_id, store_id, part, create_date, line_id, side'));
   DROP TEMPORARY TABLE temp_stock_moves;
 END$$
 

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QtTest>
+#include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -205,6 +207,56 @@ private slots:
         s.cxButton1Click();
         QCOMPARE(s.FDQuery1.recordCount(), 3);
         QCOMPARE(s.storeID, 0);
+    }
+
+    // A running balance adds each row's change, read as decimal text, to the
+    // balance of the row before it in the same run, exactly: the balance is
+    // the double nearest to the exact decimal sum, as the server's decimal
+    // arithmetic read as DOUBLE gives it, where adding doubles would drift.
+    void runningBalancesAddUpExactly_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // "<run> <change>", NULL for no change
+        QTest::addColumn<QStringList>("balances");
+        QTest::newRow("tenths") << QStringList{"1 0.1000000000", "1 0.2", "1 -0.3"} << QStringList{"0.1", "0.3", "0"};
+        QTest::newRow("each run from its own first row")
+            << QStringList{"1 5", "2 1.5", "2 -0.5", "3 -2", "3 NULL"} << QStringList{"5", "1.5", "1", "-2", "-2"};
+        QTest::newRow("twenty digits and ten places")
+            << QStringList{"1 12345678901234567890.1234567891", "1 -0.0000000001", "1 -12345678901234567890"}
+            << QStringList{"12345678901234567890.1234567891", "12345678901234567890.123456789", "0.123456789"};
+        QTest::newRow("more than ten places refused") << QStringList{"1 1", "1 0.12345678901"} << QStringList{};
+    }
+    void runningBalancesAddUpExactly()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, balances);
+        QStringList selects;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList parts = rows[i].split(QLatin1Char(' '));
+            const QString change =
+                parts[1] == QStringLiteral("NULL") ? parts[1] : QLatin1Char('\'') + parts[1] + QLatin1Char('\'');
+            selects << QStringLiteral("select %1 id, %2 run, %3 change_text").arg(i + 1).arg(parts[0], change);
+        }
+        ReportDefinition d{.caption = QStringLiteral("结存"), .formName = QStringLiteral("frmTestRunning")};
+        d.statement = {.compose = [&selects](const ReportClauses &) {
+            return selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by id");
+        }};
+        d.columns = {numberColumn(QStringLiteral("balance"), QStringLiteral("结存"))};
+        d.running = {{.name = QStringLiteral("balance"),
+                      .change = QStringLiteral("change_text"),
+                      .group = {QStringLiteral("run")}}};
+        TfrmBaseReport s(d);
+        s.show();
+        if (balances.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, s.cxButton1Click());
+            return;
+        }
+        s.cxButton1Click();
+        QStringList shown, expected;
+        for (int row = 0; row < s.FDQuery1.recordCount(); ++row)
+            shown << QString::number(s.FDQuery1.valueAt(row, QStringLiteral("balance")).toDouble(), 'g', 17);
+        for (const QString &b : std::as_const(balances))
+            expected << QString::number(std::strtod(b.toLatin1().constData(), nullptr), 'g', 17);
+        QCOMPARE(shown, expected);
     }
 
     void failingStatementLeavesTheGridEmpty()

@@ -28,8 +28,9 @@ class TestSellingStock : public QObject
             << afterCall(QStringLiteral("call sp_store_hz('2024-01-01','%1',0,0,0)").arg(end), kSummaryRows)
             << afterCall(
                    QStringLiteral("call sp_store_mx('2024-01-01','%1',0,0,0,1)").arg(end),
-                   QStringLiteral("select goods_id, store_id, in_quantity, in_amount, out_quantity, "
-                                  "out_amount, quantity, amount from tb_store_mx order by goods_id, store_id, id"))
+                   detailRows(QStringLiteral("goods_id, store_id, in_quantity, in_amount, out_quantity, out_amount, "
+                                             "quantity, amount"),
+                              {}, QStringLiteral("goods_id, store_id, id")))
             << afterCall(
                    QStringLiteral("call sp_get_borrow_in(0,0,0)"),
                    QStringLiteral(

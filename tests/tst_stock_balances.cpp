@@ -428,6 +428,15 @@ private slots:
         QTest::newRow("after every bill") << "2026-01-01"
                                           << "2026-02-01" << 0 << "0"
                                           << "" << 0;
+        // The third month of a quarter starts from the next quarter's card
+        // less its own month once a rebuild listed every card, from its own
+        // quarter's card plus two months where the next one has none.
+        QTest::newRow("third month, the next card listed") << "2024-12-01"
+                                                           << "2025-01-01" << 0 << "0"
+                                                           << "" << 0;
+        QTest::newRow("third month, mid-month, no next card") << "2099-12-10"
+                                                              << "2100-01-01" << 0 << "0"
+                                                              << "" << 0;
         QTest::newRow("end before start") << "2024-08-15"
                                           << "2024-06-10" << 0 << "0"
                                           << "" << 0;

@@ -1,5 +1,6 @@
 // The stock routines on the server, checked against figures computed by hand
 // for a small history that uses every bill kind and opening stock.
+#include "StockHistory.h"
 #include "TestFixture.h"
 #include "data/DbError.h"
 
@@ -60,8 +61,8 @@ const QString kStoreGoods =
 const QString kSummary =
     QStringLiteral("select goods_id, store_id, start_quantity, start_amount, in_quantity, in_amount, "
                    "out_quantity, out_amount from temp_store_hz2 order by goods_id, store_id");
-const QString kDetail = QStringLiteral(
-    "select store_id, reason, bill_no, in_quantity, out_quantity, quantity, amount from tb_store_mx order by id");
+const QString kDetail =
+    detailRows(QStringLiteral("store_id, reason, bill_no, in_quantity, out_quantity, quantity, amount"));
 const QString kBorrow = QStringLiteral("select goods_id, store_id, quantity, amount from tb_borrow_goods order by id");
 
 } // namespace
@@ -188,11 +189,11 @@ private slots:
                  QStringList({"1 期初结存 - 0 0 20 220", "1 销售出库 XSCK1 0 5 15 165", "1 调拨出库 CKDB1 0 4 11 121",
                               "2 期初结存 - 0 0 0 0", "2 调拨入库 CKDB1 4 0 4 44", "2 库存盘点 KCPD1 0 1 3 33",
                               "2 销售退货 XSTK1 2 0 5 55"}));
-        QCOMPARE(TestFixture::rows(
-                     fx->db(),
-                     QStringLiteral("select store_name, create_date, original_bill_no, customer, depart, emp_name, "
-                                    "creator, memo, detail_memo, sign, in_amount, out_amount "
-                                    "from tb_store_mx where bill_no = 'XSCK1'")),
+        QCOMPARE(TestFixture::rows(fx->db(),
+                                   detailRows(QStringLiteral("store_name, create_date, original_bill_no, customer, "
+                                                             "depart, emp_name, creator, memo, detail_memo, sign, "
+                                                             "in_amount, out_amount"),
+                                              QStringLiteral("bill_no = 'XSCK1'"))),
                  QStringList{QStringLiteral(
                      "主仓 2024-04-02T10:00:00.000 - O'Neil 商店 管理部 管理员 测试用户 销售 - 11 0 55")});
         // A class filter over the same month, and a later call replaces the rows.
@@ -215,10 +216,10 @@ private slots:
         QFETCH(int, idle);
         QFETCH(QStringList, openings);
         QCOMPARE(after(QStringLiteral("call sp_store_mx('2024-04-01','2024-05-01',0,0,0,%1)").arg(idle),
-                       QStringLiteral("select goods_id, store_id, quantity, amount from tb_store_mx "
-                                      "where reason = '期初结存' order by id")),
+                       detailRows(QStringLiteral("goods_id, store_id, quantity, amount"),
+                                  QStringLiteral("reason = '期初结存'"))),
                  openings);
-        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store_mx where reason <> '期初结存'")).toInt(), 14);
+        QCOMPARE(fx->scalar(QStringLiteral("select count(*) from tb_store_mx where line_id is not null")).toInt(), 14);
     }
 
     void borrowing()

@@ -4,6 +4,7 @@
 // detail with its red rows, the warning list (also for goods out of stock,
 // agreeing with the home page's tile) and the shared borrowing result.
 #include "ReportFixture.h"
+#include "StockHistory.h"
 #include "TestFixture.h"
 #include "app/uDashboard.h"
 #include "frames/ButtonEdit.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -38,6 +40,11 @@ QColor foreground(const GridView *grid, int shownRow, const QString &field)
 {
     const QVariant v = grid->table()->model()->index(shownRow, grid->columnOf(field)).data(Qt::ForegroundRole);
     return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+QString shownText(const GridView *grid, int shownRow, const QString &field)
+{
+    return grid->table()->model()->index(shownRow, grid->columnOf(field)).data().toString();
 }
 
 } // namespace
@@ -373,6 +380,106 @@ private slots:
         QVERIFY(s->FDQuery1.isFetching());
         QCOMPARE(grid->exportTable().rows.size(), rows);
         QCOMPARE(grid->footerText(QStringLiteral("in_quantity")), inSum);
+    }
+
+    // The detail's balances are added up by the client as the pages arrive.
+    // Over a history of every kind of bill (transfers between two
+    // warehouses, counts with a shortfall, borrowing) and a transfer saved
+    // last but dated back into the period, read in pages so small that most
+    // goods and warehouses have their rows on two pages or more, every row's
+    // balance is exactly the plain sum of the opening stock and the signed
+    // movements before it; the filters select the same rows as the plain
+    // query; sorting the grid by a column keeps each row's balance.
+    void detailBalancesMatchTheBillLinesAcrossPages_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<int>("store");
+        QTest::addColumn<QString>("classNo");
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<int>("pageRows");
+        QTest::newRow("whole history, a row a page")
+            << QDate(2024, 1, 1) << QDate(2025, 2, 28) << 0 << QString() << 0 << false << 1;
+        QTest::newRow("a month, idle goods too, pages of 3")
+            << QDate(2024, 7, 1) << QDate(2024, 7, 31) << 0 << QString() << 0 << true << 3;
+        QTest::newRow("one warehouse, one class, from mid-month, pages of 2")
+            << QDate(2024, 5, 17) << QDate(2024, 11, 8) << 1 << QStringLiteral("000001") << 0 << false << 2;
+        QTest::newRow("one goods, pages of 4")
+            << QDate(2024, 3, 1) << QDate(2024, 12, 31) << 0 << QString() << 3 << true << 4;
+    }
+    void detailBalancesMatchTheBillLinesAcrossPages()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, last);
+        QFETCH(int, store);
+        QFETCH(QString, classNo);
+        QFETCH(int, goods);
+        QFETCH(bool, idle);
+        QFETCH(int, pageRows);
+        // No layout of an earlier case, whose sorting would come back with it.
+        QDir(fx->workPath(QStringLiteral("store"))).removeRecursively();
+        fx->reset();
+        for (const QString &sql : stockHistory())
+            fx->exec(sql);
+        addBill(*fx, 19, 2, 1, QStringLiteral("2024-07-10 08:00:00"), {{1, 3, 31.5}, {3, 2, 4.02}});
+
+        TfrmReportGoodsStoreMX s;
+        s.FDQuery1.setPagedBy(s.FDQuery1.pagedBy(), pageRows, pageRows);
+        s.show();
+        setPeriod(s, start, last);
+        s.ckCallFlag->setChecked(idle);
+        // A box that shows a choice keeps it.
+        s.storeID = store;
+        s.edStore->setText(store ? QStringLiteral("仓库") : QString());
+        s.classNo = classNo.isEmpty() ? QStringLiteral("0") : classNo;
+        s.edGoodsClass->setText(classNo.isEmpty() ? QString() : QStringLiteral("分类"));
+        s.goodsId = goods;
+        s.edGoodsName->setText(goods ? QStringLiteral("货品") : QString());
+        s.cxButton1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.FDQuery1.isFetching(), 30000);
+
+        const auto number = [](const QVariant &v) { return QString::number(v.toDouble(), 'g', 17); };
+        QStringList shown;
+        for (int row = 0; row < s.FDQuery1.recordCount(); ++row) {
+            QStringList cells;
+            for (const char *field : {"goods_id", "store_id", "bill_no"})
+                cells << s.FDQuery1.valueAt(row, QString::fromLatin1(field)).toString();
+            cells << number(s.FDQuery1.valueAt(row, QStringLiteral("quantity")))
+                  << number(s.FDQuery1.valueAt(row, QStringLiteral("amount")));
+            shown << cells.join(QLatin1Char(' '));
+        }
+        QStringList expected;
+        QSqlQuery plain = fx->db().read(expectedDetailRows(
+            start.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate), store, classNo, goods, idle));
+        while (plain.next())
+            expected << QStringList{plain.value(0).toString(), plain.value(1).toString(), plain.value(2).toString(),
+                                    number(plain.value(3)), number(plain.value(4))}
+                            .join(QLatin1Char(' '));
+        QVERIFY(expected.size() > 2 * pageRows);
+        QCOMPARE(shown, expected);
+
+        GridView *grid = s.cxGrid1;
+        const auto balances = [grid] {
+            QHash<int, QString> byRow;
+            for (int row = 0; row < grid->shownRowCount(); ++row)
+                if (const int datasetRow = grid->datasetRow(row); datasetRow >= 0)
+                    byRow.insert(datasetRow, shownText(grid, row, QStringLiteral("quantity")) + QLatin1Char(' ') +
+                                                 shownText(grid, row, QStringLiteral("amount")));
+            return byRow;
+        };
+        const QHash<int, QString> before = balances();
+        QCOMPARE(before.size(), expected.size());
+        const auto order = [grid] {
+            QList<int> rows;
+            for (int row = 0; row < grid->shownRowCount(); ++row)
+                rows << grid->datasetRow(row);
+            return rows;
+        };
+        const QList<int> loaded = order();
+        grid->table()->sortByColumn(grid->columnOf(QStringLiteral("bill_no")), Qt::DescendingOrder);
+        QVERIFY(order() != loaded);
+        QCOMPARE(balances(), before);
     }
 
     // A bill with a long remark: the remark is elided at the grid's widest text width, so the

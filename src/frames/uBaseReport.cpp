@@ -70,7 +70,7 @@ GridColumn numberColumn(const QString &field, const QString &caption, const QStr
 
 TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     : TfrmBaseList(definition.caption, definition.formName, definition.call.resultSql, parent),
-      fdGoodsClass(dm().FDConnection1), m_def(std::move(definition))
+      fdGoodsClass(dm().FDConnection1), m_def(std::move(definition)), m_running(m_def.running)
 {
     hideEditingButtons();
     cxGrid1->setReadOnly(true);
@@ -82,6 +82,8 @@ TfrmBaseReport::TfrmBaseReport(ReportDefinition definition, QWidget *parent)
     cxGrid1->setBandsVisible(m_def.bands);
     for (const CalculatedField &f : std::as_const(m_def.calculated))
         FDQuery1.addClientField(f.name, f.type);
+    for (const RunningBalance &b : std::as_const(m_def.running))
+        FDQuery1.addClientField(b.name, QMetaType::Double);
     if (!m_def.pagedBy.isEmpty())
         FDQuery1.setPagedBy(m_def.pagedBy);
     QList<GridColumn> columns = m_def.columns;
@@ -309,6 +311,7 @@ void TfrmBaseReport::openResult(const QString &sql, const QVariantMap &params)
     FDQuery1.close();
     FDQuery1.setSql(sql);
     m_calcFields.clear(); // looked up again in the new result
+    m_running.reset();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         FDQuery1.setParam(it.key(), it.value());
     FDQuery1.open();
@@ -390,6 +393,8 @@ void TfrmBaseReport::FDQuery1CalcFields(int row)
             inputs.append(FDQuery1.fieldValue(row, positions[p]));
         FDQuery1.setClientFieldValue(row, positions[0], m_def.calculated[i].value(inputs));
     }
+    if (!m_running.isEmpty())
+        m_running.compute(FDQuery1, row);
 }
 
 QString TfrmBaseReport::FDQuery1GetText(int, const QString &fieldName, const QVariant &value) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunningBalance.h"
 #include "uBaseList.h"
 
 #include <QDate>
@@ -96,6 +97,8 @@ struct ReportDefinition {
     bool bands = false; // band headers shown
     QString groupField; // rows grouped by this field, every group open after a query
     QList<CalculatedField> calculated;
+    // Balances the client carries down the rows as they arrive (a running sum of a change per run).
+    QList<RunningBalance> running;
     QHash<QString, int> rounded; // field -> formatFloat kind (1 quantity, 3 amount) of its shown text
     // Fields added up in the grid's footer, and so in the last row of a generated print
     // template, shown with the decimals of their formatFloat kind.
@@ -191,5 +194,6 @@ private:
     ReportDefinition m_def;
     // Positions of each calculated field and of its inputs in the current statement's result.
     QList<QList<int>> m_calcFields;
+    RunningBalances m_running;
     bool m_fittedToResult = false;
 };

@@ -23,13 +23,15 @@ ReportFilters stockFilters(bool period)
     return {.period = period, .first = storePicker(), .classes = ClassTree::Goods, .second = goodsPicker()};
 }
 
-QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers)
+QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers,
+                  const QStringList &expressions)
 {
     QStringList selected;
     for (const QString &c : columns)
         selected << QStringLiteral("a.") + c;
     for (const QString &n : numbers)
         selected << QStringLiteral("CAST(a.%1 AS DOUBLE) AS %1").arg(n);
+    selected << expressions;
     return QStringLiteral("SELECT %1,b.goods_no,b.goods_name,b.model,b.specs,b.unit,c.class_no,c.class_name,"
                           "s.store_name from %2 a\n"
                           "LEFT JOIN tb_goods b on (b.id=a.goods_id)\n"

@@ -12,11 +12,13 @@ ReportPicker goodsPicker();
 // The three filter boxes of the stock screens: 仓库, 分类 (goods classes), 货品.
 ReportFilters stockFilters(bool period);
 
-// "SELECT <columns of a>, <goods, class and warehouse columns> from <table> a"
-// with the goods, their classes and the warehouse (store_name) joined, lines
-// joined by line breaks. The result table's `numbers` are read as DOUBLE: the
-// client holds them as such anyway, and reading a decimal's text costs twice as much.
-QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers);
+// "SELECT <columns of a>, <expressions>, <goods, class and warehouse columns>
+// from <table> a" with the goods, their classes (c) and the warehouse (s,
+// store_name) joined, lines joined by line breaks; further joins may follow.
+// The result table's `numbers` are read as DOUBLE: the client holds them as
+// such anyway, and reading a decimal's text costs twice as much.
+QString withGoods(const QString &table, const QStringList &columns, const QStringList &numbers,
+                  const QStringList &expressions = {});
 
 // 货号, 品名, 型号, 规格, 单位, in one band when one is named.
 QList<GridColumn> goodsColumns(const QString &band = {});

@@ -9,16 +9,41 @@ GridColumn billColumn(const char *field, const QString &caption)
     return {.field = QString::fromLatin1(field), .caption = caption, .band = QStringLiteral("单据")};
 }
 
-QString detailResult()
+} // namespace
+
+// The routine leaves numbers only; the bill's and the line's texts are
+// joined here, a page at a time. Each row's change is read as decimal text,
+// so that the balances add up exactly.
+QString storeDetailStatement()
 {
     QStringList columns, numbers;
-    for (const char *c : {"id", "goods_id", "store_id", "reason", "create_date", "bill_no", "original_bill_no",
-                          "customer", "depart", "emp_name", "creator", "memo", "detail_memo", "sign"})
+    for (const char *c : {"id", "goods_id", "store_id", "create_date"})
         columns << QString::fromLatin1(c);
-    for (const char *n : {"in_quantity", "in_amount", "out_quantity", "out_amount", "quantity", "amount"})
+    for (const char *n : {"in_quantity", "in_amount", "out_quantity", "out_amount"})
         numbers << QString::fromLatin1(n);
-    return withGoods(QStringLiteral("tb_store_mx"), columns, numbers);
+    const QStringList expressions = {
+        QStringLiteral("IF(a.line_id IS NULL, '期初结存', IF(a.side = 1, d.in_reason, d.out_reason)) AS reason"),
+        QStringLiteral("m.bill_no"),
+        QStringLiteral("m.original_bill_no"),
+        QStringLiteral("cu.customer_name AS customer"),
+        QStringLiteral("dp.depart_name AS depart"),
+        QStringLiteral("e.emp_name"),
+        QStringLiteral("cr.emp_name AS creator"),
+        QStringLiteral("m.memo"),
+        QStringLiteral("d.memo AS detail_memo"),
+        QStringLiteral("m.sign"),
+        QStringLiteral("CAST(a.change_quantity AS CHAR) AS change_quantity"),
+        QStringLiteral("CAST(a.change_amount AS CHAR) AS change_amount")};
+    return withGoods(QStringLiteral("tb_store_mx"), columns, numbers, expressions) +
+           QStringLiteral("\nLEFT JOIN tb_in_out_detail d ON d.id = a.line_id"
+                          "\nLEFT JOIN tb_in_out_main m ON m.id = d.main_id"
+                          "\nLEFT JOIN tb_customer cu ON cu.id = m.customer_id"
+                          "\nLEFT JOIN tb_depart dp ON dp.id = m.depart_id"
+                          "\nLEFT JOIN tb_employee e ON e.id = m.emp_id"
+                          "\nLEFT JOIN tb_employee cr ON cr.id = m.crater_id");
 }
+
+namespace {
 
 ReportDefinition storeDetail()
 {
@@ -27,7 +52,7 @@ ReportDefinition storeDetail()
                        .filters = stockFilters(true),
                        // Goods that did not move in the period only on request.
                        .call = {.procedure = QStringLiteral("sp_store_mx"),
-                                .resultSql = detailResult(),
+                                .resultSql = storeDetailStatement(),
                                 .flag = QStringLiteral("显示无发生货品")},
                        // A month of a large history is tens of thousands of rows,
                        // shown in the routine's order.
@@ -53,6 +78,14 @@ ReportDefinition storeDetail()
                   << numberColumn(prefix + QStringLiteral("amount"), QStringLiteral("金额"), band);
     }
     d.columns << groupKey;
+    // The balance after each row: its goods and warehouse's opening balance
+    // plus every change up to it, added up by the client as the rows arrive.
+    d.running = {{.name = QStringLiteral("quantity"),
+                  .change = QStringLiteral("change_quantity"),
+                  .group = {QStringLiteral("goods_id"), QStringLiteral("store_id")}},
+                 {.name = QStringLiteral("amount"),
+                  .change = QStringLiteral("change_amount"),
+                  .group = {QStringLiteral("goods_id"), QStringLiteral("store_id")}}};
     d.sums = quantityAndAmountSums(QStringLiteral("in_"));
     d.sums.insert(quantityAndAmountSums(QStringLiteral("out_")));
     // Movements that take stock out.

@@ -84,7 +84,11 @@ figures() { # port password
     SELECT goods_id, store_id, start_quantity * 1e0, in_quantity * 1e0, out_quantity * 1e0, end_amount * 1e0
       FROM temp_store_hz2 ORDER BY id;
     CALL sp_store_mx('2025-01-01','2025-04-01',1,0,1,0);
-    SELECT reason, bill_no, customer, quantity * 1e0, amount * 1e0 FROM tb_store_mx ORDER BY id;
+    SELECT IF(x.line_id IS NULL, '期初结存', IF(x.side = 1, d.in_reason, d.out_reason)), m.bill_no, c.customer_name,
+           SUM(x.change_quantity) OVER w * 1e0, SUM(x.change_amount) OVER w * 1e0
+      FROM tb_store_mx x LEFT JOIN tb_in_out_detail d ON d.id = x.line_id
+      LEFT JOIN tb_in_out_main m ON m.id = d.main_id LEFT JOIN tb_customer c ON c.id = m.customer_id
+    WINDOW w AS (PARTITION BY x.goods_id, x.store_id ORDER BY x.id) ORDER BY x.id;
     CALL sp_get_borrow_out(0,0,0);
     SELECT goods_id, store_id, quantity * 1e0 FROM tb_borrow_goods WHERE quantity <> 0 ORDER BY id;
     SELECT HEX(report_file) FROM tb_report"

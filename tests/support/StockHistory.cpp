@@ -1,5 +1,7 @@
 #include "StockHistory.h"
 
+#include "reports/uReportGoodsStoreMX.h"
+
 #include <QDate>
 
 namespace {
@@ -72,18 +74,25 @@ QStringList stockHistory(bool stagedLines)
     return sql;
 }
 
-const QString kStockEffects =
-    QStringLiteral("(select goods_id, store_id, null as dt, quantity as q, amount as a, 1 as dir, 0 as line "
-                   "   from tb_store_begin where del = 0 "
-                   " union all "
-                   " select d.goods_id, m.in_store_id, m.create_date, d.quantity, d.amount, "
-                   "   case when m.sign = 20 and d.quantity < 0 then -1 else 1 end, 1 "
-                   "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
-                   "  where m.sign in (0, 1, 2, 3, 4, 5, 19, 20) "
-                   " union all "
-                   " select d.goods_id, m.out_store_id, m.create_date, -d.quantity, -d.amount, -1, 1 "
-                   "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
-                   "  where m.sign in (10, 11, 12, 13, 14, 15, 19)) e");
+QString stockEffectsAs(const QString &alias)
+{
+    return QStringLiteral(
+               "(select goods_id, store_id, null as dt, quantity as q, amount as a, 1 as dir, 0 as line, "
+               "   null as lid, 0 as side, null as bill "
+               "   from tb_store_begin where del = 0 "
+               " union all "
+               " select d.goods_id, m.in_store_id, m.create_date, d.quantity, d.amount, "
+               "   case when m.sign = 20 and d.quantity < 0 then -1 else 1 end, 1, d.id, 1, m.bill_no "
+               "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
+               "  where m.sign in (0, 1, 2, 3, 4, 5, 19, 20) "
+               " union all "
+               " select d.goods_id, m.out_store_id, m.create_date, -d.quantity, -d.amount, -1, 1, d.id, -1, m.bill_no "
+               "   from tb_in_out_detail d join tb_in_out_main m on m.guid = d.guid "
+               "  where m.sign in (10, 11, 12, 13, 14, 15, 19)) ") +
+           alias;
+}
+
+const QString kStockEffects = stockEffectsAs(QStringLiteral("e"));
 
 QString stockSelection(int store, const QString &classNo, int goods)
 {
@@ -184,6 +193,40 @@ QString expectedDetailOpenings(const QString &start, const QString &end, int sto
              idle ? QStringLiteral(" or sq <> 0 or sa <> 0") : QString());
 }
 
+QString expectedDetailRows(const QString &start, const QString &end, int store, const QString &classNo, int goods,
+                           bool idle)
+{
+    // A row's balance: every effect of its goods and store before it, in the
+    // detail's order (date, line, side), and itself.
+    return QStringLiteral(
+               "select r.goods_id, r.store_id, r.bill, cast(sum(coalesce(x.q, 0)) as double), "
+               "cast(sum(coalesce(x.a, 0)) as double) from ("
+               " select goods_id, store_id, 0 part, cast('%1' as datetime) dt, null lid, 0 side, null bill from %3%4 "
+               " group by goods_id, store_id "
+               " having sum(line = 1 and dt >= '%1' and dt < '%2') > 0%5 "
+               " union all "
+               " select goods_id, store_id, 1, dt, lid, side, bill from %3%4 and line = 1 and dt >= '%1' and dt < '%2'"
+               ") r left join %6 on x.goods_id <=> r.goods_id and x.store_id <=> r.store_id and (x.line = 0 "
+               " or x.dt < r.dt or (x.dt = r.dt and (x.lid < r.lid or (x.lid = r.lid and x.side <= r.side)))) "
+               "group by r.goods_id, r.store_id, r.part, r.dt, r.lid, r.side, r.bill "
+               "order by r.goods_id, r.store_id, r.part, r.dt, r.lid, r.side")
+        .arg(start, end, kStockEffects, stockSelection(store, classNo, goods),
+             idle ? QStringLiteral(" or sum(if(line = 0 or dt < '%1', coalesce(q, 0), 0)) <> 0"
+                                   " or sum(if(line = 0 or dt < '%1', coalesce(a, 0), 0)) <> 0")
+                        .arg(start)
+                  : QString(),
+             stockEffectsAs(QStringLiteral("x")));
+}
+
+QString detailRows(const QString &columns, const QString &condition, const QString &order)
+{
+    return QStringLiteral("select %1 from (select r.*, sum(cast(r.change_quantity as decimal(30,10))) over w quantity, "
+                          "sum(cast(r.change_amount as decimal(30,10))) over w amount from (%2) r "
+                          "window w as (partition by r.goods_id, r.store_id order by r.id)) t%3 order by %4")
+        .arg(columns, storeDetailStatement(), condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition,
+             order);
+}
+
 const QString kDetailOpeningRows =
-    QStringLiteral("select coalesce(goods_id, 0) g, coalesce(store_id, 0) s, quantity, amount from tb_store_mx "
-                   "where reason = '期初结存' order by g, s");
+    detailRows(QStringLiteral("coalesce(goods_id, 0) g, coalesce(store_id, 0) s, quantity, amount"),
+               QStringLiteral("reason = '期初结存'"), QStringLiteral("g, s"));

@@ -22,8 +22,11 @@ QStringList stagedLineStatements(const QString &guid, const QStringList &valueGr
 // Every stock effect of the raw rows, written out per kind without the
 // server's rule table, as a derived table `e`: goods_id, store_id, dt (null
 // for opening stock), q, a, dir (1 received, -1 issued), line (0 for opening
-// stock).
+// stock), lid (the bill line's id), side (1 the receiving warehouse's, -1 the
+// issuing one's, 0 opening stock) and bill (its number).
 extern const QString kStockEffects;
+// The same derived table under another name.
+QString stockEffectsAs(const QString &alias);
 // Condition on e.goods_id / e.store_id for the arguments store, class code
 // (empty: every class) and goods.
 QString stockSelection(int store, const QString &classNo, int goods);
@@ -56,6 +59,17 @@ QString expectedStartBalances(const QString &month);
 QString expectedDetailOpenings(const QString &start, const QString &end, int store, const QString &classNo, int goods,
                                bool idle);
 extern const QString kDetailOpeningRows;
+// Every row the movement detail must show for [start, end) in its order, as a
+// plain query of the raw rows: goods, store, bill number (null for the
+// opening row) and the balance of quantity and amount after the row, as
+// DOUBLE.
+QString expectedDetailRows(const QString &start, const QString &end, int store, const QString &classNo, int goods,
+                           bool idle);
+// `columns` of the movement detail's rows as its screen reads them after
+// sp_store_mx, with `quantity` and `amount` the balance after each row,
+// summed here by the server in the rows' order: the figures the screen adds up
+// as the rows arrive. `condition` (when given) selects rows.
+QString detailRows(const QString &columns, const QString &condition = {}, const QString &order = QStringLiteral("id"));
 // The card of a quarter (its first day), rows other than 0, and the quarters listed as having one.
 QString startBalanceRows(const QString &quarter);
 extern const QString kCheckpoints;
