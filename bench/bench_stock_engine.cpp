@@ -143,11 +143,14 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
         // triggers) against the same rows into copies of the bill tables
         // without triggers, the lines in one statement (for 5 lines also in one
         // statement each). Where the two ways cross is where the editor starts
-        // handing lines over (kBillLinesHandedOverFrom). Last, as it adds bills.
+        // handing lines over (kBillLinesHandedOverFrom). The lines carry their
+        // header's id, as the editor writes them; for 5 lines also without it,
+        // each line's header then found by its guid, as the editor wrote them
+        // before. Last, as it adds bills.
         db.exec(QStringLiteral("CALL sp_create_session_tables()"));
         db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_main LIKE tb_in_out_main"));
         db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_detail LIKE tb_in_out_detail"));
-        enum class Lines { HandedOver, Triggers, BareTogether, BareSingle };
+        enum class Lines { HandedOver, Triggers, BareTogether, BareSingle, TriggersByGuid };
         auto saveBill = [&](Lines way, int lines) {
             const bool bare = way == Lines::BareTogether || way == Lines::BareSingle;
             // Unique across runs on a reused database: bills sharing a guid would share their lines.
@@ -163,18 +166,19 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
             const QString table = way == Lines::HandedOver ? QStringLiteral("temp_bill_lines")
                                   : bare                   ? QStringLiteral("bench_detail")
                                                            : QStringLiteral("tb_in_out_detail");
+            const QVariant mainId = way == Lines::TriggersByGuid ? QVariant() : header;
             const QString insert =
-                QStringLiteral("INSERT INTO %1 (guid, goods_id, quantity, price, amount) VALUES ").arg(table);
+                QStringLiteral("INSERT INTO %1 (main_id, guid, goods_id, quantity, price, amount) VALUES ").arg(table);
             if (way == Lines::BareSingle) {
                 for (int line = 0; line < lines; ++line)
-                    db.exec(insert + QStringLiteral("(?, ?, 1, 10, 10)"), DbConnection::Kind::Write,
-                            {guid, goods + line});
+                    db.exec(insert + QStringLiteral("(?, ?, ?, 1, 10, 10)"), DbConnection::Kind::Write,
+                            {mainId, guid, goods + line});
             } else {
                 QStringList groups;
                 QVariantList binds;
                 for (int line = 0; line < lines; ++line) {
-                    groups << QStringLiteral("(?, ?, 1, 10, 10)");
-                    binds << guid << goods + line;
+                    groups << QStringLiteral("(?, ?, ?, 1, 10, 10)");
+                    binds << mainId << guid << goods + line;
                 }
                 db.exec(insert + groups.join(QLatin1Char(',')), DbConnection::Kind::Write, binds);
             }
@@ -197,19 +201,24 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                 sum += v[i];
             return sum / double(v.size() - 2 * quarter);
         };
-        const std::vector<Lines> ways{Lines::HandedOver, Lines::Triggers, Lines::BareTogether, Lines::BareSingle};
+        const std::vector<Lines> ways{Lines::HandedOver, Lines::Triggers, Lines::BareTogether, Lines::BareSingle,
+                                      Lines::TriggersByGuid};
+        const auto wayName = [](Lines way) {
+            return way == Lines::HandedOver       ? QStringLiteral("handed over")
+                   : way == Lines::TriggersByGuid ? QStringLiteral("row triggers, header by guid")
+                                                  : QStringLiteral("row triggers");
+        };
         for (const int lines : {5, 10, 20, 40, 80}) {
-            std::vector<double> times[4];
+            std::vector<double> times[5];
             for (int round = 0; round < repeat * 20; ++round)
                 for (const Lines way : ways)
-                    if (lines == 5 || !(way == Lines::BareSingle))
+                    if (lines == 5 || !(way == Lines::BareSingle || way == Lines::TriggersByGuid))
                         times[int(way)].push_back(medianMs(1, [&] { saveBill(way, lines); }));
             const double together = middleMean(times[int(Lines::BareTogether)]);
-            for (const Lines way : {Lines::HandedOver, Lines::Triggers}) {
-                const QString name =
-                    QStringLiteral("bill of %1 lines, %2")
-                        .arg(lines)
-                        .arg(way == Lines::HandedOver ? QStringLiteral("handed over") : QStringLiteral("row triggers"));
+            for (const Lines way : {Lines::HandedOver, Lines::Triggers, Lines::TriggersByGuid}) {
+                if (times[int(way)].empty())
+                    continue;
+                const QString name = QStringLiteral("bill of %1 lines, %2").arg(lines).arg(wayName(way));
                 const double ms = middleMean(times[int(way)]);
                 report(name, ms, QStringLiteral("no triggers, lines in one INSERT"), together,
                        QStringLiteral("<= 1.5x baseline"));
@@ -238,9 +247,9 @@ void measure(DbConnection &db, const Scale &s, int repeat, const QStringList &on
                             .arg(store),
                         DbConnection::Kind::Write, {guid, guid})
                     .lastInsertId();
-            db.exec(QStringLiteral("INSERT INTO temp_bill_lines (guid, goods_id, quantity, price, amount) "
-                                   "SELECT ?, id, 1, 10, 10 FROM tb_goods"),
-                    DbConnection::Kind::Write, {guid});
+            db.exec(QStringLiteral("INSERT INTO temp_bill_lines (main_id, guid, goods_id, quantity, price, amount) "
+                                   "SELECT ?, ?, id, 1, 10, 10 FROM tb_goods"),
+                    DbConnection::Kind::Write, {header, guid});
             db.exec(QStringLiteral("CALL sp_post_bill_lines(?, @ck_first_line)"), DbConnection::Kind::Write, {header});
             tx.commit();
             return guid;

@@ -778,10 +778,14 @@ BEGIN
   SELECT COUNT(*) INTO v_count FROM temp_bill_lines;
   IF v_count > 0 THEN
     -- What the insert trigger would give the lines of the header's guid,
-    -- given once here instead of looked up per line.
-    SELECT guid INTO v_guid FROM tb_in_out_main WHERE id = p_main;
-    IF fn_header_of(v_guid) <=> p_main THEN
-      UPDATE temp_bill_lines SET main_id = p_main WHERE main_id IS NULL AND guid = v_guid;
+    -- given once here instead of looked up per line. The bill editor's lines
+    -- carry their header's id already, and the header is not looked up by
+    -- guid (a locking read of that index's range until the commit).
+    IF EXISTS (SELECT 1 FROM temp_bill_lines WHERE main_id IS NULL) THEN
+      SELECT guid INTO v_guid FROM tb_in_out_main WHERE id = p_main;
+      IF fn_header_of(v_guid) <=> p_main THEN
+        UPDATE temp_bill_lines SET main_id = p_main WHERE main_id IS NULL AND guid = v_guid;
+      END IF;
     END IF;
     INSERT INTO tb_bill_clearing (token) VALUES (v_token);
     SET @ck_clearing_bills = v_token;
@@ -891,11 +895,25 @@ BEGIN
   RETURN (SELECT MIN(id) FROM tb_in_out_main WHERE guid = p_guid);
 END$$
 
+-- A line left without a header is noted by its guid, for the header's insert
+-- trigger (tb_line_before_header).
+DROP PROCEDURE IF EXISTS sp_note_line_before_header$$
+CREATE PROCEDURE sp_note_line_before_header(IN p_main INT, IN p_guid VARCHAR(50))
+  MODIFIES SQL DATA
+BEGIN
+  IF p_main IS NULL AND p_guid IS NOT NULL THEN
+    INSERT IGNORE INTO tb_line_before_header (guid) VALUES (p_guid);
+  END IF;
+END$$
+
+-- The bill editor writes its lines with their header's id; a line written
+-- without one gets the header of its guid here.
 DROP TRIGGER IF EXISTS tr_in_out_detail_bi$$
 CREATE TRIGGER tr_in_out_detail_bi BEFORE INSERT ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NEW.main_id IS NULL THEN
     SET NEW.main_id = fn_header_of(NEW.guid);
+    CALL sp_note_line_before_header(NEW.main_id, NEW.guid);
   END IF;
 END$$
 
@@ -904,7 +922,10 @@ END$$
 -- and sp_restore_finish put there for their own bulk deletes and inserts and
 -- rebuild the balances afterwards. The client account may set the variable
 -- but can neither read nor write the table, so for its own rows the triggers
--- always run. While the variable is empty the table is not looked at.
+-- always run. The triggers call this only while the variable is set: the
+-- call and its lookup cost about 20 microseconds a row (21 s for a million
+-- rows, against 0.6 s to add the same rows up), and the variable is empty
+-- for every row a client writes.
 DROP FUNCTION IF EXISTS fn_balances_paused$$
 CREATE FUNCTION fn_balances_paused() RETURNS BOOLEAN
   READS SQL DATA
@@ -916,7 +937,7 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_detail_ai$$
 CREATE TRIGGER tr_in_out_detail_ai AFTER INSERT ON tb_in_out_detail FOR EACH ROW
 BEGIN
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_line(NEW.id, 1);
   END IF;
 END$$
@@ -928,8 +949,12 @@ BEGIN
   IF NOT (OLD.guid <=> NEW.guid) AND OLD.main_id <=> NEW.main_id THEN
     SET NEW.main_id = fn_header_of(NEW.guid);
   END IF;
+  IF NOT (OLD.guid <=> NEW.guid AND OLD.main_id <=> NEW.main_id) THEN
+    CALL sp_note_line_before_header(NEW.main_id, NEW.guid);
+  END IF;
   IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
-          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) AND NOT fn_balances_paused() THEN
+          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount)
+     AND (@ck_clearing_bills IS NULL OR NOT fn_balances_paused()) THEN
     CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
@@ -938,7 +963,8 @@ DROP TRIGGER IF EXISTS tr_in_out_detail_au$$
 CREATE TRIGGER tr_in_out_detail_au AFTER UPDATE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   IF NOT (OLD.id <=> NEW.id AND OLD.main_id <=> NEW.main_id AND OLD.goods_id <=> NEW.goods_id
-          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount) AND NOT fn_balances_paused() THEN
+          AND OLD.quantity <=> NEW.quantity AND OLD.amount <=> NEW.amount)
+     AND (@ck_clearing_bills IS NULL OR NOT fn_balances_paused()) THEN
     CALL sp_stock_post_line(NEW.id, 1);
   END IF;
 END$$
@@ -947,7 +973,7 @@ DROP TRIGGER IF EXISTS tr_in_out_detail_bd$$
 CREATE TRIGGER tr_in_out_detail_bd BEFORE DELETE ON tb_in_out_detail FOR EACH ROW
 BEGIN
   -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_line(OLD.id, -1);
   END IF;
 END$$
@@ -955,14 +981,19 @@ END$$
 DROP TRIGGER IF EXISTS tr_in_out_main_ai$$
 CREATE TRIGGER tr_in_out_main_ai AFTER INSERT ON tb_in_out_main FOR EACH ROW
 BEGIN
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_bill(NEW.id, 1);
     CALL sp_bill_day_note(NEW.create_date, NEW.id);
   END IF;
   -- Lines written before their header, under its guid, join it now (also
   -- in a restore, whose rows may come in that order); their update triggers
-  -- add them.
-  UPDATE tb_in_out_detail SET main_id = NEW.id WHERE guid = NEW.guid AND main_id IS NULL;
+  -- add them. Only a guid noted for such lines sends the trigger to the
+  -- lines: a look at them would lock a range of their index until the
+  -- commit, and every other client's new bill would wait for it.
+  IF EXISTS (SELECT 1 FROM tb_line_before_header WHERE guid = NEW.guid) THEN
+    UPDATE tb_in_out_detail SET main_id = NEW.id WHERE guid = NEW.guid AND main_id IS NULL;
+    DELETE FROM tb_line_before_header WHERE guid = NEW.guid;
+  END IF;
 END$$
 
 DROP TRIGGER IF EXISTS tr_in_out_main_bu$$
@@ -990,7 +1021,7 @@ DROP TRIGGER IF EXISTS tr_in_out_main_bd$$
 CREATE TRIGGER tr_in_out_main_bd BEFORE DELETE ON tb_in_out_main FOR EACH ROW
 BEGIN
   -- Stands aside only for sp_clear_bills and sp_restore_finish, whose token the client cannot know.
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_bill(OLD.id, -1);
   END IF;
 END$$
@@ -998,7 +1029,7 @@ END$$
 DROP TRIGGER IF EXISTS tr_store_begin_ai$$
 CREATE TRIGGER tr_store_begin_ai AFTER INSERT ON tb_store_begin FOR EACH ROW
 BEGIN
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_opening(NEW.goods_id, NEW.store_id, NEW.del, NEW.quantity, NEW.amount, 1);
   END IF;
 END$$
@@ -1016,7 +1047,7 @@ END$$
 DROP TRIGGER IF EXISTS tr_store_begin_ad$$
 CREATE TRIGGER tr_store_begin_ad AFTER DELETE ON tb_store_begin FOR EACH ROW
 BEGIN
-  IF NOT fn_balances_paused() THEN
+  IF @ck_clearing_bills IS NULL OR NOT fn_balances_paused() THEN
     CALL sp_stock_post_opening(OLD.goods_id, OLD.store_id, OLD.del, OLD.quantity, OLD.amount, -1);
   END IF;
 END$$

@@ -9,6 +9,7 @@
 #include "data/BillKinds.h"
 #include "data/DbError.h"
 #include "data/SaveTogether.h"
+#include "data/StatementObserver.h"
 #include "data/udm.h"
 
 #include <QtTest>
@@ -206,8 +207,10 @@ private slots:
     // A bill's new lines go in plainly, posted by the triggers, while they are
     // few, and are handed over together from kBillLinesHandedOverFrom on
     // (the hand-over leaves the first new line's id in @ck_first_line).
-    // Either way the document holds every line's id and header as stored, in
-    // order, and the stock figures equal a rebuild.
+    // Either way the lines are written with their header's id (the server
+    // need not look the header up by guid, a read that would hold up other
+    // clients' new bills), the document holds every line's id and header as
+    // stored, in order, and the stock figures equal a rebuild.
     void newLinesAreSavedWhicheverWayTheyGo_data()
     {
         QTest::addColumn<int>("lines");
@@ -226,7 +229,17 @@ private slots:
         for (int n = 0; n < lines; ++n)
             QVERIFY(bill->appendLine(both[n % 2], n + 1, 2));
         fx->exec(QStringLiteral("set @ck_first_line = null"));
+        QStringList lineWrites;
+        observeStatements([&lineWrites](const QString &sql) {
+            if (sql.startsWith(QStringLiteral("INSERT INTO tb_in_out_detail")) ||
+                sql.startsWith(QStringLiteral("INSERT INTO temp_bill_lines")))
+                lineWrites << sql;
+        });
+        const auto stopObserving = qScopeGuard([] { observeStatements({}); });
         QVERIFY(bill->save());
+        QVERIFY(!lineWrites.isEmpty());
+        for (const QString &sql : std::as_const(lineWrites))
+            QVERIFY2(sql.contains(QStringLiteral("`main_id`")), qPrintable(sql));
         QCOMPARE(!fx->scalar(QStringLiteral("select @ck_first_line")).isNull(), handedOver);
         QStringList held;
         for (int row = 0; row < bill->lines().recordCount(); ++row)

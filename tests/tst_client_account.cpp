@@ -267,6 +267,8 @@ private slots:
         QTest::newRow("make a remembered login") << "insert into tb_login_token values ('x', 1, now())";
         QTest::newRow("make a clearing token") << "insert into tb_bill_clearing values ('x')";
         QTest::newRow("read a clearing token") << "select * from tb_bill_clearing";
+        QTest::newRow("list a line as written before its header") << "insert into tb_line_before_header values ('x')";
+        QTest::newRow("read the lines written before their header") << "select * from tb_line_before_header";
         QTest::newRow("read the bill lines' stock view") << "select * from v_stock_moves";
         QTest::newRow("run text") << "call sp_exec_text('create user ck_intruder')";
         QTest::newRow("rebuild the balances") << "call sp_rebuild_balances()";
@@ -382,10 +384,11 @@ private slots:
         fx->exec(QStringLiteral("insert into tb_store_begin (store_id, goods_id, quantity, price, amount) values "
                                 "(1, 1, 7, 1, 7)"));
         fx->exec(QStringLiteral("delete from tb_store_begin"));
+        fx->exec(QStringLiteral("update tb_in_out_detail set quantity = 6, amount = 12 where guid = 'H3'"));
         fx->exec(QStringLiteral("delete from tb_in_out_detail where guid = 'H3'"));
         fx->exec(QStringLiteral("set @ck_clearing_bills = null"));
-        // The line of H1 and the header of H2 are gone, H3 and the opening
-        // stock came and went: nothing is left in stock.
+        // The line of H1 and the header of H2 are gone, H3 (changed on the
+        // way) and the opening stock came and went: nothing is left in stock.
         const QString stock =
             QStringLiteral("select coalesce(sum(quantity), 0), coalesce(sum(amount), 0) from tb_stock_balance");
         QCOMPARE(fx->rows(stock), QStringList(QStringLiteral("0 0")));

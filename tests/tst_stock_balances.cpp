@@ -250,6 +250,69 @@ private slots:
         QCOMPARE(refused, QString());
     }
 
+    // Two clients saving new bills at the same moment, each its header and
+    // then its lines carrying the header's id, as the bill editor writes
+    // them: the second does not wait for the first to commit, whatever the
+    // order of their guids and while lines written before their header lie
+    // in the table. Such a line still joins its header when it arrives.
+    // (Bills of the same goods and store, or the first two bills of a day,
+    // do wait: they write the same balance or day row.)
+    void newBillsDoNotQueue_data()
+    {
+        QTest::addColumn<QString>("firstGuid");
+        QTest::addColumn<QString>("secondGuid");
+        QTest::newRow("neighbouring guids") << "Q1"
+                                            << "Q2";
+        QTest::newRow("the second's guid before the first's") << "Q4"
+                                                              << "Q3";
+        QTest::newRow("guids after every other") << "ZZ1"
+                                                 << "ZZ2";
+    }
+    void newBillsDoNotQueue()
+    {
+        QFETCH(QString, firstGuid);
+        QFETCH(QString, secondGuid);
+        fx->exec(QStringLiteral("insert into tb_in_out_detail (guid, goods_id, quantity, amount) "
+                                "values ('EARLY', 2, 3, 30), ('EARLY', 4, 1, 5)"));
+        // A receipt into `store` of goods `goods` and `goods` + 2, dated the
+        // 21st or 22nd by its store: each bill on a day of its own.
+        const auto saveBill = [](QSqlDatabase &db, const QString &guid, int store, int goods) {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                         "values ('2024-10-2%1 10:00', 0, %1, '%2', '%2')")
+                              .arg(store)
+                              .arg(guid)) &&
+                           q.exec(QStringLiteral("insert into tb_in_out_detail (main_id, guid, goods_id, quantity, "
+                                                 "amount) values (last_insert_id(), '%1', %2, 2, 20), "
+                                                 "(last_insert_id(), '%1', %3, 1, 4)")
+                                      .arg(guid)
+                                      .arg(goods)
+                                      .arg(goods + 2))
+                       ? QString()
+                       : q.lastError().text();
+        };
+        QSqlDatabase first = TestFixture::adminConnection(QStringLiteral("tst_bill_first"));
+        QSqlDatabase second = TestFixture::adminConnection(QStringLiteral("tst_bill_second"));
+        QVERIFY(first.transaction());
+        const QString firstRefused = saveBill(first, firstGuid, 1, 1);
+        QSqlQuery(second).exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+        const QString secondRefused = saveBill(second, secondGuid, 2, 2);
+        first.commit();
+        QCOMPARE(firstRefused, QString());
+        QCOMPARE(secondRefused, QString());
+        fx->exec(QStringLiteral("insert into tb_in_out_main (create_date, sign, in_store_id, bill_no, guid) "
+                                "values ('2024-10-21 10:00', 0, 3, 'EARLY', 'EARLY')"));
+        QCOMPARE(fx->rows(QStringLiteral("select count(*) from tb_in_out_detail d join tb_in_out_main m "
+                                         "on m.id = d.main_id where m.guid in ('EARLY', '%1', '%2') "
+                                         "and d.guid = m.guid")
+                              .arg(firstGuid, secondGuid)),
+                 QStringList{"6"});
+        verifyBalancesMatchRebuild();
+        for (const QString &table : {QStringLiteral("tb_in_out_detail"), QStringLiteral("tb_in_out_main")})
+            fx->exec(
+                QStringLiteral("delete from %1 where guid in ('EARLY', '%2', '%3')").arg(table, firstGuid, secondGuid));
+    }
+
     // A hand-over that fails midway, by the client's fault or the server's,
     // leaves nothing of it, even for a caller that commits all the same: no
     // line, no posting, the staged lines still staged, the triggers' switch

@@ -74,6 +74,13 @@ void BillDocument::attachHooks()
         return field == kStatus ? m_headerRules.statusText(row) : QString();
     };
     m_lines.onNewRecord = [this](Dataset &) { newLine(); };
+    // New lines are written with their header's id, known once the header is
+    // written in the same save: the server then need not look the header up
+    // by guid, a read that would lock a range of that index until the commit
+    // and hold up other clients' new bills meanwhile.
+    m_lines.beforeApply = [this](Dataset &lines) {
+        lines.setNewRowsValue(QStringLiteral("main_id"), m_header.value(QStringLiteral("id")));
+    };
     m_lines.beforeEdit = [this](Dataset &) { return mayChange(); };
     m_lines.beforePost = [this](Dataset &) { return m_policy->beforeLinePost(*this); };
     m_lines.onFieldChanged = [this](Dataset &, const QString &field) { m_arithmetic.fieldChanged(field); };
@@ -438,9 +445,8 @@ void BillDocument::newLine()
 {
     m_lines.setValue(QStringLiteral("guid"), m_guid);
     // The header's integer id (main_id) is not written here: a new bill's id
-    // exists only once its header is written, inside the save. A line that
-    // is to carry it takes it here for a saved bill, and from the header's
-    // insert for a new one.
+    // exists only once its header is written, inside the save, where every
+    // new line takes it (attachHooks).
     if (!m_kind.inReason.isEmpty())
         m_lines.setValue(QStringLiteral("in_reason"), m_kind.inReason);
     if (!m_kind.outReason.isEmpty())

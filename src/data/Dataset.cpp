@@ -954,6 +954,8 @@ void Dataset::applyUpdates()
     const Snapshot pending = pendingSnapshot();
     QVector<int> newRows;
     try {
+        if (beforeApply)
+            beforeApply(*this);
         for (const auto &d : std::as_const(m_deleted))
             deleteRow(d.second);
         for (int i = 0; i < m_rows.size(); ++i) {
@@ -971,6 +973,16 @@ void Dataset::applyUpdates()
     }
     for (int i : std::as_const(newRows))
         emit rowChanged(i);
+}
+
+void Dataset::setNewRowsValue(const QString &name, const QVariant &value)
+{
+    const int column = fieldIndex(name);
+    if (column < 0)
+        return;
+    for (Row &row : m_rows)
+        if (row.status == UpdateStatus::Inserted)
+            row.values.set(column, value);
 }
 
 Dataset::Snapshot Dataset::pendingSnapshot() const

@@ -179,6 +179,8 @@ public:
 
     // Cached mode.
     void applyUpdates();
+    // Gives every new row not yet written this value of a field.
+    void setNewRowsValue(const QString &name, const QVariant &value);
     void commitUpdates();
     void cancelUpdates();
     bool hasPendingUpdates() const;
@@ -201,6 +203,11 @@ public:
     std::function<bool(Dataset &)> beforePost;
     std::function<void(Dataset &)> afterPost;
     std::function<bool(Dataset &)> beforeDelete;
+    // Cached mode: runs inside applyUpdates before any row is written, so
+    // that new rows can take a value known only once an earlier dataset of
+    // the same save was written (setNewRowsValue); a save that fails puts
+    // the rows back as they were before it.
+    std::function<void(Dataset &)> beforeApply;
     std::function<void(Dataset &, int row)> onCalcFields;
     std::function<void(Dataset &, const QString &fieldName)> onFieldChanged;
     // Display text of a value; a null QString falls back to the default text.
