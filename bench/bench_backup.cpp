@@ -6,9 +6,10 @@
 // The server's slow log (statements inside routines too) names the restore's
 // slow steps; the restore's time is split into loading the scratch tables and
 // the swap with the balances. It is timed over the same data, over a few
-// changed lines (posted by the triggers) and over every line changed (the
-// balances rebuilt), and into a new, empty database (the first restore on a
-// new machine).
+// changed lines (posted by the triggers), over every line changed in a column
+// the stock does not follow (updated in place) and in its quantity (deleted
+// and inserted, the balances rebuilt), and into a new, empty database (the
+// first restore on a new machine).
 //
 // --backup-only stops after the backup and its baseline (the restores take minutes).
 //
@@ -176,6 +177,19 @@ void measure(DbConnection &db, const ConnectionSettings &s, bool backupOnly)
     if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
         throw DbError(QStringLiteral("the administrator cannot log in after the restore"));
     const double changedSeconds = timedRestore(QStringLiteral("restore over changed lines (数据恢复)"));
+    // Every line's quantity differs from the backup's: the stock follows the
+    // column, so the swap deletes and inserts each line and the balances are
+    // rebuilt. Changed with the balances standing aside, as a restore or a
+    // clearing sets them aside: posting a million lines one by one would take
+    // longer than the restore, whose rebuild puts the balances right again.
+    asAdministrator(QStringLiteral("USE %1; INSERT INTO tb_bill_clearing (token) VALUES ('bench'); "
+                                   "SET @ck_clearing_bills = 'bench'; "
+                                   "UPDATE tb_in_out_detail SET quantity = quantity + 1; "
+                                   "SET @ck_clearing_bills = NULL; DELETE FROM tb_bill_clearing WHERE token = 'bench'")
+                        .arg(s.database));
+    if (!UserLogin::withPassword(db, QStringLiteral("管理员"), QStringLiteral("888888"), false))
+        throw DbError(QStringLiteral("the administrator cannot log in after the restore"));
+    const double quantitySeconds = timedRestore(QStringLiteral("restore over every quantity changed (数据恢复)"));
     asAdministrator(QStringLiteral("SET GLOBAL slow_query_log = 0"));
     const QString after = scalar(db, QStringLiteral("SELECT SUM(quantity) FROM tb_stock_balance"));
     asAdministrator(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1; "
@@ -186,11 +200,12 @@ void measure(DbConnection &db, const ConnectionSettings &s, bool backupOnly)
     line(QStringLiteral("baseline: mariadb loading the dump"), loadSeconds, QFileInfo(dump).size());
     const double freshSeconds = restoreIntoNewDatabase(s, file);
     line(QStringLiteral("restore into a new, empty database (数据恢复)"), freshSeconds, made.size);
-    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×, into a new database %4×); "
-                            "stock before %5, after the restores %6, lines %7")
+    out() << QStringLiteral("ratios: backup %1×, restore %2× (over changed lines %3×, over changed quantities %4×, "
+                            "into a new database %5×); stock before %6, after the restores %7, lines %8")
                  .arg(backupSeconds / dumpSeconds, 0, 'f', 2)
                  .arg(restoreSeconds / loadSeconds, 0, 'f', 2)
                  .arg(changedSeconds / loadSeconds, 0, 'f', 2)
+                 .arg(quantitySeconds / loadSeconds, 0, 'f', 2)
                  .arg(freshSeconds / loadSeconds, 0, 'f', 2)
                  .arg(before, after, scalar(db, QStringLiteral("SELECT COUNT(*) FROM tb_in_out_detail")))
           << Qt::endl;

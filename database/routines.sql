@@ -616,21 +616,20 @@ BEGIN
 END$$
 
 -- Recomputes open borrowing from the lines of the borrowing kinds (found
--- through their headers' kind); part of sp_rebuild_balances.
+-- through their headers' kind); part of sp_rebuild_balances. Each kind's
+-- direction is asked of fn_borrow_direction once, not once for every line.
 DROP PROCEDURE IF EXISTS sp_rebuild_borrow$$
 CREATE PROCEDURE sp_rebuild_borrow()
 BEGIN
-  DECLARE v_kinds TEXT;
-  SELECT GROUP_CONCAT(DISTINCT sign) INTO v_kinds FROM tb_stock_rule WHERE fn_borrow_direction(sign) <> 0;
   DELETE FROM tb_borrow_balance;
-  IF v_kinds IS NOT NULL THEN
-    CALL sp_run_text(CONCAT(
-      'INSERT INTO tb_borrow_balance (direction, goods_id, store_id, entries, quantity, amount)',
-      ' SELECT fn_borrow_direction(sign) AS d, COALESCE(goods_id, 0) AS g, COALESCE(store_id, 0) AS s, COUNT(*),',
-      '   SUM(fn_borrow_direction(sign) * COALESCE(q, 0)), SUM(fn_borrow_direction(sign) * COALESCE(a, 0))',
-      ' FROM v_stock_moves WHERE sign IN (', v_kinds, ')',
-      ' GROUP BY d, g, s'));
-  END IF;
+  CALL sp_run_text(CONCAT(
+    'INSERT INTO tb_borrow_balance (direction, goods_id, store_id, entries, quantity, amount)',
+    ' SELECT k.direction, COALESCE(v.goods_id, 0) AS g, COALESCE(v.store_id, 0) AS s, COUNT(*),',
+    '   SUM(k.direction * COALESCE(v.q, 0)), SUM(k.direction * COALESCE(v.a, 0))',
+    ' FROM (SELECT sign, fn_borrow_direction(sign) AS direction FROM tb_stock_rule',
+    '        WHERE fn_borrow_direction(sign) <> 0 GROUP BY sign) k',
+    ' JOIN v_stock_moves v ON v.sign = k.sign',
+    ' GROUP BY k.direction, g, s'));
 END$$
 
 -- Stock of one goods in one warehouse (0: all warehouses; goods 0: all goods);
